@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/LocalDateTime.h"
+
+namespace velmor::platform {
+
+/// Whether a directory entry (file, folder or symbolic link itself) exists at path.
+bool EntryExists(const std::string& path);
+
+/// Last-write time of the entry itself (lstat), in local time with the seconds rounded down
+/// to even, as the two-second date stamps read; nullopt when the entry does not exist.
+std::optional<LocalDateTime> LastWriteTime(const std::string& path);
+
+struct FolderEntry {
+    std::string name;  ///< bare name as the file system gives it
+    bool isFolder = false;  ///< a directory (a symbolic link to one is not a folder)
+};
+
+/// The entries of one folder except "." and "..", in the order the file system returns them;
+/// nullopt when the folder cannot be read.
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
+
+/// a and b joined by exactly one "/".
+std::string JoinPath(const std::string& a, const std::string& b);
+
+}  // namespace velmor::platform
