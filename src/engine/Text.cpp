@@ -77,6 +77,18 @@ int CharLength(std::string_view s, std::size_t i, Scheme scheme) {
     return 1;
 }
 
+void ByteKinds(std::string_view s, Scheme scheme, std::vector<ByteKind>& kinds) {
+    kinds.assign(s.size(), ByteKind::Single);
+    for (std::size_t i = 0; i < s.size();) {
+        const auto len = static_cast<std::size_t>(CharLength(s, i, scheme));
+        if (len > 1) {
+            kinds[i] = ByteKind::Lead;
+            std::fill_n(kinds.begin() + static_cast<std::ptrdiff_t>(i + 1), len - 1, ByteKind::Trail);
+        }
+        i += len;
+    }
+}
+
 ByteKind CharKind(std::string_view s, Pos i, Scheme scheme) {
     if (i < 1 || i > static_cast<Pos>(s.size())) {
         return ByteKind::Single;

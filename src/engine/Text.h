@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Byte-string primitives of the rename engine. Positions are 1-based byte positions; every
 // searching primitive honours character boundaries of the active multibyte scheme. A byte that
@@ -26,6 +27,9 @@ using Pos = std::ptrdiff_t;
 /// Byte length of the character that starts at 0-based index i (1 for a byte that starts no
 /// valid multibyte character). i must be < s.size().
 int CharLength(std::string_view s, std::size_t i, Scheme scheme);
+
+/// Kinds of all bytes of s, index 0 for byte 1; one scan instead of one per byte.
+void ByteKinds(std::string_view s, Scheme scheme, std::vector<ByteKind>& kinds);
 
 /// Kind of byte i (1-based), scanning s from its start; outside 1..size counts as Single.
 ByteKind CharKind(std::string_view s, Pos i, Scheme scheme);
