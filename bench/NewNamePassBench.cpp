@@ -1,0 +1,95 @@
+// The new-name pass over 100,000 selected rows, one benchmark per rule family, beside a
+// reference that only writes one new string per row: the ratio to it is the rule's own cost.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/NewNamePass.h"
+
+namespace {
+
+using velmor::FileEntry;
+using velmor::RenameSettings;
+
+constexpr int kRows = 100000;
+
+std::vector<FileEntry> MakeRows(const char* pattern) {
+    std::vector<FileEntry> rows(kRows);
+    char name[64];
+    for (int i = 0; i < kRows; ++i) {
+        std::snprintf(name, sizeof name, pattern, i);
+        rows[static_cast<std::size_t>(i)].name = name;
+        rows[static_cast<std::size_t>(i)].attributes = "-----";
+        rows[static_cast<std::size_t>(i)].selected = true;
+    }
+    return rows;
+}
+
+void ReportPerRow(benchmark::State& state) {
+    state.counters["us_per_row"] = benchmark::Counter(
+        static_cast<double>(kRows) * static_cast<double>(state.iterations()) / 1e6,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Reference: the least any pass must do, one new string into every selected row's cell.
+void BM_Reference_WriteCells(benchmark::State& state) {
+    auto rows = MakeRows("IMG_%06d_holiday.JPG");
+    for (auto _ : state) {
+        for (auto& row : rows) {
+            if (row.selected) {
+                row.newName.assign(row.name).append("x");
+            }
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+    ReportPerRow(state);
+}
+BENCHMARK(BM_Reference_WriteCells)->Unit(benchmark::kMillisecond);
+
+void RunPass(benchmark::State& state, std::vector<FileEntry>& rows, const RenameSettings& settings,
+             const std::string& listed) {
+    const velmor::engine::Environment environment;
+    for (auto _ : state) {
+        velmor::engine::UpdateNewNames(rows, settings, listed, environment);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    ReportPerRow(state);
+}
+
+void BM_Rule(benchmark::State& state, int ruleCode, const char* pattern) {
+    auto rows = MakeRows(pattern);
+    RenameSettings settings;
+    settings.ruleCode = ruleCode;
+    settings.word = "photo_";
+    RunPass(state, rows, settings, "/data/photos");
+}
+BENCHMARK_CAPTURE(BM_Rule, Rule1_Sequence, 1, "IMG_%06d_holiday.JPG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule11_Prefix, 11, "IMG_%06d_holiday.JPG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule51_Words, 51, "my holiday-photo_%06d.JPG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule81_FullWidth, 81, "IMG_%06d_ｶﾞｲﾄﾞ.JPG")->Unit(benchmark::kMillisecond);
+
+// The date rule reads each file's time, so its rows are real files.
+void BM_Rule71_Date(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "velmor-bench-dates";
+    std::filesystem::create_directories(folder);
+    auto rows = MakeRows("IMG_%06d_holiday.JPG");
+    for (const auto& row : rows) {
+        const auto path = folder / row.name;
+        if (!std::filesystem::exists(path)) {
+            std::ofstream{path};
+        }
+    }
+    RenameSettings settings;
+    settings.ruleCode = 71;
+    RunPass(state, rows, settings, folder.string());
+}
+BENCHMARK(BM_Rule71_Date)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
