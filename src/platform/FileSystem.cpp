@@ -1,1 +1,97 @@
-// placeholder
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+namespace velmor::platform {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool IsDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+bool EntryExists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    std::tm local{};
+    if (localtime_r(&st.st_mtim.tv_sec, &local) == nullptr) {
+        return std::nullopt;
+    }
+    LocalDateTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    // Date stamps hold two-second steps; an odd second reads as the even one below.
+    time.second = local.tm_sec & ~1;
+    time.dayOfWeek = local.tm_wday;
+    return time;
+}
+
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) {
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                return std::nullopt;
+            }
+            break;
+        }
+        if (IsDot(entry->d_name)) {
+            continue;
+        }
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            // Some file systems do not fill d_type; ask for the entry itself, not its target.
+            struct stat st;
+            isFolder = fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(st.st_mode);
+        }
+        entries.push_back({entry->d_name, isFolder});
+    }
+    return entries;
+}
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+    if (a.empty()) {
+        return b;
+    }
+    const std::size_t aEnd = a.find_last_not_of('/');
+    const std::size_t bStart = b.find_first_not_of('/');
+    std::string joined;
+    joined.reserve(a.size() + b.size() + 1);
+    joined.append(a, 0, aEnd == std::string::npos ? 0 : aEnd + 1);
+    joined += '/';
+    if (bStart != std::string::npos) {
+        joined.append(b, bStart);
+    }
+    return joined;
+}
+
+}  // namespace velmor::platform

@@ -16,15 +16,18 @@ bool EntryExists(const std::string& path);
 std::optional<LocalDateTime> LastWriteTime(const std::string& path);
 
 struct FolderEntry {
-    std::string name;  ///< bare name as the file system gives it
+    std::string name;       ///< bare name as the file system gives it
     bool isFolder = false;  ///< a directory (a symbolic link to one is not a folder)
+
+    friend bool operator==(const FolderEntry&, const FolderEntry&) = default;
 };
 
 /// The entries of one folder except "." and "..", in the order the file system returns them;
 /// nullopt when the folder cannot be read.
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
 
-/// a and b joined by exactly one "/".
+/// a and b joined by exactly one "/" (a's trailing and b's leading slashes dropped, so "/" and
+/// "a" give "/a"); b unchanged when a is empty.
 std::string JoinPath(const std::string& a, const std::string& b);
 
 }  // namespace velmor::platform

@@ -1,0 +1,143 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>  // AT_FDCWD for support/TempFolder.h
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
+
+namespace velmor::platform {
+namespace {
+
+// 2009-05-19 08:07:43 in Tokyo (UTC+9, no daylight saving).
+constexpr std::time_t kOddSecondTokyo = 1242688063;
+
+// Real entries with real times in a temporary folder. The time zone is fixed here so the test
+// does not depend on how it is started.
+class FileSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+        setenv("TZ", "Asia/Tokyo", 1);
+        tzset();
+    }
+
+    void TearDown() override {
+        if (savedTz_) {
+            setenv("TZ", savedTz_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+    std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
+
+    std::string MakeLink(const std::string& name, const std::string& target) const {
+        EXPECT_EQ(symlink(target.c_str(), Path(name).c_str()), 0);
+        return Path(name);
+    }
+
+    testing::TempFolder folder_;
+    std::optional<std::string> savedTz_;
+};
+
+TEST_F(FileSystemTest, EntryExistsSeesTheEntryItself) {
+    const std::string file = folder_.MakeFile("a.txt");
+    const std::string folder = folder_.MakeFolder("sub");
+    const std::string dangling = MakeLink("dangling", Path("nothing"));
+
+    EXPECT_TRUE(EntryExists(file));
+    EXPECT_TRUE(EntryExists(folder));
+    EXPECT_TRUE(EntryExists(dangling));
+    EXPECT_FALSE(EntryExists(Path("nothing")));
+    EXPECT_FALSE(EntryExists(Path("nothing/a.txt")));
+}
+
+TEST_F(FileSystemTest, LastWriteTimeIsLocalAndRoundedDownToEvenSeconds) {
+    const std::string file = folder_.MakeFile("a.txt", kOddSecondTokyo);
+
+    const std::optional<LocalDateTime> time = LastWriteTime(file);
+
+    ASSERT_TRUE(time.has_value());
+    EXPECT_EQ(*time, (LocalDateTime{2009, 5, 19, 8, 7, 42, 2}));
+}
+
+TEST_F(FileSystemTest, LastWriteTimeOfALinkIsTheLinksOwn) {
+    const std::string target = folder_.MakeFile("target.txt", kOddSecondTokyo);
+    const std::string link = MakeLink("link", target);
+    testing::TempFolder::SetTime(link, kOddSecondTokyo - 24 * 60 * 60 + 1);  // 2009-05-18 08:07:44
+    const std::string dangling = MakeLink("dangling", Path("nothing"));
+    testing::TempFolder::SetTime(dangling, kOddSecondTokyo);
+
+    EXPECT_EQ(LastWriteTime(link), (LocalDateTime{2009, 5, 18, 8, 7, 44, 1}));
+    EXPECT_EQ(LastWriteTime(dangling), (LocalDateTime{2009, 5, 19, 8, 7, 42, 2}));
+    EXPECT_EQ(LastWriteTime(Path("nothing")), std::nullopt);
+}
+
+TEST_F(FileSystemTest, ReadFolderListsNamesBytewiseAndFoldersWithoutLinks) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFolder("sub");
+    folder_.MakeFile("sub/inner.txt");
+    MakeLink("link-to-sub", Path("sub"));
+    MakeLink("dangling", Path("nothing"));
+    const std::string legacyName = "\x8c\x8e\xff.txt";  // not UTF-8: kept as its bytes
+    folder_.MakeFile(legacyName);
+
+    std::optional<std::vector<FolderEntry>> entries = ReadFolder(folder_.Path());
+
+    ASSERT_TRUE(entries.has_value());
+    std::vector<std::pair<std::string, bool>> got;
+    for (const FolderEntry& e : *entries) {
+        got.emplace_back(e.name, e.isFolder);
+    }
+    std::sort(got.begin(), got.end());
+    const std::vector<std::pair<std::string, bool>> expected = {{"a.txt", false},
+                                                                {"dangling", false},
+                                                                {"link-to-sub", false},
+                                                                {"sub", true},
+                                                                {legacyName, false}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(FileSystemTest, ReadFolderOfAnEmptyFolderIsEmptyAndOfNoFolderNothing) {
+    folder_.MakeFolder("empty");
+    const std::string file = folder_.MakeFile("a.txt");
+
+    EXPECT_EQ(ReadFolder(Path("empty")), std::vector<FolderEntry>{});
+    EXPECT_EQ(ReadFolder(Path("nothing")), std::nullopt);
+    EXPECT_EQ(ReadFolder(file), std::nullopt);
+}
+
+TEST(JoinPathTest, JoinsWithExactlyOneSlash) {
+    struct Case {
+        const char* name;
+        const char* a;
+        const char* b;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"root", "/", "a", "/a"},
+        {"folder", "/x", "a", "/x/a"},
+        {"folder with slash", "/x/", "a", "/x/a"},
+        {"name with slash", "/x", "/a", "/x/a"},
+        {"nested", "/x/y", "a/b", "/x/y/a/b"},
+        {"relative", "x", "a", "x/a"},
+        {"empty folder", "", "a", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JoinPath(c.a, c.b), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace velmor::platform
