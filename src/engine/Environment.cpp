@@ -1,0 +1,9 @@
+#include "engine/Environment.h"
+
+namespace velmor::engine {
+
+Environment SystemEnvironment() {
+    return {SchemeForCodeset(platform::SystemCodeset()), platform::LocaleDateSeparators()};
+}
+
+}  // namespace velmor::engine
