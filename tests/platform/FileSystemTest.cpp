@@ -1,6 +1,5 @@
 #include "platform/FileSystem.h"
 
-#include <fcntl.h>  // AT_FDCWD for support/TempFolder.h
 #include <unistd.h>
 
 #include <algorithm>
