@@ -1,1 +1,59 @@
-int main() { return 0; }
+#include <clocale>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: velmor-cli COMMAND [OPTIONS] FOLDER\n"
+    "\n"
+    "Batch renaming from the shell, with the rules of the Velmor window.\n"
+    "\n"
+    "Commands:\n"
+    "  preview   show the new names a rule would give the entries of a folder\n"
+    "\n"
+    "Run 'velmor-cli COMMAND --help' for the options of a command.\n";
+
+struct Command {
+    std::string_view name;
+    int (*run)(std::span<const std::string>, std::FILE*, std::FILE*);
+};
+
+constexpr Command kCommands[] = {
+    {"preview", RunPreview},
+};
+
+}  // namespace
+
+int RunCli(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    if (args.empty()) {
+        std::fputs(kUsage, err);
+        return kUsageStatus;
+    }
+    const std::string& name = args[0];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::fputs(kUsage, out);
+        return 0;
+    }
+    for (const Command& command : kCommands) {
+        if (command.name == name) {
+            return command.run(args.subspan(1), out, err);
+        }
+    }
+    return ReportUsageError(err, "unknown command '" + OneLine(name) + "' (see velmor-cli --help)");
+}
+
+}  // namespace velmor::cli
+
+int main(int argc, char** argv) {
+    // Names, case mapping and collation follow the user's locale.
+    std::setlocale(LC_ALL, "");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return velmor::cli::RunCli(args, stdout, stderr);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+
+// One function per command of velmor-cli. Each takes the arguments after the command's name,
+// writes its results to out and its messages to err, and returns the exit status.
+
+namespace velmor::cli {
+
+/// The whole program: the first argument picks the command.
+int RunCli(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
+/// velmor-cli preview: the new names that the rule options give the rows of a folder.
+int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
+/// Exit status when the results could not be written.
+inline constexpr int kOutputFailedStatus = 1;
+
+}  // namespace velmor::cli

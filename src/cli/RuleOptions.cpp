@@ -1,0 +1,103 @@
+#include "cli/RuleOptions.h"
+
+#include <array>
+#include <limits>
+
+#include "engine/BasicRules.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr std::array kSpecs{
+    OptionSpec{"--rule", true},         OptionSpec{"--layout", true},
+    OptionSpec{"--word", true},         OptionSpec{"--start", true},
+    OptionSpec{"--digits", true},       OptionSpec{"--increment", true},
+    OptionSpec{"--insert", true},       OptionSpec{"--delete-word", true},
+    OptionSpec{"--from", true},         OptionSpec{"--to", true},
+    OptionSpec{"--ext", true},          OptionSpec{"--date-format", true},
+    OptionSpec{"--date-at-end", false}, OptionSpec{"--keep-ext-case", false},
+};
+
+constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
+// Reads an integer option into field when given; false with error set on a bad value.
+template <class Field>
+bool ReadInteger(const ParsedArgs& parsed, std::string_view name, std::int32_t lo, std::int32_t hi,
+                 Field& field, std::string& error) {
+    const std::string* value = parsed.Last(name);
+    if (value == nullptr) {
+        return true;
+    }
+    const auto number = ReadIntegerOption(name, *value, lo, hi, error);
+    if (!number) {
+        return false;
+    }
+    field = *number;
+    return true;
+}
+
+void ReadText(const ParsedArgs& parsed, std::string_view name, std::string& field) {
+    if (const std::string* value = parsed.Last(name)) {
+        field = *value;
+    }
+}
+
+}  // namespace
+
+std::span<const OptionSpec> RuleOptionSpecs() {
+    return kSpecs;
+}
+
+const char* const kRuleOptionsHelp =
+    "  --rule CODE          rule code (default 1, the sequence rule): 1, 11-16, 21-25, 31,\n"
+    "                       41-45, 51, 52, 71, 81-86, 91, 92\n"
+    "  --layout N           layout of the sequence rule, 0-8 (default 0: word + number)\n"
+    "  --word TEXT          the word the rules add (default empty)\n"
+    "  --start N            first sequence number (default 1)\n"
+    "  --digits N           minimum digits of sequence numbers, also the count of the\n"
+    "                       deletion rules, 1-100 (default 3)\n"
+    "  --increment N        step between sequence numbers (default 1)\n"
+    "  --insert N           byte position of the insertion rule 16, 1-255 (default 1)\n"
+    "  --delete-word TEXT   the word of the deletion rules 24 and 25 (default empty)\n"
+    "  --from TEXT          the text the replacement rule 31 replaces (default empty)\n"
+    "  --to TEXT            the text it is replaced with (default empty)\n"
+    "  --ext TEXT           the extension of the extension rules (default empty)\n"
+    "  --date-format TEXT   the date pattern of the date rule 71 (default yyyymmdd_)\n"
+    "  --date-at-end        put the date after the name instead of before it\n"
+    "  --keep-ext-case      keep the case of extensions (they are lower-cased by default)\n"
+    "Numbers are decimal, or hexadecimal after \"$\", \"x\" or \"0x\".\n";
+
+std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings) {
+    std::string error;
+    if (const std::string* value = parsed.Last("--rule")) {
+        const auto code = engine::IsInteger(*value);
+        if (!code || !engine::IsRuleCode(*code)) {
+            return "--rule: unknown rule code '" + OneLine(*value) + "'";
+        }
+        settings.ruleCode = *code;
+    }
+    if (!ReadInteger(parsed, "--layout", 0, 8, settings.sequenceLayout, error) ||
+        !ReadInteger(parsed, "--start", kMinInt, kMaxInt, settings.start, error) ||
+        !ReadInteger(parsed, "--digits", 1, 100, settings.digits, error) ||
+        !ReadInteger(parsed, "--increment", kMinInt, kMaxInt, settings.increment, error) ||
+        !ReadInteger(parsed, "--insert", 1, 255, settings.insertPosition, error)) {
+        return error;
+    }
+    ReadText(parsed, "--word", settings.word);
+    ReadText(parsed, "--delete-word", settings.deleteWord);
+    ReadText(parsed, "--from", settings.replaceFrom);
+    ReadText(parsed, "--to", settings.replaceTo);
+    ReadText(parsed, "--ext", settings.extension);
+    ReadText(parsed, "--date-format", settings.dateFormat);
+    if (parsed.Has("--date-at-end")) {
+        settings.dateAtEnd = true;
+    }
+    if (parsed.Has("--keep-ext-case")) {
+        settings.lowerCaseExtension = false;
+    }
+    return "";
+}
+
+}  // namespace velmor::cli

@@ -1,0 +1,262 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the built velmor-cli with args, standard output and error captured in files.
+Outcome RunCli(const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path outPath = scratch / "stdout";
+    const fs::path errPath = scratch / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> argStrings = {VELMOR_CLI_PATH};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    Outcome outcome;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
+        return outcome;
+    }
+    int waitStatus = 0;
+    waitpid(pid, &waitStatus, 0);
+    outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    outcome.out = ReadAll(outPath);
+    outcome.err = ReadAll(errPath);
+    return outcome;
+}
+
+int LineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class PreviewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velmor-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        folder_ = base_ / "photos";
+        fs::create_directory(folder_);
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    void MakeFile(const std::string& relative) { std::ofstream(folder_ / relative) << "x"; }
+    void MakeFolder(const std::string& relative) { fs::create_directories(folder_ / relative); }
+
+    Outcome Preview(std::vector<std::string> options) {
+        options.insert(options.begin(), "preview");
+        options.push_back(folder_.string());
+        return RunCli(options, base_);
+    }
+
+    fs::path base_;
+    fs::path folder_;
+};
+
+TEST_F(PreviewTest, NumbersTheRowsInNameOrder) {
+    for (const char* name : {"img10.jpg", "img2.jpg", "img1.jpg", "img3.JPG", "img4.jpg",
+                             "img5.jpg", "img6.jpg", "img7.jpg", "img8.jpg", ".hidden.jpg"}) {
+        MakeFile(name);
+    }
+    MakeFolder("album");
+
+    const Outcome lowered =
+        Preview({"--rule", "1", "--layout", "0", "--word", "photo", "--digits", "1"});
+    EXPECT_EQ(lowered.status, 0);
+    EXPECT_EQ(lowered.err, "");
+    EXPECT_EQ(lowered.out,
+              "\talbum\tphoto01\n"
+              "\timg1.jpg\tphoto02.jpg\n"
+              "\timg2.jpg\tphoto03.jpg\n"
+              "\timg3.JPG\tphoto04.jpg\n"
+              "\timg4.jpg\tphoto05.jpg\n"
+              "\timg5.jpg\tphoto06.jpg\n"
+              "\timg6.jpg\tphoto07.jpg\n"
+              "\timg7.jpg\tphoto08.jpg\n"
+              "\timg8.jpg\tphoto09.jpg\n"
+              "\timg10.jpg\tphoto10.jpg\n");
+
+    // The defaults: rule 1, layout 0, empty word, start 1, three digits, extensions lowered;
+    // "$10" is a hexadecimal start, read like every number of the rules.
+    const Outcome kept = Preview({"--keep-ext-case", "--start", "$10", "--increment", "-1"});
+    EXPECT_EQ(kept.status, 0);
+    std::istringstream lines(kept.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0], "\talbum\t016");
+    EXPECT_EQ(rows[3], "\timg3.JPG\t013.JPG");
+    EXPECT_EQ(rows[9], "\timg10.jpg\t007.jpg");
+}
+
+TEST_F(PreviewTest, RecursiveListsSubfoldersWithTheirRelativePaths) {
+    MakeFile("b.txt");
+    MakeFolder("sub/deeper");
+    MakeFile("sub/a.txt");
+    MakeFile("sub/deeper/c.txt");
+    MakeFolder(".cache");
+    MakeFile(".cache/x.txt");
+    fs::create_directory_symlink(folder_ / "sub", folder_ / "link");
+
+    const Outcome flat = Preview({"--rule", "11", "--word", "x_"});
+    EXPECT_EQ(flat.status, 0);
+    EXPECT_EQ(flat.out,
+              "\tsub\tx_sub\n"
+              "\tb.txt\tx_b.txt\n"
+              "\tlink\tx_link\n");
+
+    const Outcome deep = Preview({"--recursive", "--rule", "11", "--word", "x_"});
+    EXPECT_EQ(deep.status, 0);
+    EXPECT_EQ(deep.err, "");
+    EXPECT_EQ(deep.out,
+              "/sub\tdeeper\tx_deeper\n"
+              "\tsub\tx_sub\n"
+              "/sub\ta.txt\tx_a.txt\n"
+              "\tb.txt\tx_b.txt\n"
+              "/sub/deeper\tc.txt\tx_c.txt\n"
+              "\tlink\tx_link\n");
+}
+
+TEST_F(PreviewTest, NamesPassThroughByteForByte) {
+    MakeFile("caf\xE9.txt");
+    MakeFile("same.txt");
+    const Outcome prefixed = Preview({"--rule", "11", "--word", "\xFF"});
+    EXPECT_EQ(prefixed.status, 0);
+    EXPECT_EQ(prefixed.out,
+              "\tcaf\xE9.txt\t\xFF"
+              "caf\xE9.txt\n\tsame.txt\t\xFFsame.txt\n");
+
+    // Rules that change nothing leave the new-name cell empty.
+    const Outcome unchanged = Preview({"--rule", "15"});
+    EXPECT_EQ(unchanged.status, 0);
+    EXPECT_EQ(unchanged.out, "\tcaf\xE9.txt\t\n\tsame.txt\t\n");
+    for (const char* code : {"52", "91", "92"}) {
+        SCOPED_TRACE(code);
+        const Outcome other = Preview({"--rule", code});
+        EXPECT_EQ(other.status, 0);
+        EXPECT_EQ(other.out, "\tcaf\xE9.txt\t\n\tsame.txt\t\n");
+    }
+}
+
+TEST_F(PreviewTest, AnEmptyFolderPrintsNothing) {
+    const Outcome outcome = Preview({});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(PreviewTest, BadCallsExitWithOneLineOnStandardError) {
+    MakeFile("a.txt");
+    const std::string folder = folder_.string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"start not an integer", {"preview", "--start", "abc", folder}},
+        {"start with trailing text", {"preview", "--start", "12x", folder}},
+        {"start beyond 32 bits", {"preview", "--start", "2147483648", folder}},
+        {"digits 0", {"preview", "--digits", "0", folder}},
+        {"digits 101", {"preview", "--digits", "101", folder}},
+        {"unknown rule code", {"preview", "--rule", "99", folder}},
+        {"rule code not a number", {"preview", "--rule", "one", folder}},
+        {"layout 9", {"preview", "--layout", "9", folder}},
+        {"insert position 0", {"preview", "--insert", "0", folder}},
+        {"increment not an integer", {"preview", "--increment", "1.5", folder}},
+        {"missing folder", {"preview", (base_ / "nowhere").string()}},
+        {"a file instead of a folder", {"preview", (folder_ / "a.txt").string()}},
+        {"no folder", {"preview", "--rule", "14"}},
+        {"two folders", {"preview", folder, folder}},
+        {"unknown option", {"preview", "--colour", folder}},
+        {"value on a flag", {"preview", "--recursive=yes", folder}},
+        {"option without its value", {"preview", folder, "--word"}},
+        {"unknown command", {"rename-all", folder}},
+        {"a value with a line break stays one line", {"preview", "--start", "1\n2", folder}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunCli(c.args, base_);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("velmor-cli: ")) << outcome.err;
+        EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+    }
+}
+
+TEST_F(PreviewTest, ValuesAtTheEdgesOfTheirRanges) {
+    MakeFile("a.txt");
+    const Outcome wide = Preview({"--digits", "100", "--start=-1", "--insert", "255"});
+    EXPECT_EQ(wide.status, 0);
+    EXPECT_EQ(wide.out, "\ta.txt\t-" + std::string(98, '0') + "1.txt\n");
+    // An option given twice takes its last value; "--" lets a folder start with "-".
+    fs::create_directory(base_ / "-dash");
+    std::ofstream(base_ / "-dash" / "b.txt") << "x";
+    const Outcome dashed = RunCli({"preview", "--word", "a", "--word", "b", "--digits", "1", "--",
+                                   (base_ / "-dash").string()},
+                                  base_);
+    EXPECT_EQ(dashed.status, 0);
+    EXPECT_EQ(dashed.out, "\tb.txt\tb1.txt\n");
+}
+
+TEST(UsageTest, HelpGoesToStandardOutputAndNoArgumentsToStandardError) {
+    const fs::path scratch = fs::temp_directory_path();
+    std::string pattern = (scratch / "velmor-usage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+
+    const Outcome help = RunCli({"--help"}, pattern);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("preview"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const Outcome previewHelp = RunCli({"preview", "--help"}, pattern);
+    EXPECT_EQ(previewHelp.status, 0);
+    EXPECT_NE(previewHelp.out.find("--keep-ext-case"), std::string::npos);
+
+    const Outcome none = RunCli({}, pattern);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("Usage:"), std::string::npos);
+    fs::remove_all(pattern);
+}
+
+}  // namespace
