@@ -162,6 +162,8 @@ void SortByName(std::vector<FileEntry>& rows, const NameCollator& collator) {
 
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // The natural comparison is not transitive for every set of names (x2 < x3z < x10z < x2);
+    // the merge sort stays within bounds all the same, and keeps equal names in scan order.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         const FileEntry& a = rows[x];
         const FileEntry& b = rows[y];

@@ -131,12 +131,18 @@ TEST(SortByNameTest, FoldersFirstThenNaturalOrder) {
 }
 
 TEST(SortByNameTest, EqualNamesKeepTheirScanOrder) {
+    // Enough rows that the sort cannot get by with an insertion sort.
     const NameCollator collator(Scheme::Utf8);
-    std::vector<FileEntry> rows = {Row("x.txt", false, ""), Row("x.txt", false, "/b"),
-                                   Row("a.txt", false, "/b"), Row("x.txt", false, "/a")};
+    std::vector<FileEntry> rows;
+    std::vector<std::string> expected = {"/b/a.txt"};
+    for (char folder = 'z'; folder >= 'c'; --folder) {
+        const std::string relativePath = std::string("/") + folder;
+        rows.push_back(Row("x.txt", false, relativePath));
+        expected.push_back(relativePath + "/x.txt");
+    }
+    rows.push_back(Row("a.txt", false, "/b"));
     SortByName(rows, collator);
-    EXPECT_EQ(Names(rows),
-              (std::vector<std::string>{"/b/a.txt", "/x.txt", "/b/x.txt", "/a/x.txt"}));
+    EXPECT_EQ(Names(rows), expected);
 }
 
 TEST(SortByNameTest, AgreesWithCompareByName) {
