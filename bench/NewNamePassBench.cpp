@@ -68,10 +68,14 @@ void BM_Rule(benchmark::State& state, int ruleCode, const char* pattern) {
     settings.word = "photo_";
     RunPass(state, rows, settings, "/data/photos");
 }
-BENCHMARK_CAPTURE(BM_Rule, Rule1_Sequence, 1, "IMG_%06d_holiday.JPG")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, Rule11_Prefix, 11, "IMG_%06d_holiday.JPG")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, Rule51_Words, 51, "my holiday-photo_%06d.JPG")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, Rule81_FullWidth, 81, "IMG_%06d_ｶﾞｲﾄﾞ.JPG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule1_Sequence, 1, "IMG_%06d_holiday.JPG")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule11_Prefix, 11, "IMG_%06d_holiday.JPG")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule51_Words, 51, "my holiday-photo_%06d.JPG")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, Rule81_FullWidth, 81, "IMG_%06d_ｶﾞｲﾄﾞ.JPG")
+    ->Unit(benchmark::kMillisecond);
 
 // The date rule reads each file's time, so its rows are real files.
 void BM_Rule71_Date(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "engine/CharTables.h"
 #include "engine/DateFormat.h"
 #include "engine/LocaleText.h"
+#include "engine/NameParts.h"
 #include "platform/FileSystem.h"
 
 namespace velmor::engine {
@@ -17,30 +18,6 @@ constexpr std::array kRuleCodes = {1,  11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 2
 
 // Longest base the width and kana conversions may produce: a longer one could never be a name.
 constexpr std::size_t kMaxConvertedBase = 255;
-
-std::string_view LastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.remove_suffix(1);
-    }
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string Concat(std::initializer_list<std::string_view> parts) {
-    std::size_t size = 0;
-    for (auto part : parts) {
-        size += part.size();
-    }
-    std::string out;
-    out.reserve(size);
-    for (auto part : parts) {
-        out.append(part);
-    }
-    return out;
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A scratch buffer for byte kinds, reused across rows so the pass does not allocate for it.
 std::vector<ByteKind>& KindsOf(std::string_view s, Scheme scheme) {
@@ -75,35 +52,43 @@ struct SplitName {
     std::string ext;
 };
 
+// The rules see the extension lower-cased when the user asks for it.
 SplitName Split(std::string_view name, bool isFolder, bool lowerCaseExtension, Scheme scheme) {
-    const Pos dot = isFolder ? 0 : LastOf(name, ".", scheme);
-    if (dot == 0) {
-        return {name, {}};
-    }
-    const auto ext = name.substr(static_cast<std::size_t>(dot - 1));
-    return {name.substr(0, static_cast<std::size_t>(dot - 1)),
-            lowerCaseExtension ? LowerText(ext, scheme) : std::string(ext)};
+    const NameSplit split = SplitExtension(name, isFolder, scheme);
+    return {split.base, lowerCaseExtension ? LowerText(split.ext, scheme) : std::string(split.ext)};
 }
 
-std::string SequenceName(const RuleContext& context, std::string_view folder, const SplitName& split,
-                         int width, std::int64_t number, std::string_view name) {
+std::string SequenceName(const RuleContext& context, std::string_view folder,
+                         const SplitName& split, int width, std::int64_t number,
+                         std::string_view name) {
     const RenameSettings& settings = context.settings;
     const std::string_view word = settings.word;
     const std::string_view baseFolder = LastComponent(context.listedFolder);
     const std::string_view containing = LastComponent(folder);
     const std::string_view ext = split.ext;
-    const std::string seq = settings.sequenceLayout == 6 ? std::string() : ZeroFilled(number, width);
+    const std::string seq =
+        settings.sequenceLayout == 6 ? std::string() : ZeroFilled(number, width);
     switch (settings.sequenceLayout) {
-        case 0: return Concat({word, seq, ext});
-        case 1: return Concat({split.base, seq, ext});
-        case 2: return Concat({seq, word, ext});
-        case 3: return Concat({seq, split.base, ext});
-        case 4: return Concat({baseFolder, word, seq, ext});
-        case 5: return Concat({containing, word, seq, ext});
-        case 6: return Concat({containing, word, split.base, ext});
-        case 7: return Concat({seq, word, baseFolder, ext});
-        case 8: return Concat({seq, word, containing, ext});
-        default: return std::string(name);
+        case 0:
+            return Concat({word, seq, ext});
+        case 1:
+            return Concat({split.base, seq, ext});
+        case 2:
+            return Concat({seq, word, ext});
+        case 3:
+            return Concat({seq, split.base, ext});
+        case 4:
+            return Concat({baseFolder, word, seq, ext});
+        case 5:
+            return Concat({containing, word, seq, ext});
+        case 6:
+            return Concat({containing, word, split.base, ext});
+        case 7:
+            return Concat({seq, word, baseFolder, ext});
+        case 8:
+            return Concat({seq, word, containing, ext});
+        default:
+            return std::string(name);
     }
 }
 
@@ -114,8 +99,10 @@ std::optional<std::string> DeleteFromBase(const RenameSettings& settings, int ru
         return std::nullopt;
     }
     switch (ruleCode) {
-        case 21: return std::string(base.substr(SkipChars(base, settings.digits, scheme)));
-        case 22: return std::string(base.substr(0, LastChars(base, settings.digits, scheme)));
+        case 21:
+            return std::string(base.substr(SkipChars(base, settings.digits, scheme)));
+        case 22:
+            return std::string(base.substr(0, LastChars(base, settings.digits, scheme)));
         case 23: {
             const std::size_t from = SkipChars(base, std::int64_t{settings.start} - 1, scheme);
             const std::size_t to = from + SkipChars(base.substr(from), settings.digits, scheme);
@@ -127,8 +114,9 @@ std::optional<std::string> DeleteFromBase(const RenameSettings& settings, int ru
                 return std::nullopt;
             }
             // Only the word's first character goes with the text before it.
-            const auto through = static_cast<std::size_t>(p - 1) +
-                                 static_cast<std::size_t>(CharLength(settings.deleteWord, 0, scheme));
+            const auto through =
+                static_cast<std::size_t>(p - 1) +
+                static_cast<std::size_t>(CharLength(settings.deleteWord, 0, scheme));
             return std::string(base.substr(through));
         }
         case 25: {
@@ -138,40 +126,9 @@ std::optional<std::string> DeleteFromBase(const RenameSettings& settings, int ru
             }
             return std::string(base.substr(0, static_cast<std::size_t>(p - 1)));
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
-}
-
-// Rule 51: each word of the base capitalised, words holding a multibyte character untouched.
-std::string CapitaliseWords(std::string_view base, Scheme scheme) {
-    std::string s(base);
-    const auto& kinds = KindsOf(s, scheme);
-    const auto length = static_cast<Pos>(s.size());
-    auto isLead = [&](Pos i) { return i >= 1 && i <= length && kinds[static_cast<std::size_t>(i - 1)] == ByteKind::Lead; };
-    auto isSeparator = [&](Pos i) {
-        return i >= 1 && i <= length && kinds[static_cast<std::size_t>(i - 1)] == ByteKind::Single &&
-               (s[static_cast<std::size_t>(i - 1)] == ' ' || s[static_cast<std::size_t>(i - 1)] == '-' ||
-                s[static_cast<std::size_t>(i - 1)] == '_');
-    };
-    Pos p = 1;
-    Pos q = 0;
-    do {
-        bool mixed = false;
-        do {
-            mixed = mixed || isLead(q);
-            ++q;
-        } while (!isSeparator(q) && q <= length);
-        if (!mixed && q > p) {
-            auto first = static_cast<std::size_t>(p - 1);
-            s[first] = AsciiUpper(s[first]);
-            for (auto i = first + 1; i < static_cast<std::size_t>(q - 1); ++i) {
-                s[i] = AsciiLower(s[i]);
-            }
-        }
-        p = q + 1;
-        q = q + 1;
-    } while (q <= length);
-    return s;
 }
 
 // Rules 85 and 86: multibyte characters found in the table become their ASCII counterparts.
@@ -195,18 +152,23 @@ std::string DateName(const RuleContext& context, std::string_view folder, std::s
     if (!time) {
         return std::string(name);
     }
-    const std::string date = FormatDateTime(context.settings.dateFormat, *time,
-                                            context.environment.separators, context.environment.scheme);
+    const std::string date =
+        FormatDateTime(context.settings.dateFormat, *time, context.environment.separators,
+                       context.environment.scheme);
     return context.settings.dateAtEnd ? Concat({split.base, date, split.ext})
                                       : Concat({date, split.base, split.ext});
 }
 
 WidthMapping WidthMappingOf(int ruleCode) {
     switch (ruleCode) {
-        case 81: return WidthMapping::FullWidth;
-        case 82: return WidthMapping::HalfWidth;
-        case 83: return WidthMapping::KatakanaToHiragana;
-        default: return WidthMapping::HiraganaToKatakana;
+        case 81:
+            return WidthMapping::FullWidth;
+        case 82:
+            return WidthMapping::HalfWidth;
+        case 83:
+            return WidthMapping::KatakanaToHiragana;
+        default:
+            return WidthMapping::HiraganaToKatakana;
     }
 }
 
@@ -216,8 +178,9 @@ bool IsRuleCode(int code) {
     return std::find(kRuleCodes.begin(), kRuleCodes.end(), code) != kRuleCodes.end();
 }
 
-std::string ApplyBasicRule(const RuleContext& context, std::string_view folder, std::string_view name,
-                           int width, bool isFolder, int ruleCode, std::int64_t number) {
+std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
+                           std::string_view name, int width, bool isFolder, int ruleCode,
+                           std::int64_t number) {
     const RenameSettings& settings = context.settings;
     const Scheme scheme = context.environment.scheme;
     const SplitName split = Split(name, isFolder, settings.lowerCaseExtension, scheme);
@@ -230,9 +193,12 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder, 
     const auto unchanged = [&] { return std::string(name); };
 
     switch (ruleCode) {
-        case 1: return SequenceName(context, folder, split, width, number, name);
-        case 11: return Concat({settings.word, base, ext});
-        case 12: return Concat({base, settings.word, ext});
+        case 1:
+            return SequenceName(context, folder, split, width, number, name);
+        case 11:
+            return Concat({settings.word, base, ext});
+        case 12:
+            return Concat({base, settings.word, ext});
         case 13: {
             std::string out = Concat({base, ext});
             if (!base.empty() && CharLength(base, 0, scheme) == 1) {
@@ -240,8 +206,10 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder, 
             }
             return out;
         }
-        case 14: return Concat({UpperText(base, scheme), ext});
-        case 15: return Concat({LowerText(base, scheme), ext});
+        case 14:
+            return Concat({UpperText(base, scheme), ext});
+        case 15:
+            return Concat({LowerText(base, scheme), ext});
         case 16: {
             Pos at = settings.insertPosition;
             // A position inside a multibyte character moves to that character's start.
@@ -264,16 +232,24 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder, 
                 return unchanged();
             }
             const std::string replaced =
-                PutText(CutText(base, p, static_cast<Pos>(settings.replaceFrom.size())), settings.replaceTo, p);
+                PutText(CutText(base, p, static_cast<Pos>(settings.replaceFrom.size())),
+                        settings.replaceTo, p);
             return replaced.empty() ? unchanged() : Concat({replaced, ext});
         }
-        case 41: return newExt.empty() ? unchanged() : Concat({base, newExt});
-        case 42: return std::string(base);
-        case 43: return newExt.empty() ? unchanged() : Concat({name, newExt});
-        case 44: return Concat({base, UpperText(ext, scheme)});
-        case 45: return Concat({base, LowerText(ext, scheme)});
-        case 51: return Concat({CapitaliseWords(base, scheme), ext});
-        case 71: return DateName(context, folder, name, split);
+        case 41:
+            return newExt.empty() ? unchanged() : Concat({base, newExt});
+        case 42:
+            return std::string(base);
+        case 43:
+            return newExt.empty() ? unchanged() : Concat({name, newExt});
+        case 44:
+            return Concat({base, UpperText(ext, scheme)});
+        case 45:
+            return Concat({base, LowerText(ext, scheme)});
+        case 51:
+            return Concat({CapitaliseWords(base, scheme, LastWord::Capitalise), ext});
+        case 71:
+            return DateName(context, folder, name, split);
         case 81:
         case 82:
         case 83:
@@ -281,9 +257,12 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder, 
             const std::string converted = MapWidth(base, WidthMappingOf(ruleCode), scheme);
             return converted.size() > kMaxConvertedBase ? unchanged() : Concat({converted, ext});
         }
-        case 85: return Concat({ConvertMultibyteChars(base, Table::LatinWidth, scheme), ext});
-        case 86: return Concat({ConvertMultibyteChars(base, Table::DigitWidth, scheme), ext});
-        default: return unchanged();  // 52 (list rename), 91 and 92 (timestamps, attributes)
+        case 85:
+            return Concat({ConvertMultibyteChars(base, Table::LatinWidth, scheme), ext});
+        case 86:
+            return Concat({ConvertMultibyteChars(base, Table::DigitWidth, scheme), ext});
+        default:
+            return unchanged();  // 52 (list rename), 91 and 92 (timestamps, attributes)
     }
 }
 

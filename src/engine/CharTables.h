@@ -24,7 +24,7 @@ enum class Table {
 
 /// The tables, defined once as code points and built for one scheme.
 class CharTables {
-public:
+  public:
     /// The tables of the scheme, built on first use and never changed afterwards.
     static const CharTables& For(Scheme scheme);
 
@@ -34,7 +34,7 @@ public:
 
     std::size_t RowCount(Table table) const;
 
-private:
+  private:
     explicit CharTables(Scheme scheme);
     struct Impl;
     const Impl* impl_;

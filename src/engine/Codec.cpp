@@ -23,7 +23,8 @@ UConverter* Cp932Converter() {
             throw std::runtime_error("ICU has no windows-31j converter");
         }
         ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                              &status);
         return c;
     }();
     ucnv_reset(converter.get());
@@ -37,8 +38,8 @@ std::optional<std::u16string> ToUtf16(std::string_view s, Scheme scheme) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
     if (scheme == Scheme::Utf8) {
-        u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
-                      s.data(), static_cast<int32_t>(s.size()), &status);
+        u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                      &length, s.data(), static_cast<int32_t>(s.size()), &status);
     } else {
         length = ucnv_toUChars(Cp932Converter(), reinterpret_cast<UChar*>(out.data()),
                                static_cast<int32_t>(out.size()), s.data(),
@@ -58,7 +59,8 @@ std::optional<std::string> FromUtf16(std::u16string_view u, Scheme scheme) {
     int32_t length = 0;
     if (scheme == Scheme::Utf8) {
         u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length,
-                    reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &status);
+                    reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
+                    &status);
     } else {
         length = ucnv_fromUChars(Cp932Converter(), out.data(), static_cast<int32_t>(out.size()),
                                  reinterpret_cast<const UChar*>(u.data()),

@@ -134,14 +134,19 @@ const icu::Transliterator& TransliteratorFor(WidthMapping mapping) {
 
 }  // namespace
 
-std::string UpperText(std::string_view s, Scheme scheme) { return MapCase(s, scheme, Case::Upper); }
+std::string UpperText(std::string_view s, Scheme scheme) {
+    return MapCase(s, scheme, Case::Upper);
+}
 
-std::string LowerText(std::string_view s, Scheme scheme) { return MapCase(s, scheme, Case::Lower); }
+std::string LowerText(std::string_view s, Scheme scheme) {
+    return MapCase(s, scheme, Case::Lower);
+}
 
 std::string MapWidth(std::string_view s, WidthMapping mapping, Scheme scheme) {
     const icu::Transliterator& transliterator = TransliteratorFor(mapping);
     return MapDecodableRuns(s, scheme, [&transliterator](std::u16string_view u) {
-        icu::UnicodeString text(reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()));
+        icu::UnicodeString text(reinterpret_cast<const UChar*>(u.data()),
+                                static_cast<int32_t>(u.size()));
         transliterator.transliterate(text);
         return std::u16string(reinterpret_cast<const char16_t*>(text.getBuffer()),
                               static_cast<std::size_t>(text.length()));

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/BasicRules.h"
 #include "engine/CharTables.h"
+#include "engine/CommandChain.h"
+#include "engine/Macro.h"
+#include "engine/NameParts.h"
 
 namespace velmor::engine {
 
@@ -13,29 +17,19 @@ namespace {
 // The row's folder followed by "/", rebuilt only when the relative path changes: rows of one
 // folder sit together in display order, so one pass builds it a handful of times.
 class RowFolder {
-public:
+  public:
     explicit RowFolder(std::string_view listedFolder) : listed_(listedFolder) {}
 
     std::string_view Of(const FileEntry& row) {
         if (!valid_ || row.relativePath != relativePath_) {
             relativePath_ = row.relativePath;
-            folder_.assign(listed_);
-            if (folder_.empty() || folder_.back() != '/') {
-                folder_ += '/';
-            }
-            std::string_view rest = relativePath_;
-            while (!rest.empty() && rest.front() == '/') {
-                rest.remove_prefix(1);
-            }
-            if (!rest.empty()) {
-                folder_.append(rest).append("/");
-            }
+            folder_ = RowFolderPath(listed_, relativePath_);
             valid_ = true;
         }
         return folder_;
     }
 
-private:
+  private:
     std::string_view listed_;
     std::string relativePath_;
     std::string folder_;
@@ -44,14 +38,15 @@ private:
 
 void RunBasicPath(std::vector<FileEntry>& rows, const RenameSettings& settings,
                   std::string_view listedFolder, const Environment& environment) {
-    const auto selected =
-        static_cast<std::int64_t>(std::count_if(rows.begin(), rows.end(), [](const FileEntry& row) { return row.selected; }));
+    const auto selected = static_cast<std::int64_t>(
+        std::count_if(rows.begin(), rows.end(), [](const FileEntry& row) { return row.selected; }));
     if (selected == 0) {
         return;
     }
     // Numbers are carried in 64 bits, so a run past the 32-bit range prints the true value.
     const std::int64_t last = (selected - 1) * std::int64_t{settings.increment} + settings.start;
-    const int width = std::max({settings.digits, DecimalLength(settings.start), DecimalLength(last)});
+    const int width =
+        std::max({settings.digits, DecimalLength(settings.start), DecimalLength(last)});
 
     const RuleContext context{settings, listedFolder, environment};
     RowFolder rowFolder(listedFolder);
@@ -60,15 +55,96 @@ void RunBasicPath(std::vector<FileEntry>& rows, const RenameSettings& settings,
         if (!row.selected) {
             continue;
         }
-        std::string newName = ReplaceForbiddenChars(
-            ApplyBasicRule(context, rowFolder.Of(row), row.name, width, row.IsFolder(), settings.ruleCode, number),
-            environment.scheme);
+        std::string newName =
+            ReplaceForbiddenChars(ApplyBasicRule(context, rowFolder.Of(row), row.name, width,
+                                                 row.IsFolder(), settings.ruleCode, number),
+                                  environment.scheme);
         if (settings.sameCleared && newName != row.name) {
             row.newName = std::move(newName);
         } else {
             row.newName.clear();
         }
         number += settings.increment;
+    }
+}
+
+// The work records of the selected rows, and one numbering counter per folder among them.
+CommandRun StartCommandRun(std::vector<FileEntry>& rows, std::string_view listedFolder,
+                           const Environment& environment) {
+    CommandRun run{{Command{}}, {PN{}}, {0}, listedFolder, environment};
+    std::unordered_map<std::string_view, std::size_t> folderIndex{{std::string_view(), 0}};
+    for (FileEntry& row : rows) {
+        if (!row.selected) {
+            continue;
+        }
+        row.newName.clear();
+        run.commands.push_back(
+            {&row, row.name, static_cast<std::int32_t>(run.commands.size()), false, {}});
+        const auto [found, added] = folderIndex.try_emplace(row.relativePath, run.folders.size());
+        if (added) {
+            run.folders.push_back({row.relativePath, 0, 1, 0});
+        }
+        ++run.folders[found->second].count;
+        run.folderOf.push_back(found->second);
+    }
+    for (PN& folder : run.folders) {
+        folder.width = DecimalLength(folder.count);
+    }
+    return run;
+}
+
+void SetError(CommandRun& run, std::string_view message) {
+    run.commands[0].name = message;
+    run.commands[0].error = true;
+}
+
+// One command line over every row; lines run one after another, so counters and stashes
+// carry from line to line.
+void RunCommandLine(CommandRun& run, std::string_view line) {
+    const Scheme scheme = run.environment.scheme;
+    const std::size_t rows = run.commands.size();
+    if (IsMacroCommand(line, scheme)) {
+        for (std::size_t k = 1; k < rows; ++k) {
+            run.commands[k].name = RunMacroCommand(run, k, line);
+        }
+        return;
+    }
+    // Without a regular-expression library, a line with "/" is a replacement line when it
+    // has ">" (and then faulty) and is ignored otherwise.
+    if (FindText(line, ">", scheme) == 0) {
+        return;
+    }
+    std::string replacement(line);
+    std::erase(replacement, '"');
+    if (LastOf(replacement, "\\/:*?<", scheme) != 0) {
+        SetError(run, kReplacementFormatError);
+        return;
+    }
+    for (std::size_t k = 1; k < rows; ++k) {
+        run.commands[k].name = ApplyReplacementChain(run.commands[k].name, replacement, scheme);
+    }
+}
+
+void RunCommandPath(std::vector<FileEntry>& rows, const std::vector<std::string>& lines,
+                    std::string_view listedFolder, const Environment& environment) {
+    CommandRun run = StartCommandRun(rows, listedFolder, environment);
+    for (const std::string& line : lines) {
+        if (run.commands[0].error) {
+            break;
+        }
+        RunCommandLine(run, line);
+    }
+    const Command& errorSlot = run.commands[0];
+    for (std::size_t k = 1; k < run.commands.size(); ++k) {
+        Command& element = run.commands[k];
+        if (errorSlot.error) {
+            element.row->newName = errorSlot.name;
+            continue;
+        }
+        std::string name = ReplaceForbiddenChars(element.name, environment.scheme);
+        if (name != element.row->name) {
+            element.row->newName = std::move(name);
+        }
     }
 }
 
@@ -79,7 +155,16 @@ void UpdateNewNames(std::vector<FileEntry>& rows, const RenameSettings& settings
     if (rows.empty()) {
         return;
     }
-    RunBasicPath(rows, settings, listedFolder, environment);
+    std::vector<std::string> lines;
+    if (settings.commandsEnabled &&
+        !SplitCommands(settings.commandText, lines, environment.scheme)) {
+        return;  // an empty or malformed box leaves the cells as they were
+    }
+    if (lines.empty()) {
+        RunBasicPath(rows, settings, listedFolder, environment);
+    } else {
+        RunCommandPath(rows, lines, listedFolder, environment);
+    }
 }
 
 }  // namespace velmor::engine

@@ -7,7 +7,9 @@ namespace velmor::engine {
 
 namespace {
 
-bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+bool InRange(unsigned char c, unsigned char lo, unsigned char hi) {
+    return c >= lo && c <= hi;
+}
 
 // Length of the well-formed UTF-8 sequence at s[i], or 1 when it is not one.
 int Utf8Length(std::string_view s, std::size_t i) {
@@ -16,7 +18,9 @@ int Utf8Length(std::string_view s, std::size_t i) {
         return 1;
     }
     const std::size_t rest = s.size() - i - 1;
-    auto cont = [&](std::size_t k) { return InRange(static_cast<unsigned char>(s[i + k]), 0x80, 0xBF); };
+    auto cont = [&](std::size_t k) {
+        return InRange(static_cast<unsigned char>(s[i + k]), 0x80, 0xBF);
+    };
     if (b0 <= 0xDF) {
         return rest >= 1 && cont(1) ? 2 : 1;
     }
@@ -40,7 +44,9 @@ int Utf8Length(std::string_view s, std::size_t i) {
     return second && cont(2) && cont(3) ? 4 : 1;
 }
 
-bool IsCp932Lead(unsigned char c) { return InRange(c, 0x81, 0x9F) || InRange(c, 0xE0, 0xFC); }
+bool IsCp932Lead(unsigned char c) {
+    return InRange(c, 0x81, 0x9F) || InRange(c, 0xE0, 0xFC);
+}
 
 // Whether an occurrence at 0-based index at starts on a character boundary.
 bool IsBoundary(std::string_view s, std::size_t at, Scheme scheme) {
@@ -58,7 +64,8 @@ Scheme SchemeForCodeset(std::string_view codeset) {
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     });
-    for (std::string_view sjis : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
+    for (std::string_view sjis :
+         {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
         if (upper == sjis) {
             return Scheme::Cp932;
         }
@@ -83,7 +90,8 @@ void ByteKinds(std::string_view s, Scheme scheme, std::vector<ByteKind>& kinds) 
         const auto len = static_cast<std::size_t>(CharLength(s, i, scheme));
         if (len > 1) {
             kinds[i] = ByteKind::Lead;
-            std::fill_n(kinds.begin() + static_cast<std::ptrdiff_t>(i + 1), len - 1, ByteKind::Trail);
+            std::fill_n(kinds.begin() + static_cast<std::ptrdiff_t>(i + 1), len - 1,
+                        ByteKind::Trail);
         }
         i += len;
     }
@@ -155,7 +163,8 @@ std::string SubText(std::string_view s, Pos from, Pos count) {
     if (from > static_cast<Pos>(s.size()) || count <= 0) {
         return {};
     }
-    return std::string(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
+    return std::string(
+        s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
 }
 
 std::string CutText(std::string_view s, Pos at, Pos count) {
@@ -168,7 +177,8 @@ std::string CutText(std::string_view s, Pos at, Pos count) {
 }
 
 std::string PutText(std::string_view s, std::string_view t, Pos at) {
-    const auto index = static_cast<std::size_t>(std::clamp<Pos>(at, 1, static_cast<Pos>(s.size()) + 1) - 1);
+    const auto index =
+        static_cast<std::size_t>(std::clamp<Pos>(at, 1, static_cast<Pos>(s.size()) + 1) - 1);
     std::string out;
     out.reserve(s.size() + t.size());
     out.append(s.substr(0, index)).append(t).append(s.substr(index));
@@ -219,7 +229,8 @@ std::optional<std::int32_t> IsInteger(std::string_view s) {
         if (digit < 0) {
             return std::nullopt;
         }
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        magnitude =
+            magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (magnitude > 0x80000000ULL) {
             return std::nullopt;
         }
@@ -227,7 +238,8 @@ std::optional<std::int32_t> IsInteger(std::string_view s) {
     if (!negative && magnitude == 0x80000000ULL) {
         return std::nullopt;
     }
-    const auto value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const auto value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     return static_cast<std::int32_t>(value);
 }
 

@@ -35,7 +35,7 @@ struct Case {
 };
 
 class BasicRulesTest : public ::testing::TestWithParam<Scheme> {
-protected:
+  protected:
     Scheme scheme() const { return GetParam(); }
     std::string In(const char* utf8) const { return FromUtf8(utf8, scheme()); }
 
@@ -69,37 +69,126 @@ protected:
 
 TEST_P(BasicRulesTest, SequenceLayouts) {
     Check({
-        {.name = "word+seq", .rule = 1, .input = "a.JPG", .expected = "photo005.jpg", .word = "photo", .layout = 0},
+        {.name = "word+seq",
+         .rule = 1,
+         .input = "a.JPG",
+         .expected = "photo005.jpg",
+         .word = "photo",
+         .layout = 0},
         {.name = "base+seq", .rule = 1, .input = "a.txt", .expected = "a005.txt", .layout = 1},
-        {.name = "seq+word", .rule = 1, .input = "a.txt", .expected = "005写真.txt", .word = "写真", .layout = 2},
+        {.name = "seq+word",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "005写真.txt",
+         .word = "写真",
+         .layout = 2},
         {.name = "seq+base", .rule = 1, .input = "a.txt", .expected = "005a.txt", .layout = 3},
-        {.name = "base folder", .rule = 1, .input = "a.txt", .expected = "base_005.txt", .word = "_", .layout = 4},
-        {.name = "containing folder", .rule = 1, .input = "a.txt", .expected = "sub_005.txt", .word = "_", .layout = 5},
-        {.name = "no number in layout 6", .rule = 1, .input = "a.txt", .expected = "sub_a.txt", .word = "_", .layout = 6, .width = 9},
-        {.name = "seq+word+base folder", .rule = 1, .input = "a.txt", .expected = "005_base.txt", .word = "_", .layout = 7},
-        {.name = "seq+word+containing", .rule = 1, .input = "a.txt", .expected = "005_sub.txt", .word = "_", .layout = 8},
+        {.name = "base folder",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "base_005.txt",
+         .word = "_",
+         .layout = 4},
+        {.name = "containing folder",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "sub_005.txt",
+         .word = "_",
+         .layout = 5},
+        {.name = "no number in layout 6",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "sub_a.txt",
+         .word = "_",
+         .layout = 6,
+         .width = 9},
+        {.name = "seq+word+base folder",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "005_base.txt",
+         .word = "_",
+         .layout = 7},
+        {.name = "seq+word+containing",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "005_sub.txt",
+         .word = "_",
+         .layout = 8},
         {.name = "no layout chosen", .rule = 1, .input = "a.TXT", .expected = "=", .layout = -1},
-        {.name = "negative number", .rule = 1, .input = "a.txt", .expected = "x-05.txt", .word = "x", .number = -5},
-        {.name = "wider than width", .rule = 1, .input = "a.txt", .expected = "x12345.txt", .word = "x", .number = 12345},
-        {.name = "folder keeps its dot", .rule = 1, .input = "my.dir", .expected = "my.dir005", .isFolder = true, .layout = 1},
-        {.name = "dot file", .rule = 1, .input = ".profile", .expected = "005.profile", .layout = 3},
+        {.name = "negative number",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "x-05.txt",
+         .word = "x",
+         .number = -5},
+        {.name = "wider than width",
+         .rule = 1,
+         .input = "a.txt",
+         .expected = "x12345.txt",
+         .word = "x",
+         .number = 12345},
+        {.name = "folder keeps its dot",
+         .rule = 1,
+         .input = "my.dir",
+         .expected = "my.dir005",
+         .isFolder = true,
+         .layout = 1},
+        {.name = "dot file",
+         .rule = 1,
+         .input = ".profile",
+         .expected = "005.profile",
+         .layout = 3},
     });
 }
 
 TEST_P(BasicRulesTest, AffixesCaseAndInsertion) {
     Check({
-        {.name = "prefix lowers ext", .rule = 11, .input = "A.TXT", .expected = "xA.txt", .word = "x"},
-        {.name = "prefix keeps ext case", .rule = 11, .input = "A.TXT", .expected = "xA.TXT", .word = "x", .lowerExt = false},
+        {.name = "prefix lowers ext",
+         .rule = 11,
+         .input = "A.TXT",
+         .expected = "xA.txt",
+         .word = "x"},
+        {.name = "prefix keeps ext case",
+         .rule = 11,
+         .input = "A.TXT",
+         .expected = "xA.TXT",
+         .word = "x",
+         .lowerExt = false},
         {.name = "suffix", .rule = 12, .input = "a.txt", .expected = "a_済.txt", .word = "_済"},
         {.name = "first letter", .rule = 13, .input = "abc.txt", .expected = "Abc.txt"},
         {.name = "first letter multibyte", .rule = 13, .input = "あbc.TXT", .expected = "あbc.txt"},
         {.name = "upper", .rule = 14, .input = "abｃ-α.txt", .expected = "ABＣ-Α.txt"},
         {.name = "lower", .rule = 15, .input = "ABＣ.TXT", .expected = "abｃ.txt"},
-        {.name = "insert at 2", .rule = 16, .input = "abcd.txt", .expected = "axbcd.txt", .word = "x", .insert = 2},
-        {.name = "insert at 1", .rule = 16, .input = "abcd.txt", .expected = "xabcd.txt", .word = "x", .insert = 1},
-        {.name = "insert beyond end", .rule = 16, .input = "abcd.txt", .expected = "abcdx.txt", .word = "x", .insert = 200},
-        {.name = "insert inside a character", .rule = 16, .input = "あい.txt", .expected = "xあい.txt", .word = "x", .insert = 2},
-        {.name = "insert at a character", .rule = 16, .input = "あい.txt", .expected = "あxい.txt", .word = "x", .insert = 4},
+        {.name = "insert at 2",
+         .rule = 16,
+         .input = "abcd.txt",
+         .expected = "axbcd.txt",
+         .word = "x",
+         .insert = 2},
+        {.name = "insert at 1",
+         .rule = 16,
+         .input = "abcd.txt",
+         .expected = "xabcd.txt",
+         .word = "x",
+         .insert = 1},
+        {.name = "insert beyond end",
+         .rule = 16,
+         .input = "abcd.txt",
+         .expected = "abcdx.txt",
+         .word = "x",
+         .insert = 200},
+        {.name = "insert inside a character",
+         .rule = 16,
+         .input = "あい.txt",
+         .expected = "xあい.txt",
+         .word = "x",
+         .insert = 2},
+        {.name = "insert at a character",
+         .rule = 16,
+         .input = "あい.txt",
+         .expected = "あxい.txt",
+         .word = "x",
+         .insert = 4},
     });
 }
 
@@ -107,41 +196,145 @@ TEST_P(BasicRulesTest, Deletions) {
     Check({
         {.name = "21 first chars", .rule = 21, .input = "abcdef.txt", .expected = "def.txt"},
         {.name = "21 digits not below length", .rule = 21, .input = "abc.TXT", .expected = "="},
-        {.name = "21 counts characters", .rule = 21, .input = "あいうえ.txt", .expected = "うえ.txt", .digits = 2},
+        {.name = "21 counts characters",
+         .rule = 21,
+         .input = "あいうえ.txt",
+         .expected = "うえ.txt",
+         .digits = 2},
         {.name = "21 nothing left", .rule = 21, .input = "あい.TXT", .expected = "=", .digits = 2},
-        {.name = "22 last chars", .rule = 22, .input = "abcdef.txt", .expected = "abcd.txt", .digits = 2},
-        {.name = "22 multibyte at end", .rule = 22, .input = "abあ.txt", .expected = "ab.txt", .digits = 1},
-        {.name = "23 from start", .rule = 23, .input = "abcdef.txt", .expected = "adef.txt", .digits = 2, .start = 2},
-        {.name = "23 start below 1", .rule = 23, .input = "abcdef.txt", .expected = "cdef.txt", .digits = 2, .start = -3},
-        {.name = "23 start past end", .rule = 23, .input = "abcdef.TXT", .expected = "abcdef.txt", .digits = 1, .start = 50},
-        {.name = "24 through first char", .rule = 24, .input = "ab_cd.txt", .expected = "cd.txt", .digits = 1, .deleteWord = "_"},
-        {.name = "24 only first char of word", .rule = 24, .input = "x__y.txt", .expected = "_y.txt", .digits = 1, .deleteWord = "__"},
-        {.name = "24 multibyte word", .rule = 24, .input = "あいう.txt", .expected = "う.txt", .digits = 1, .deleteWord = "いう"},
-        {.name = "24 digits gate", .rule = 24, .input = "a_b.txt", .expected = "=", .digits = 3, .deleteWord = "_"},
-        {.name = "24 absent word", .rule = 24, .input = "abc.TXT", .expected = "=", .digits = 1, .deleteWord = "z"},
+        {.name = "22 last chars",
+         .rule = 22,
+         .input = "abcdef.txt",
+         .expected = "abcd.txt",
+         .digits = 2},
+        {.name = "22 multibyte at end",
+         .rule = 22,
+         .input = "abあ.txt",
+         .expected = "ab.txt",
+         .digits = 1},
+        {.name = "23 from start",
+         .rule = 23,
+         .input = "abcdef.txt",
+         .expected = "adef.txt",
+         .digits = 2,
+         .start = 2},
+        {.name = "23 start below 1",
+         .rule = 23,
+         .input = "abcdef.txt",
+         .expected = "cdef.txt",
+         .digits = 2,
+         .start = -3},
+        {.name = "23 start past end",
+         .rule = 23,
+         .input = "abcdef.TXT",
+         .expected = "abcdef.txt",
+         .digits = 1,
+         .start = 50},
+        {.name = "24 through first char",
+         .rule = 24,
+         .input = "ab_cd.txt",
+         .expected = "cd.txt",
+         .digits = 1,
+         .deleteWord = "_"},
+        {.name = "24 only first char of word",
+         .rule = 24,
+         .input = "x__y.txt",
+         .expected = "_y.txt",
+         .digits = 1,
+         .deleteWord = "__"},
+        {.name = "24 multibyte word",
+         .rule = 24,
+         .input = "あいう.txt",
+         .expected = "う.txt",
+         .digits = 1,
+         .deleteWord = "いう"},
+        {.name = "24 digits gate",
+         .rule = 24,
+         .input = "a_b.txt",
+         .expected = "=",
+         .digits = 3,
+         .deleteWord = "_"},
+        {.name = "24 absent word",
+         .rule = 24,
+         .input = "abc.TXT",
+         .expected = "=",
+         .digits = 1,
+         .deleteWord = "z"},
         {.name = "24 empty word", .rule = 24, .input = "abc.TXT", .expected = "=", .digits = 1},
-        {.name = "24 nothing left", .rule = 24, .input = "abc_.TXT", .expected = "=", .digits = 1, .deleteWord = "_"},
-        {.name = "25 trailing underscore", .rule = 25, .input = "abc_.txt", .expected = "abc.txt", .digits = 1, .deleteWord = "_"},
-        {.name = "25 last occurrence", .rule = 25, .input = "a_b_c.txt", .expected = "a_b.txt", .digits = 1, .deleteWord = "_"},
-        {.name = "25 nothing left", .rule = 25, .input = "_abc.TXT", .expected = "=", .digits = 1, .deleteWord = "_"},
+        {.name = "24 nothing left",
+         .rule = 24,
+         .input = "abc_.TXT",
+         .expected = "=",
+         .digits = 1,
+         .deleteWord = "_"},
+        {.name = "25 trailing underscore",
+         .rule = 25,
+         .input = "abc_.txt",
+         .expected = "abc.txt",
+         .digits = 1,
+         .deleteWord = "_"},
+        {.name = "25 last occurrence",
+         .rule = 25,
+         .input = "a_b_c.txt",
+         .expected = "a_b.txt",
+         .digits = 1,
+         .deleteWord = "_"},
+        {.name = "25 nothing left",
+         .rule = 25,
+         .input = "_abc.TXT",
+         .expected = "=",
+         .digits = 1,
+         .deleteWord = "_"},
     });
 }
 
 TEST_P(BasicRulesTest, ReplacementAndExtensions) {
     Check({
-        {.name = "31 first only", .rule = 31, .input = "banana.txt", .expected = "bbnana.txt", .from = "a", .to = "b"},
-        {.name = "31 absent", .rule = 31, .input = "A.TXT", .expected = "=", .from = "z", .to = "y"},
+        {.name = "31 first only",
+         .rule = 31,
+         .input = "banana.txt",
+         .expected = "bbnana.txt",
+         .from = "a",
+         .to = "b"},
+        {.name = "31 absent",
+         .rule = 31,
+         .input = "A.TXT",
+         .expected = "=",
+         .from = "z",
+         .to = "y"},
         {.name = "31 empty from", .rule = 31, .input = "A.TXT", .expected = "="},
-        {.name = "31 base only", .rule = 31, .input = "txt.txt", .expected = "文書.txt", .from = "txt", .to = "文書"},
+        {.name = "31 base only",
+         .rule = 31,
+         .input = "txt.txt",
+         .expected = "文書.txt",
+         .from = "txt",
+         .to = "文書"},
         {.name = "31 nothing left", .rule = 31, .input = "abc.TXT", .expected = "=", .from = "abc"},
-        {.name = "41 change", .rule = 41, .input = "a.txt", .expected = "a.doc", .extension = "doc"},
-        {.name = "41 dotted", .rule = 41, .input = "a.txt", .expected = "a.doc", .extension = ".doc"},
+        {.name = "41 change",
+         .rule = 41,
+         .input = "a.txt",
+         .expected = "a.doc",
+         .extension = "doc"},
+        {.name = "41 dotted",
+         .rule = 41,
+         .input = "a.txt",
+         .expected = "a.doc",
+         .extension = ".doc"},
         {.name = "41 empty", .rule = 41, .input = "a.TXT", .expected = "="},
-        {.name = "41 folder gets one", .rule = 41, .input = "my.dir", .expected = "my.dir.x", .isFolder = true, .extension = "x"},
+        {.name = "41 folder gets one",
+         .rule = 41,
+         .input = "my.dir",
+         .expected = "my.dir.x",
+         .isFolder = true,
+         .extension = "x"},
         {.name = "42 drop", .rule = 42, .input = "a.b.c", .expected = "a.b"},
         {.name = "42 folder", .rule = 42, .input = "my.dir", .expected = "=", .isFolder = true},
         {.name = "42 no dot", .rule = 42, .input = "README", .expected = "="},
-        {.name = "43 add", .rule = 43, .input = "A.TXT", .expected = "A.TXT.bak", .extension = "bak"},
+        {.name = "43 add",
+         .rule = 43,
+         .input = "A.TXT",
+         .expected = "A.TXT.bak",
+         .extension = "bak"},
         {.name = "43 empty", .rule = 43, .input = "A.TXT", .expected = "="},
         {.name = "44 upper", .rule = 44, .input = "a.txt", .expected = "a.TXT"},
         {.name = "45 lower", .rule = 45, .input = "a.TXT", .expected = "a.txt", .lowerExt = false},
@@ -150,12 +343,18 @@ TEST_P(BasicRulesTest, ReplacementAndExtensions) {
 
 TEST_P(BasicRulesTest, WordCapitalisation) {
     Check({
-        {.name = "separators", .rule = 51, .input = "hello world-foo_bar.txt", .expected = "Hello World-Foo_Bar.txt"},
+        {.name = "separators",
+         .rule = 51,
+         .input = "hello world-foo_bar.txt",
+         .expected = "Hello World-Foo_Bar.txt"},
         {.name = "double separator", .rule = 51, .input = "abc__def", .expected = "Abc__def"},
         {.name = "one-letter last word", .rule = 51, .input = "abc_d", .expected = "Abc_D"},
         {.name = "leading separator", .rule = 51, .input = "_abc.txt", .expected = "_Abc.txt"},
         {.name = "lowers the rest", .rule = 51, .input = "HELLO WORLD", .expected = "Hello World"},
-        {.name = "multibyte word untouched", .rule = 51, .input = "abc あbC_def", .expected = "Abc あbC_Def"},
+        {.name = "multibyte word untouched",
+         .rule = 51,
+         .input = "abc あbC_def",
+         .expected = "Abc あbC_Def"},
     });
 }
 
@@ -163,9 +362,18 @@ TEST_P(BasicRulesTest, WidthAndKanaConversions) {
     const std::string longBase(130, 'a');
     Check({
         {.name = "81 full width", .rule = 81, .input = "ab 1ｶﾞ.txt", .expected = "ａｂ　１ガ.txt"},
-        {.name = "82 half width", .rule = 82, .input = "ＡＢ　１ガイド.txt", .expected = "AB 1ｶﾞｲﾄﾞ.txt"},
-        {.name = "83 katakana to hiragana", .rule = 83, .input = "カタカナ.txt", .expected = "かたかな.txt"},
-        {.name = "84 hiragana to katakana", .rule = 84, .input = "ひらがな.txt", .expected = "ヒラガナ.txt"},
+        {.name = "82 half width",
+         .rule = 82,
+         .input = "ＡＢ　１ガイド.txt",
+         .expected = "AB 1ｶﾞｲﾄﾞ.txt"},
+        {.name = "83 katakana to hiragana",
+         .rule = 83,
+         .input = "カタカナ.txt",
+         .expected = "かたかな.txt"},
+        {.name = "84 hiragana to katakana",
+         .rule = 84,
+         .input = "ひらがな.txt",
+         .expected = "ヒラガナ.txt"},
         {.name = "81 too long", .rule = 81, .input = longBase.c_str(), .expected = "="},
         {.name = "85 letters only", .rule = 85, .input = "ＡｂC１.txt", .expected = "AbC１.txt"},
         {.name = "86 digits only", .rule = 86, .input = "ａ１２.txt", .expected = "ａ12.txt"},
@@ -183,22 +391,30 @@ TEST_P(BasicRulesTest, RulesThatLeaveNamesAlone) {
 
 TEST_P(BasicRulesTest, BytesOutsideTheSchemeSurvive) {
     // 0xFF is no character in either scheme; rules that do not touch it keep it as it was.
-    const std::string name = "ab\xFF" "cd.TXT";
+    const std::string name =
+        "ab\xFF"
+        "cd.TXT";
     RenameSettings settings;
     settings.word = "x";
     const Environment environment{scheme(), {}};
     const RuleContext context{settings, "/f", environment};
     auto apply = [&](int rule) { return ApplyBasicRule(context, "/f/", name, 3, false, rule, 1); };
-    EXPECT_EQ(apply(14), "AB\xFF" "CD.txt");
-    EXPECT_EQ(apply(51), "Ab\xFF" "cd.txt");
+    EXPECT_EQ(apply(14),
+              "AB\xFF"
+              "CD.txt");
+    EXPECT_EQ(apply(51),
+              "Ab\xFF"
+              "cd.txt");
     EXPECT_EQ(apply(81), FromUtf8("ａｂ", scheme()) + "\xFF" + FromUtf8("ｃｄ", scheme()) + ".txt");
-    EXPECT_EQ(apply(11), "xab\xFF" "cd.txt");
+    EXPECT_EQ(apply(11),
+              "xab\xFF"
+              "cd.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BasicRulesTest, velmor::testing::kBothSchemes, SchemeName);
 
 class DateRuleTest : public ::testing::Test {
-protected:
+  protected:
     velmor::testing::TempFolder folder_;
 };
 
@@ -209,7 +425,9 @@ TEST_F(DateRuleTest, StampsTheLastWriteTime) {
     const Environment environment{Scheme::Utf8, {"-", "."}};
     const RuleContext context{settings, folder_.Path(), environment};
     const std::string dir = folder_.Path() + "/";
-    auto apply = [&](std::string_view name) { return ApplyBasicRule(context, dir, name, 3, false, 71, 1); };
+    auto apply = [&](std::string_view name) {
+        return ApplyBasicRule(context, dir, name, 3, false, 71, 1);
+    };
 
     EXPECT_EQ(apply("f.TXT"), "20090519_f.txt");
     settings.dateAtEnd = true;

@@ -28,8 +28,9 @@ std::vector<std::string> Cells(const std::vector<FileEntry>& rows) {
 }
 
 class NewNamePassTest : public ::testing::Test {
-protected:
-    std::vector<std::string> Run(std::vector<FileEntry>& rows, std::string_view listed = "/data/base") {
+  protected:
+    std::vector<std::string> Run(std::vector<FileEntry>& rows,
+                                 std::string_view listed = "/data/base") {
         UpdateNewNames(rows, settings_, listed, environment_);
         return Cells(rows);
     }
@@ -123,9 +124,10 @@ TEST_F(NewNamePassTest, FolderNamesComeFromTheRowsFolders) {
     settings_.sequenceLayout = 5;
     settings_.word = "-";
     settings_.digits = 1;
-    std::vector<FileEntry> rows = {Row("a.txt"), Row("b.txt", true, "/2008"), Row("c.txt", true, "/2008/may"),
-                                   Row("dir", true, "", "D----")};
-    EXPECT_EQ(Run(rows), (std::vector<std::string>{"base-1.txt", "2008-2.txt", "may-3.txt", "base-4"}));
+    std::vector<FileEntry> rows = {Row("a.txt"), Row("b.txt", true, "/2008"),
+                                   Row("c.txt", true, "/2008/may"), Row("dir", true, "", "D----")};
+    EXPECT_EQ(Run(rows),
+              (std::vector<std::string>{"base-1.txt", "2008-2.txt", "may-3.txt", "base-4"}));
 
     settings_.sequenceLayout = 4;
     EXPECT_EQ(Run(rows, "/"), (std::vector<std::string>{"-1.txt", "-2.txt", "-3.txt", "-4"}));

@@ -33,7 +33,11 @@ TEST(TextTest, InvalidSequencesCountAsSingleBytes) {
         Scheme scheme;
         std::vector<int> lengths;  // character lengths from the start
     } cases[] = {
-        {"utf8 stray continuation", "\x80" "a", Scheme::Utf8, {1, 1}},
+        {"utf8 stray continuation",
+         "\x80"
+         "a",
+         Scheme::Utf8,
+         {1, 1}},
         {"utf8 truncated", "\xE3\x81", Scheme::Utf8, {1, 1}},
         {"utf8 overlong", "\xC0\xAF", Scheme::Utf8, {1, 1}},
         {"utf8 surrogate", "\xED\xA0\x80", Scheme::Utf8, {1, 1, 1}},
@@ -101,14 +105,29 @@ TEST(TextTest, IsIntegerAcceptsDecimalAndHexWithinThirtyTwoBits) {
         const char* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"0", 0},           {"42", 42},          {"  -7", -7},       {"+7", 7},
-        {"$1F", 31},        {"x10", 16},         {"X10", 16},        {"0x10", 16},
-        {"0XfF", 255},      {"-$10", -16},       {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},               {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},            {"$80000000", std::nullopt},
-        {"99999999999999999999", std::nullopt},   {"", std::nullopt},
-        {"-", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt},
-        {"12 ", std::nullopt}, {"1a", std::nullopt}, {"\t1", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"  -7", -7},
+        {"+7", 7},
+        {"$1F", 31},
+        {"x10", 16},
+        {"X10", 16},
+        {"0x10", 16},
+        {"0XfF", 255},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"$80000000", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1a", std::nullopt},
+        {"\t1", std::nullopt},
         {"１", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,7 @@ namespace velmor::testing {
 
 /// A real folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "velmor-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -58,7 +58,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,0 +1,85 @@
+#include "engine/CommandChain.h"
+
+namespace velmor::engine {
+
+namespace {
+
+// ":" marks where sources stood until the target goes in; a valid line holds no ":", so the
+// mark never collides with a source or the target.
+constexpr char kPlaceholder = ':';
+
+// s with every occurrence of needle that starts on a character boundary replaced, scanning
+// left to right and resuming after each replacement.
+std::string ReplaceAll(std::string_view s, std::string_view needle, std::string_view with,
+                       Scheme scheme) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, needle.size(), needle) == 0) {
+            out.append(with);
+            i += needle.size();
+        } else {
+            const auto len = static_cast<std::size_t>(CharLength(s, i, scheme));
+            out.append(s.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Scheme scheme) {
+    if (text.empty()) {
+        return false;
+    }
+    std::size_t start = 0;
+    int slashes = 0;
+    bool endsWithBar = false;
+    auto atBar = [&](std::size_t i) {
+        if (slashes >= 4) {
+            return false;
+        }
+        if (slashes == 0 || slashes == 3) {
+            lines.emplace_back(text.substr(start, i - start));
+            start = i + 1;
+            slashes = 0;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto len = static_cast<std::size_t>(CharLength(text, i, scheme));
+        endsWithBar = len == 1 && text[i] == '|';
+        if (len == 1 && text[i] == '/') {
+            ++slashes;
+        } else if (endsWithBar && !atBar(i)) {
+            return false;
+        }
+        i += len;
+    }
+    // The text is read as if it ended with "|".
+    return endsWithBar || atBar(text.size());
+}
+
+std::string ApplyReplacementChain(std::string_view name, std::string_view line, Scheme scheme) {
+    const Pos arrow = LastOf(line, ">", scheme);
+    if (arrow == 0) {
+        return std::string(name);
+    }
+    const std::string_view target = line.substr(static_cast<std::size_t>(arrow));
+    std::string_view sources = line.substr(0, static_cast<std::size_t>(arrow - 1));
+    std::string out(name);
+    const std::string_view placeholder(&kPlaceholder, 1);
+    while (!sources.empty()) {
+        const Pos next = FindText(sources, ">", scheme);
+        const std::string_view source =
+            next == 0 ? sources : sources.substr(0, static_cast<std::size_t>(next - 1));
+        sources = next == 0 ? std::string_view() : sources.substr(static_cast<std::size_t>(next));
+        if (!source.empty()) {
+            out = ReplaceAll(out, source, placeholder, scheme);
+        }
+    }
+    return ReplaceAll(out, placeholder, target, scheme);
+}
+
+}  // namespace velmor::engine

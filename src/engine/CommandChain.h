@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Text.h"
+
+namespace velmor::engine {
+
+/// Appends the command lines of text to lines. A single-byte "|" ends a command unless the
+/// command so far holds one or two "/" (then it belongs to a regular expression); a command
+/// still open when the text ends is dropped. Fails when text is empty or a command holds four
+/// or more "/" before its "|" (lines may then hold part of the text).
+bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Scheme scheme);
+
+/// name with every occurrence of every source of "src1>src2>…>target" replaced by target,
+/// sources in order. The line must hold none of \ / : * ? < (the pass checks that).
+std::string ApplyReplacementChain(std::string_view name, std::string_view line, Scheme scheme);
+
+}  // namespace velmor::engine
