@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -18,26 +17,9 @@ namespace {
 // 2009-05-19 08:07:43 in Tokyo (UTC+9, no daylight saving).
 constexpr std::time_t kOddSecondTokyo = 1242688063;
 
-// Real entries with real times in a temporary folder. The time zone is fixed here so the test
-// does not depend on how it is started.
+// Real entries with real times in a temporary folder (the test main fixes the time zone).
 class FileSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-    }
-
-    void TearDown() override {
-        if (savedTz_) {
-            setenv("TZ", savedTz_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
     std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
 
     std::string MakeLink(const std::string& name, const std::string& target) const {
@@ -46,7 +28,6 @@ class FileSystemTest : public ::testing::Test {
     }
 
     testing::TempFolder folder_;
-    std::optional<std::string> savedTz_;
 };
 
 TEST_F(FileSystemTest, EntryExistsSeesTheEntryItself) {
