@@ -17,6 +17,7 @@ constexpr std::array kSpecs{
     OptionSpec{"--from", true},         OptionSpec{"--to", true},
     OptionSpec{"--ext", true},          OptionSpec{"--date-format", true},
     OptionSpec{"--date-at-end", false}, OptionSpec{"--keep-ext-case", false},
+    OptionSpec{"--commands", true},
 };
 
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
@@ -67,6 +68,9 @@ const char* const kRuleOptionsHelp =
     "  --date-format TEXT   the date pattern of the date rule 71 (default yyyymmdd_)\n"
     "  --date-at-end        put the date after the name instead of before it\n"
     "  --keep-ext-case      keep the case of extensions (they are lower-cased by default)\n"
+    "  --commands TEXT      run a command text instead of the rule: chained replacements\n"
+    "                       (A>B|C>D) and macro commands (SC, IN, DC, EX, ET, DT, CC, ST,\n"
+    "                       SP), separated by \"|\"\n"
     "Numbers are decimal, or hexadecimal after \"$\", \"x\" or \"0x\".\n";
 
 std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings) {
@@ -96,6 +100,10 @@ std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings)
     }
     if (parsed.Has("--keep-ext-case")) {
         settings.lowerCaseExtension = false;
+    }
+    if (const std::string* text = parsed.Last("--commands")) {
+        settings.commandsEnabled = true;
+        settings.commandText = *text;
     }
     return "";
 }

@@ -157,6 +157,32 @@ TEST_F(PreviewTest, RecursiveListsSubfoldersWithTheirRelativePaths) {
               "\tlink\tx_link\n");
 }
 
+TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    MakeFolder("sub");
+    MakeFile("sub/c.txt");
+
+    // Each folder numbers its own rows; d names the row's subfolder.
+    const Outcome numbered =
+        Preview({"--recursive", "--rule", "11", "--commands", "SC(dWP,1,1,1,-)|a>A"});
+    EXPECT_EQ(numbered.status, 0);
+    EXPECT_EQ(numbered.err, "");
+    EXPECT_EQ(numbered.out,
+              "\tsub\t-1\n"
+              "\ta.txt\t-2.txt\n"
+              "\tb.txt\t-3.txt\n"
+              "/sub\tc.txt\tsub-1.txt\n");
+
+    // A faulty command text is shown in every cell, and is no failure of the call.
+    const Outcome faulty = Preview({"--commands", "a:b>c"});
+    EXPECT_EQ(faulty.status, 0);
+    EXPECT_EQ(faulty.out,
+              "\tsub\tCExchange Format Error\n"
+              "\ta.txt\tCExchange Format Error\n"
+              "\tb.txt\tCExchange Format Error\n");
+}
+
 TEST_F(PreviewTest, NamesPassThroughByteForByte) {
     MakeFile("caf\xE9.txt");
     MakeFile("same.txt");
