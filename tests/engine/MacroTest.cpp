@@ -62,6 +62,18 @@ TEST_P(MacroTest, NonIntegerNumbersAreFormatErrors) {
     }
 }
 
+// Numbers are carried in 64 bits, so they never wrap; a zero fill never grows past the
+// longest possible name.
+TEST_P(MacroTest, NumbersBeyondThirtyTwoBits) {
+    EXPECT_EQ(RunRows({"a", "b", "c"}, "SC(N,2147483647,1,2147483647,)"),
+              (Cells{"2147483647", "4294967294", "6442450941"}));
+    EXPECT_EQ(RunRows({"a", "b"}, "SC(n,-2147483648,1,-2147483648,)"),
+              (Cells{"-2147483648", "-4294967296"}));
+    EXPECT_EQ(RunRows({"a", "b"}, "SC(E,2147483647,1,1,)"), (Cells{"FXSHRXW", "FXSHRXX"}));
+    EXPECT_EQ(RunRows({"a.txt"}, "SC(N,1,2147483647,1,)"), Cells{std::string(254, '0') + "1.txt"});
+    EXPECT_EQ(RunRows({"abc.txt"}, "IN(w,2147483647,x)|DC(-2147483648,1)"), Cells{"bcx.txt"});
+}
+
 TEST_P(MacroTest, PerFolderNumbersAndFolderNames) {
     rows_.clear();
     AddRow("top.txt");
