@@ -77,22 +77,55 @@ BENCHMARK_CAPTURE(BM_Rule, Rule51_Words, 51, "my holiday-photo_%06d.JPG")
 BENCHMARK_CAPTURE(BM_Rule, Rule81_FullWidth, 81, "IMG_%06d_ｶﾞｲﾄﾞ.JPG")
     ->Unit(benchmark::kMillisecond);
 
-// The date rule reads each file's time, so its rows are real files.
-void BM_Rule71_Date(benchmark::State& state) {
+// The date rule reads each file's time, so its rows are real files; a folder of them is made
+// once and kept for later runs.
+std::filesystem::path DatedFiles(const std::vector<FileEntry>& rows) {
     const auto folder = std::filesystem::temp_directory_path() / "velmor-bench-dates";
     std::filesystem::create_directories(folder);
-    auto rows = MakeRows("IMG_%06d_holiday.JPG");
     for (const auto& row : rows) {
         const auto path = folder / row.name;
         if (!std::filesystem::exists(path)) {
             std::ofstream{path};
         }
     }
+    return folder;
+}
+
+// Reference for the date rule: the lstat of every file, which no date rule can avoid.
+void BM_Reference_Lstat(benchmark::State& state) {
+    auto rows = MakeRows("IMG_%06d_holiday.JPG");
+    const auto folder = DatedFiles(rows).string() + "/";
+    struct stat status {};
+    for (auto _ : state) {
+        for (const auto& row : rows) {
+            benchmark::DoNotOptimize(lstat((folder + row.name).c_str(), &status));
+        }
+    }
+    ReportPerRow(state);
+}
+BENCHMARK(BM_Reference_Lstat)->Unit(benchmark::kMillisecond);
+
+void BM_Rule71_Date(benchmark::State& state) {
+    auto rows = MakeRows("IMG_%06d_holiday.JPG");
+    const auto folder = DatedFiles(rows);
     RenameSettings settings;
     settings.ruleCode = 71;
     RunPass(state, rows, settings, folder.string());
 }
 BENCHMARK(BM_Rule71_Date)->Unit(benchmark::kMillisecond);
+
+// The command path: five lines of different kinds, each run over every row.
+void BM_Commands_FiveLines(benchmark::State& state) {
+    auto rows = MakeRows("IMG_%06d_ｶﾞｲﾄﾞ.JPG");
+    RenameSettings settings;
+    settings.commandsEnabled = true;
+    settings.commandText = "IMG>photo|SC(FSN,1,3,1,)|IN(w,TOP,x_)|DC(TOP,2)|CC(K)";
+    RunPass(state, rows, settings, "/data/photos");
+    state.counters["us_per_row_line"] =
+        benchmark::Counter(5.0 * kRows * static_cast<double>(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Commands_FiveLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

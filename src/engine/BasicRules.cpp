@@ -159,6 +159,11 @@ std::string DateName(const RuleContext& context, std::string_view folder, std::s
                                       : Concat({date, split.base, split.ext});
 }
 
+// The extension box's text, with the dot put in front when the user left it out.
+std::string NewExtension(const RenameSettings& settings) {
+    return settings.extension.front() == '.' ? settings.extension : "." + settings.extension;
+}
+
 WidthMapping WidthMappingOf(int ruleCode) {
     switch (ruleCode) {
         case 81:
@@ -186,10 +191,6 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
     const SplitName split = Split(name, isFolder, settings.lowerCaseExtension, scheme);
     const std::string_view base = split.base;
     const std::string_view ext = split.ext;
-    std::string newExt = settings.extension;
-    if (!newExt.empty() && newExt.front() != '.') {
-        newExt.insert(newExt.begin(), '.');
-    }
     const auto unchanged = [&] { return std::string(name); };
 
     switch (ruleCode) {
@@ -237,11 +238,13 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
             return replaced.empty() ? unchanged() : Concat({replaced, ext});
         }
         case 41:
-            return newExt.empty() ? unchanged() : Concat({base, newExt});
+            return settings.extension.empty() ? unchanged()
+                                              : Concat({base, NewExtension(settings)});
         case 42:
             return std::string(base);
         case 43:
-            return newExt.empty() ? unchanged() : Concat({name, newExt});
+            return settings.extension.empty() ? unchanged()
+                                              : Concat({name, NewExtension(settings)});
         case 44:
             return Concat({base, UpperText(ext, scheme)});
         case 45:

@@ -234,18 +234,18 @@ std::size_t CharTables::RowCount(Table table) const {
     return impl_->tables[static_cast<std::size_t>(table)].size();
 }
 
-std::string ReplaceForbiddenChars(std::string_view name, Scheme scheme) {
-    // Nearly every name holds none of the nine bytes; those need no walk over characters.
+std::string ReplaceForbiddenChars(std::string name, Scheme scheme) {
+    // Nearly every name holds none of the nine bytes; those need no walk and no copy.
     if (std::none_of(name.begin(), name.end(),
                      [](char c) { return kIsForbiddenByte[static_cast<unsigned char>(c)]; })) {
-        return std::string(name);
+        return name;
     }
     const auto& tables = CharTables::For(scheme);
     std::string out;
     out.reserve(name.size() + 8);
     for (std::size_t i = 0; i < name.size();) {
         const auto length = static_cast<std::size_t>(CharLength(name, i, scheme));
-        const auto character = name.substr(i, length);
+        const auto character = std::string_view(name).substr(i, length);
         // A multibyte character is kept whole, so a trail byte equal to one of the nine bytes
         // (the 0x5C of CP932 ソ) is never taken for one.
         const auto value =

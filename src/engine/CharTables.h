@@ -42,6 +42,6 @@ class CharTables {
 
 /// name with each of the nine single-byte characters that file names may not contain
 /// replaced by its full-width lookalike; multibyte characters pass untouched.
-std::string ReplaceForbiddenChars(std::string_view name, Scheme scheme);
+std::string ReplaceForbiddenChars(std::string name, Scheme scheme);
 
 }  // namespace velmor::engine

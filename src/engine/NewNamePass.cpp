@@ -141,7 +141,7 @@ void RunCommandPath(std::vector<FileEntry>& rows, const std::vector<std::string>
             element.row->newName = errorSlot.name;
             continue;
         }
-        std::string name = ReplaceForbiddenChars(element.name, environment.scheme);
+        std::string name = ReplaceForbiddenChars(std::move(element.name), environment.scheme);
         if (name != element.row->name) {
             element.row->newName = std::move(name);
         }

@@ -322,7 +322,7 @@ TEST(ReplaceForbiddenCharsTest, KeepsInvalidBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReplaceForbiddenChars(c.in, c.scheme), c.out);
+        EXPECT_EQ(ReplaceForbiddenChars(std::string(c.in), c.scheme), c.out);
     }
 }
 
