@@ -23,18 +23,16 @@
 
 #include "engine/DateFormat.h"
 
+#include "engine/NameParts.h"
+
 #include <charconv>
 
 namespace velmor::engine {
 
 namespace {
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsLetter(char c) {
-    return Upper(c) >= 'A' && Upper(c) <= 'Z';
+    return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z';
 }
 
 bool StartsWithNoCase(std::string_view s, std::size_t i, std::string_view word) {
@@ -42,7 +40,7 @@ bool StartsWithNoCase(std::string_view s, std::size_t i, std::string_view word) 
         return false;
     }
     for (std::size_t k = 0; k < word.size(); ++k) {
-        if (Upper(s[i + k]) != Upper(word[k])) {
+        if (AsciiUpper(s[i + k]) != AsciiUpper(word[k])) {
             return false;
         }
     }
@@ -80,7 +78,7 @@ bool UsesTwelveHourClock(std::string_view pattern, std::size_t i, Scheme scheme)
             i = SkipQuoted(pattern, i, scheme);
             continue;
         }
-        const char code = Upper(c);
+        const char code = AsciiUpper(c);
         if (code == 'H') {
             return false;
         }
@@ -141,7 +139,7 @@ std::string FormatDateTime(std::string_view pattern, const LocalDateTime& time,
             continue;
         }
 
-        const char code = Upper(c);
+        const char code = AsciiUpper(c);
         const bool afterHour = lastLetter == 'H';
         lastLetter = code;
         if (code == 'A') {
@@ -161,7 +159,7 @@ std::string FormatDateTime(std::string_view pattern, const LocalDateTime& time,
         }
 
         std::size_t count = 1;
-        while (i + count < pattern.size() && Upper(pattern[i + count]) == code) {
+        while (i + count < pattern.size() && AsciiUpper(pattern[i + count]) == code) {
             ++count;
         }
         switch (code) {

@@ -91,15 +91,7 @@ enum class Case { Upper, Lower };
 
 std::string MapCase(std::string_view s, Scheme scheme, Case which) {
     if (IsAscii(s) && AsciiCaseIsPlain()) {
-        std::string out(s);
-        for (char& c : out) {
-            if (which == Case::Upper && c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            } else if (which == Case::Lower && c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return out;
+        return which == Case::Upper ? UpperAscii(s) : LowerAscii(s);
     }
     return MapDecodableRuns(s, scheme, [which](std::u16string_view u) {
         icu::UnicodeString text(false, reinterpret_cast<const UChar*>(u.data()),

@@ -1,6 +1,5 @@
 #include "engine/NameParts.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace velmor::engine {
@@ -87,26 +86,6 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
     for (auto part : parts) {
         out.append(part);
     }
-    return out;
-}
-
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
-    return out;
-}
-
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
     return out;
 }
 

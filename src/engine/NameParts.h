@@ -34,11 +34,4 @@ std::string CapitaliseWords(std::string_view base, Scheme scheme, LastWord lastW
 /// s.size() and its pieces concatenated with one allocation.
 std::string Concat(std::initializer_list<std::string_view> parts);
 
-char AsciiUpper(char c);
-char AsciiLower(char c);
-
-/// s with its ASCII letters upper-cased or lower-cased; other bytes as they are.
-std::string UpperAscii(std::string_view s);
-std::string LowerAscii(std::string_view s);
-
 }  // namespace velmor::engine

@@ -60,10 +60,7 @@ bool IsBoundary(std::string_view s, std::size_t at, Scheme scheme) {
 }  // namespace
 
 Scheme SchemeForCodeset(std::string_view codeset) {
-    std::string upper(codeset);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
+    const std::string upper = UpperAscii(codeset);
     for (std::string_view sjis :
          {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
         if (upper == sjis) {
@@ -262,6 +259,26 @@ int DecimalLength(std::int64_t n) {
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
     return static_cast<int>(end - digits);
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
+    return out;
+}
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
+    return out;
 }
 
 }  // namespace velmor::engine

@@ -62,6 +62,14 @@ std::string TrimText(std::string_view s);
 /// hexadecimal number after "$", "x" or "0x", with nothing after it, and fits 32 signed bits.
 std::optional<std::int32_t> IsInteger(std::string_view s);
 
+/// c upper-cased or lower-cased when it is an ASCII letter.
+char AsciiUpper(char c);
+char AsciiLower(char c);
+
+/// s with its ASCII letters upper-cased or lower-cased; other bytes as they are.
+std::string UpperAscii(std::string_view s);
+std::string LowerAscii(std::string_view s);
+
 /// Decimal text of n, zero-filled after any minus sign until it is width bytes long.
 std::string ZeroFilled(std::int64_t n, int width);
 

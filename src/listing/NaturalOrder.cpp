@@ -70,8 +70,9 @@ int NaturalCompareWith(std::string_view a, std::string_view b, Collate collate) 
 
 int FolderFirst(const FileEntry& a, const FileEntry& b) {
     auto first = [](const FileEntry& row) {
-        const auto c = row.attributes.empty() ? 0 : static_cast<unsigned char>(row.attributes[0]);
-        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<int>(c);
+        return row.attributes.empty()
+                   ? 0
+                   : static_cast<unsigned char>(engine::AsciiUpper(row.attributes[0]));
     };
     return Sign(first(b) - first(a));
 }
