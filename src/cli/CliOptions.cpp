@@ -34,13 +34,13 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
-        const auto spec = std::find_if(specs.begin(), specs.end(),
-                                       [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == specs.end()) {
+        const auto known = std::find_if(specs.begin(), specs.end(),
+                                        [&](const OptionSpec& s) { return s.name == name; });
+        if (known == specs.end()) {
             parsed.error = "unknown option " + OneLine(name);
             return parsed;
         }
-        if (!spec->takesValue) {
+        if (!known->takesValue) {
             if (equals != std::string::npos) {
                 parsed.error = std::string(name) + " takes no value";
                 return parsed;
