@@ -3,7 +3,8 @@
 namespace velmor::engine {
 
 Environment SystemEnvironment() {
-    return {SchemeForCodeset(platform::SystemCodeset()), platform::LocaleDateSeparators()};
+    return {SchemeForCodeset(platform::SystemCodeset()), platform::LocaleDateSeparators(),
+            RegexLibrary::Load(RegexLibrary::DefaultFolders())};
 }
 
 }  // namespace velmor::engine

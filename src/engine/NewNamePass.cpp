@@ -109,6 +109,13 @@ void RunCommandLine(CommandRun& run, std::string_view line) {
         }
         return;
     }
+    if (FindText(line, "/", scheme) != 0 && run.environment.HasRegex()) {
+        for (std::size_t k = 1; k < rows; ++k) {
+            run.commands[k].name =
+                run.environment.regex->RunRegexCommand(run.commands[k].name, line, scheme);
+        }
+        return;
+    }
     // Without a regular-expression library, a line with "/" is a replacement line when it
     // has ">" (and then faulty) and is ignored otherwise.
     if (FindText(line, ">", scheme) == 0) {

@@ -52,7 +52,7 @@ class BasicRulesTest : public ::testing::TestWithParam<Scheme> {
         settings.replaceTo = In(c.to);
         settings.extension = In(c.extension);
         settings.lowerCaseExtension = c.lowerExt;
-        const Environment environment{scheme(), {}};
+        const Environment environment{scheme(), {}, nullptr};
         const RuleContext context{settings, "/photos/base", environment};
         return ApplyBasicRule(context, folder, In(c.input), c.width, c.isFolder, c.rule, c.number);
     }
@@ -396,7 +396,7 @@ TEST_P(BasicRulesTest, BytesOutsideTheSchemeSurvive) {
         "cd.TXT";
     RenameSettings settings;
     settings.word = "x";
-    const Environment environment{scheme(), {}};
+    const Environment environment{scheme(), {}, nullptr};
     const RuleContext context{settings, "/f", environment};
     auto apply = [&](int rule) { return ApplyBasicRule(context, "/f/", name, 3, false, rule, 1); };
     EXPECT_EQ(apply(14),
@@ -422,7 +422,7 @@ TEST_F(DateRuleTest, StampsTheLastWriteTime) {
     // 2009-05-19 08:07:43 in Tokyo; the odd second reads as 42.
     folder_.MakeFile("f.TXT", 1242688063);
     RenameSettings settings;
-    const Environment environment{Scheme::Utf8, {"-", "."}};
+    const Environment environment{Scheme::Utf8, {"-", "."}, nullptr};
     const RuleContext context{settings, folder_.Path(), environment};
     const std::string dir = folder_.Path() + "/";
     auto apply = [&](std::string_view name) {

@@ -37,7 +37,7 @@ class CommandFuzzTest : public ::testing::TestWithParam<Scheme> {
         RenameSettings settings;
         settings.commandsEnabled = true;
         settings.commandText = text;
-        UpdateNewNames(rows_, settings, "/no/such/folder", Environment{GetParam(), {}});
+        UpdateNewNames(rows_, settings, "/no/such/folder", Environment{GetParam(), {}, nullptr});
         const std::string& first = rows_.front().newName;
         const bool error = first == kReplacementError || first == kMacroError;
         for (const FileEntry& row : rows_) {

@@ -33,7 +33,7 @@ class CommandPathTest : public ::testing::TestWithParam<engine::Scheme> {
         RenameSettings settings;
         settings.commandsEnabled = true;
         settings.commandText = In(commandText);
-        engine::UpdateNewNames(rows_, settings, listed, engine::Environment{scheme(), {}});
+        engine::UpdateNewNames(rows_, settings, listed, engine::Environment{scheme(), {}, regex_});
         std::vector<std::string> cells;
         for (const auto& row : rows_) {
             cells.push_back(Out(row.newName));
@@ -49,6 +49,7 @@ class CommandPathTest : public ::testing::TestWithParam<engine::Scheme> {
     }
 
     std::vector<FileEntry> rows_;
+    std::shared_ptr<const engine::RegexLibrary> regex_;  ///< none unless a test loads it
 };
 
 }  // namespace velmor::testing
