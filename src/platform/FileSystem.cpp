@@ -27,13 +27,10 @@ bool EntryExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
+std::optional<LocalDateTime> ToLocalDateTime(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
-    if (localtime_r(&st.st_mtim.tv_sec, &local) == nullptr) {
+    if (localtime_r(&t, &local) == nullptr) {
         return std::nullopt;
     }
     LocalDateTime time;
@@ -46,6 +43,14 @@ std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
     time.second = local.tm_sec & ~1;
     time.dayOfWeek = local.tm_wday;
     return time;
+}
+
+std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return ToLocalDateTime(st.st_mtim.tv_sec);
 }
 
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {

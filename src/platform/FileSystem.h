@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@ namespace velmor::platform {
 
 /// Whether a directory entry (file, folder or symbolic link itself) exists at path.
 bool EntryExists(const std::string& path);
+
+/// seconds since the epoch as local time, with the seconds rounded down to even as the
+/// two-second date stamps read them; nullopt when the C library cannot convert it.
+std::optional<LocalDateTime> ToLocalDateTime(std::int64_t seconds);
 
 /// Last-write time of the entry itself (lstat), in local time with the seconds rounded down
 /// to even, as the two-second date stamps read; nullopt when the entry does not exist.

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <clocale>
 #include <cwchar>
 
 namespace velmor::platform {
@@ -32,6 +33,15 @@ std::size_t SkipConversion(std::string_view format, std::size_t i) {
 
 std::string SystemCodeset() {
     return nl_langinfo(CODESET);
+}
+
+std::string MessagesLanguage() {
+    const char* name = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string_view locale = name != nullptr ? name : "";
+    if (locale.starts_with("ja") && (locale.size() == 2 || locale[2] == '_' || locale[2] == '.')) {
+        return "ja";
+    }
+    return "";
 }
 
 std::string FormatSeparator(std::string_view strftimeFormat, std::string_view fallback) {

@@ -23,6 +23,10 @@ DateSeparators LocaleDateSeparators();
 /// of the locale's codeset; fallback when there is none.
 std::string FormatSeparator(std::string_view strftimeFormat, std::string_view fallback);
 
+/// "ja" when the locale of messages (LC_MESSAGES, as set by setlocale) is Japanese, else "":
+/// the language in which texts taken from the system are shown.
+std::string MessagesLanguage();
+
 enum class NameForm { Abbreviated, Full };
 
 /// The locale's name of month (1-12) in its codeset; "" outside 1-12. Valid until the next

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmor::platform {
+
+/// The DOS attribute bits, as FAT keeps them and Samba stores them in user.DOSATTRIB.
+namespace dos {
+inline constexpr std::uint32_t kReadOnly = 0x01;
+inline constexpr std::uint32_t kHidden = 0x02;
+inline constexpr std::uint32_t kSystem = 0x04;
+inline constexpr std::uint32_t kFolder = 0x10;
+inline constexpr std::uint32_t kArchive = 0x20;
+}  // namespace dos
+
+/// What one lstat of an entry, and its user.DOSATTRIB, tell.
+struct EntryStatus {
+    bool isFolder = false;         ///< a directory itself (a link to one is not a folder)
+    std::uint64_t size = 0;        ///< st_size in bytes (of the link itself for a link)
+    std::int64_t modified = 0;     ///< last-write time, seconds since the epoch
+    std::uint32_t attributes = 0;  ///< dos:: bits: D folder, R no owner write permission,
+                                   ///< H a name starting with "." or the DOS hidden bit,
+                                   ///< A and S (and H) from user.DOSATTRIB
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+/// An entry with the hidden or the system attribute.
+inline bool IsHiddenOrSystem(std::uint32_t attributes) {
+    return (attributes & (dos::kHidden | dos::kSystem)) != 0;
+}
+
+/// The DOS bits of a user.DOSATTRIB value as Samba writes it: a NUL-terminated hex text
+/// ("0x20") alone (older Samba), or that text (possibly empty) followed by the NDR-encoded
+/// xattr_DosInfo of version 1 to 5 (newer Samba). nullopt when value holds none of these.
+std::optional<std::uint32_t> ParseDosAttrib(std::string_view value);
+
+/// The user.DOSATTRIB bits of the entry at path itself (a link is not followed); nullopt when it
+/// has none or they cannot be read.
+std::optional<std::uint32_t> ReadDosAttrib(const std::string& path);
+
+/// 0 when path names a folder (following a link) that can be opened for reading, else the
+/// errno that opening it gave (ENOENT, ENOTDIR, EACCES, ...).
+int FolderAccessError(const std::string& path);
+
+/// One open folder, read entry by entry with one lstat each, relative to the folder (no path
+/// is built per entry). Errors are values: a reader that failed to open or read says so in
+/// Error(); nothing throws.
+class FolderReader {
+  public:
+    /// Opens the folder at path, following a symbolic link at its end as the user named it.
+    /// With dosAttributes, each entry's user.DOSATTRIB is read as well: one more system call
+    /// per regular file and folder, left out for the rest of a file system that refuses them.
+    static FolderReader Open(const std::string& path, bool dosAttributes);
+    /// Opens the subfolder name of this folder, never through a symbolic link.
+    FolderReader OpenSubfolder(std::string_view name) const;
+
+    FolderReader(FolderReader&& other) noexcept;
+    FolderReader& operator=(FolderReader&& other) noexcept;
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+    ~FolderReader();
+
+    bool IsOpen() const { return dir_ != nullptr; }
+    /// errno of the failed open or of a failed read; 0 when none.
+    int Error() const { return error_; }
+    /// The status of the folder itself (of what was opened); valid when open.
+    const EntryStatus& Self() const { return self_; }
+
+    /// The next entry other than "." and "..", in the order the file system gives them; name is
+    /// valid until the next call. An entry gone before its lstat is skipped. false at the end,
+    /// or after a read error (Error() then tells).
+    bool Next(std::string_view& name, EntryStatus& status);
+
+  private:
+    FolderReader() = default;
+    static FolderReader FromDescriptor(int fd, std::string path, bool dosAttributes, int error,
+                                       const FolderReader* parent);
+    std::optional<std::uint32_t> EntryDosAttrib(const char* name);
+
+    DIR* dir_ = nullptr;
+    int error_ = 0;
+    EntryStatus self_;
+    std::string path_;            // for the lgetxattr fallback where getxattrat is missing
+    bool dosRequested_ = false;   // what the caller asked for
+    bool dosAttributes_ = false;  // still asked: off once the file system refused
+};
+
+}  // namespace velmor::platform
