@@ -12,6 +12,9 @@ namespace velmor::cli {
 /// The whole program: the first argument picks the command.
 int RunCli(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 
+/// velmor-cli list: the rows of a folder with their column texts.
+int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
 /// velmor-cli preview: the new names that the rule options give the rows of a folder.
 int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 

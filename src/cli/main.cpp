@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "Batch renaming from the shell, with the rules of the Velmor window.\n"
     "\n"
     "Commands:\n"
+    "  list      list the entries of a folder with their sizes, types, times and attributes\n"
     "  preview   show the new names a rule would give the entries of a folder\n"
     "\n"
     "Run 'velmor-cli COMMAND --help' for the options of a command.\n";
@@ -26,6 +27,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"list", RunList},
     {"preview", RunPreview},
 };
 

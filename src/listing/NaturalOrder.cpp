@@ -2,6 +2,7 @@
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/Codec.h"
+#include "listing/ColumnText.h"
 
 namespace velmor::listing {
 
@@ -147,36 +149,134 @@ int CompareByName(const FileEntry& a, const FileEntry& b, const NameCollator& co
     return NaturalCompare(a.name, b.name, collator);
 }
 
-void SortByName(std::vector<FileEntry>& rows, const NameCollator& collator) {
-    // The collation reads UTF-8; names of the other scheme are decoded once here instead of
-    // twice per comparison.
-    std::vector<std::string> decoded;
-    if (collator.TextScheme() != engine::Scheme::Utf8) {
-        decoded.reserve(rows.size());
+void NameCollator::AppendSortKey(std::string_view text, std::string& keys) const {
+    std::string decoded;
+    if (scheme_ != engine::Scheme::Utf8) {
+        decoded = engine::ToDisplayUtf8(text, scheme_);
+        text = decoded;
+    }
+    std::u16string utf16(text.size() + 1, u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, text.data(),
+                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    if (collator_ == nullptr || U_FAILURE(status)) {
+        keys += '\0';
+        return;
+    }
+    const std::size_t start = keys.size();
+    // Keys are rarely longer than three bytes a character; ICU tells the length when they are.
+    std::size_t capacity = static_cast<std::size_t>(length) * 3 + 16;
+    for (;;) {
+        keys.resize(start + capacity);
+        const int32_t needed = ucol_getSortKey(
+            collator_, reinterpret_cast<const UChar*>(utf16.data()), length,
+            reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(capacity));
+        if (needed <= 0) {
+            keys.resize(start);
+            keys += '\0';
+            return;
+        }
+        if (static_cast<std::size_t>(needed) <= capacity) {
+            keys.resize(start + static_cast<std::size_t>(needed));  // the key ends with its 0
+            return;
+        }
+        capacity = static_cast<std::size_t>(needed);
+    }
+}
+
+namespace {
+
+// The collation keys of one text per row, in one buffer.
+class RowKeys {
+  public:
+    template <class Text>
+    RowKeys(const std::vector<FileEntry>& rows, const NameCollator& collator, Text text) {
+        offsets_.reserve(rows.size());
+        buffer_.reserve(rows.size() * 32);
         for (const FileEntry& row : rows) {
-            decoded.push_back(engine::ToDisplayUtf8(row.name, collator.TextScheme()));
+            offsets_.push_back(buffer_.size());
+            collator.AppendSortKey(text(row), buffer_);
         }
     }
-    auto collationText = [&](std::size_t k) -> std::string_view {
-        return decoded.empty() ? std::string_view(rows[k].name) : std::string_view(decoded[k]);
+    int Compare(std::size_t x, std::size_t y) const {
+        return Sign(std::strcmp(buffer_.data() + offsets_[x], buffer_.data() + offsets_[y]));
+    }
+
+  private:
+    std::string buffer_;
+    std::vector<std::size_t> offsets_;
+};
+
+const std::string* ColumnText(const FileEntry& row, int column) {
+    switch (column) {
+        case 2:
+            return &row.newName;
+        case 4:
+            return &row.relativePath;
+        case 5:
+            return &row.type;
+        case 6:
+            return &row.modified;
+        case 7:
+            return &row.attributes;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& collator) {
+    const int column = sortKey < 0 ? -sortKey : sortKey;
+    const int sign = sortKey < 0 ? -1 : 1;
+    std::optional<RowKeys> nameKeys;
+    std::optional<RowKeys> columnKeys;
+    std::vector<std::uint64_t> sizes;
+    if (column == 3) {
+        sizes.reserve(rows.size());
+        for (const FileEntry& row : rows) {
+            sizes.push_back(SizeTextValue(row.size));
+        }
+    } else if (ColumnText(FileEntry{}, column) != nullptr) {
+        columnKeys.emplace(rows, collator, [column](const FileEntry& row) -> std::string_view {
+            return *ColumnText(row, column);
+        });
+        nameKeys.emplace(rows, collator,
+                         [](const FileEntry& row) -> std::string_view { return row.name; });
+    } else if (column == 1) {
+        nameKeys.emplace(rows, collator,
+                         [](const FileEntry& row) -> std::string_view { return row.name; });
+    }
+
+    auto compare = [&](std::size_t x, std::size_t y) {
+        const FileEntry& a = rows[x];
+        const FileEntry& b = rows[y];
+        if (const int r = FolderFirst(a, b); r != 0) {
+            return r;
+        }
+        if (column == 1) {
+            return sign * NaturalCompareWith(a.name, b.name, [&] {
+                       const int c = nameKeys->Compare(x, y);
+                       return c != 0 ? c : CompareBytes(a.name, b.name);
+                   });
+        }
+        if (column == 3) {
+            return sign * (sizes[x] < sizes[y] ? -1 : sizes[x] > sizes[y] ? 1 : 0);
+        }
+        if (columnKeys) {
+            const int c = columnKeys->Compare(x, y);
+            return sign * (c != 0 ? c : nameKeys->Compare(x, y));
+        }
+        return 0;
     };
 
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // The natural comparison is not transitive for every set of names (x2 < x3z < x10z < x2);
-    // the merge sort stays within bounds all the same, and keeps equal names in scan order.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        const FileEntry& a = rows[x];
-        const FileEntry& b = rows[y];
-        int r = FolderFirst(a, b);
-        if (r == 0) {
-            r = NaturalCompareWith(a.name, b.name, [&] {
-                const int c = collator.CollateUtf8(collationText(x), collationText(y));
-                return c != 0 ? c : CompareBytes(a.name, b.name);
-            });
-        }
-        return r < 0;
-    });
+    // the merge sort stays within bounds all the same, and keeps equal rows in scan order.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return compare(x, y) < 0; });
 
     std::vector<FileEntry> sorted;
     sorted.reserve(rows.size());
@@ -184,6 +284,10 @@ void SortByName(std::vector<FileEntry>& rows, const NameCollator& collator) {
         sorted.push_back(std::move(rows[k]));
     }
     rows = std::move(sorted);
+}
+
+int NextSortKey(int sortKey, int columnIndex) {
+    return columnIndex + 1 == sortKey ? -sortKey : columnIndex + 1;
 }
 
 }  // namespace velmor::listing

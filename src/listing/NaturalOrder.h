@@ -29,9 +29,11 @@ class NameCollator {
 
     engine::Scheme TextScheme() const { return scheme_; }
 
-  private:
-    friend void SortByName(std::vector<FileEntry>& rows, const NameCollator& collator);
+    /// Appends the collation key of text (in the scheme) to keys, ended by a 0 byte: the keys
+    /// of two texts compare bytewise (strcmp) as the collation orders them, ties included.
+    void AppendSortKey(std::string_view text, std::string& keys) const;
 
+  private:
     /// The collation order of two texts in UTF-8, 0 when the collation ties.
     int CollateUtf8(std::string_view a, std::string_view b) const;
 
@@ -50,8 +52,18 @@ int NaturalCompare(std::string_view a, std::string_view b, const NameCollator& c
 /// then the natural comparison of the names.
 int CompareByName(const FileEntry& a, const FileEntry& b, const NameCollator& collator);
 
-/// Sorts rows by CompareByName; rows whose names are equal (in different subfolders) keep their
-/// order. Decodes each name once, so it stays quick for large lists in either scheme.
-void SortByName(std::vector<FileEntry>& rows, const NameCollator& collator);
+/// Orders rows by sortKey (a column's index in the list plus one, negative for descending), as
+/// the list shows them. Folder rows (attributes beginning with "D") come first in either
+/// direction. Then |sortKey| 1 orders by the natural comparison of the names; 3 by the sizes
+/// their texts stand for (SizeTextValue), compared as numbers; 2, 4, 5, 6 and 7 by the texts of
+/// the new name, relative path, type, modified and attributes columns in the locale's
+/// case-insensitive order, and by the names where those are equal. Rows that compare equal
+/// keep their order; any other sortKey keeps the order after the folders. Each text is
+/// decoded and keyed once, so it stays quick for large lists in either scheme.
+void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& collator);
+
+/// The sortKey after a click on the column of columnIndex (0-based): the same column again
+/// reverses the direction, another one sorts by it ascending.
+int NextSortKey(int sortKey, int columnIndex);
 
 }  // namespace velmor::listing

@@ -113,7 +113,7 @@ std::vector<std::string> Names(const std::vector<FileEntry>& rows) {
     return names;
 }
 
-TEST(SortByNameTest, FoldersFirstThenNaturalOrder) {
+TEST(SortListByNameTest, FoldersFirstThenNaturalOrder) {
     for (Scheme scheme : {Scheme::Utf8, Scheme::Cp932}) {
         SCOPED_TRACE(scheme == Scheme::Utf8 ? "UTF-8" : "CP932");
         const NameCollator collator(scheme);
@@ -123,14 +123,14 @@ TEST(SortByNameTest, FoldersFirstThenNaturalOrder) {
             Row("file2.txt", false),  Row("ABC", false),   Row("beta", true),
             Row("file10", false),     Row("a.txt", false),
         };
-        SortByName(rows, collator);
+        SortList(rows, 1, collator);
         EXPECT_EQ(Names(rows), (std::vector<std::string>{"/A", "/beta", "/Zeta", "/a.txt", "/ABC",
                                                          "/abc", "/b.txt", "/file2.txt", "/file10",
                                                          "/file10.txt", "/file9"}));
     }
 }
 
-TEST(SortByNameTest, EqualNamesKeepTheirScanOrder) {
+TEST(SortListByNameTest, EqualNamesKeepTheirScanOrder) {
     // Enough rows that the sort cannot get by with an insertion sort.
     const NameCollator collator(Scheme::Utf8);
     std::vector<FileEntry> rows;
@@ -141,16 +141,16 @@ TEST(SortByNameTest, EqualNamesKeepTheirScanOrder) {
         expected.push_back(relativePath + "/x.txt");
     }
     rows.push_back(Row("a.txt", false, "/b"));
-    SortByName(rows, collator);
+    SortList(rows, 1, collator);
     EXPECT_EQ(Names(rows), expected);
 }
 
-TEST(SortByNameTest, AgreesWithCompareByName) {
+TEST(SortListByNameTest, AgreesWithCompareByName) {
     const NameCollator collator(Scheme::Utf8);
     std::vector<FileEntry> rows = {Row("img12.png", false), Row("Img3.png", false),
                                    Row("img3.png", false),  Row("docs", true),
                                    Row("img1.png", false),  Row("\xC3\xA9t\xC3\xA9", false)};
-    SortByName(rows, collator);
+    SortList(rows, 1, collator);
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_LT(CompareByName(rows[i], rows[i + 1], collator), 0);

@@ -1,0 +1,77 @@
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "cli/ListingOptions.h"
+#include "engine/Environment.h"
+#include "listing/Listing.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr const char* kListUsage =
+    "Usage: velmor-cli list [LISTING OPTIONS] FOLDER\n"
+    "\n"
+    "Lists the files and folders of FOLDER (the current folder is \".\") as the Velmor window\n"
+    "shows them, one line per entry in display order:\n"
+    "  name TAB size TAB relative path TAB type TAB modified TAB attributes\n"
+    "The relative path is empty in FOLDER itself and \"/sub/dir\" below it. Attributes are\n"
+    "DRHAS (folder, read-only, hidden, archive, system), \"-\" for each one absent. In every\n"
+    "field \\ is written \\\\, a line feed \\n and a TAB \\t; other bytes as they are.\n"
+    "\n";
+
+std::vector<OptionSpec> ListSpecs() {
+    std::vector<OptionSpec> specs{{"--help", false}};
+    const auto listing = ListingOptionSpecs();
+    specs.insert(specs.end(), listing.begin(), listing.end());
+    return specs;
+}
+
+}  // namespace
+
+int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    const std::vector<OptionSpec> specs = ListSpecs();
+    const ParsedArgs parsed = ParseArgs(args, specs);
+    if (!parsed.error.empty()) {
+        return ReportUsageError(err, parsed.error + " (see velmor-cli list --help)");
+    }
+    if (parsed.Has("--help")) {
+        std::fputs(kListUsage, out);
+        std::fputs(kListingOptionsHelp, out);
+        return 0;
+    }
+    listing::ListingInputs inputs;
+    if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    const engine::Environment environment = engine::SystemEnvironment();
+    std::string folder;
+    std::vector<FileEntry> rows;
+    if (const int status =
+            ListFolderOperand(parsed, "list", inputs, environment, folder, rows, err);
+        status != 0) {
+        return status;
+    }
+
+    LineWriter writer(out);
+    for (const FileEntry& row : rows) {
+        std::string& line = writer.Line();
+        for (const std::string* field :
+             {&row.name, &row.size, &row.relativePath, &row.type, &row.modified, &row.attributes}) {
+            if (field != &row.name) {
+                line += '\t';
+            }
+            AppendField(line, *field);
+        }
+        writer.EndLine();
+    }
+    if (!writer.Finish()) {
+        std::fputs("velmor-cli: cannot write the output\n", err);
+        return kOutputFailedStatus;
+    }
+    return 0;
+}
+
+}  // namespace velmor::cli

@@ -1,0 +1,133 @@
+#include "cli/ListingOptions.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "listing/ColumnText.h"
+#include "listing/NaturalOrder.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderReader.h"
+#include "platform/Locale.h"
+#include "platform/MimeDatabase.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr OptionSpec kListingSpecs[] = {
+    {"--recursive", false}, {"--filter", true},   {"--show-hidden", false}, {"--no-folders", false},
+    {"--bytes", false},     {"--seconds", false}, {"--sort", true},
+};
+
+// The columns of the list; SortKey is a column's index plus one.
+constexpr int kColumnCount = 7;
+
+}  // namespace
+
+const char* const kListingOptionsHelp =
+    "Listing options:\n"
+    "  --recursive          also list every subfolder, depth first\n"
+    "  --filter TEXT        only names that contain TEXT, ignoring case (* and ? are\n"
+    "                       wildcards); a TEXT beginning with / is a regular expression\n"
+    "  --show-hidden        also list hidden and system entries\n"
+    "  --no-folders         list no folders as rows (subfolders are still searched)\n"
+    "  --bytes              sizes in bytes instead of kilobytes\n"
+    "  --seconds            modified times with seconds\n"
+    "  --sort KEY           column number and direction: 1 name, 2 new name, 3 size,\n"
+    "                       4 relative path, 5 type, 6 modified, 7 attributes; negative for\n"
+    "                       descending (default 1); folders always come first\n";
+
+std::span<const OptionSpec> ListingOptionSpecs() {
+    return kListingSpecs;
+}
+
+std::string ApplyListingOptions(const ParsedArgs& parsed, listing::ListingInputs& inputs) {
+    inputs.subfolders = parsed.Has("--recursive");
+    if (const std::string* filter = parsed.Last("--filter")) {
+        inputs.patternMode = true;
+        inputs.filterText = *filter;
+    }
+    inputs.hideHiddenAndSystem = !parsed.Has("--show-hidden");
+    inputs.showFolders = !parsed.Has("--no-folders");
+    inputs.sizeInBytes = parsed.Has("--bytes");
+    inputs.timeWithSeconds = parsed.Has("--seconds");
+    if (const std::string* sort = parsed.Last("--sort")) {
+        std::string error;
+        const auto key = ReadIntegerOption("--sort", *sort, -kColumnCount, kColumnCount, error);
+        if (!key) {
+            return error;
+        }
+        if (*key == 0) {
+            return "--sort: must be a column from 1 to 7, or -1 to -7 for descending, not 0";
+        }
+        inputs.sortKey = *key;
+    }
+    return {};
+}
+
+int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
+                      const listing::ListingInputs& inputs, const engine::Environment& environment,
+                      std::string& folder, std::vector<FileEntry>& rows, std::FILE* err) {
+    const std::string name(command);
+    if (parsed.operands.empty()) {
+        return ReportUsageError(err,
+                                name + ": no folder given (see velmor-cli " + name + " --help)");
+    }
+    if (parsed.operands.size() > 1) {
+        return ReportUsageError(
+            err, name + ": one folder only, not also '" + OneLine(parsed.operands[1]) + "'");
+    }
+    folder = listing::AbsoluteFolderPath(parsed.operands[0]);
+
+    auto database = std::make_shared<const platform::MimeDatabase>(
+        platform::MimeDatabase::DefaultDataFolders(), platform::MessagesLanguage());
+    listing::FileTypeNamer types(database, environment.scheme);
+    const listing::NameCollator collator(environment.scheme);
+    listing::ListingServices services;
+    services.scheme = environment.scheme;
+    services.regex = environment.regex.get();
+    services.types = &types;
+    services.collator = &collator;
+    if (!listing::ListFolder(folder, inputs, services, rows)) {
+        const std::string shown = "'" + OneLine(parsed.operands[0]) + "'";
+        const int error = platform::FolderAccessError(folder);
+        return ReportUsageError(err, error == ENOENT    ? "no such folder " + shown
+                                     : error == ENOTDIR ? "not a folder " + shown
+                                                        : "cannot read the folder " + shown);
+    }
+    return 0;
+}
+
+void AppendField(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+void LineWriter::EndLine() {
+    buffer_ += '\n';
+    if (buffer_.size() >= kChunk) {
+        failed_ = failed_ || std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size();
+        buffer_.clear();
+    }
+}
+
+bool LineWriter::Finish() {
+    failed_ = failed_ || std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size();
+    buffer_.clear();
+    return std::fflush(out_) == 0 && !failed_;
+}
+
+}  // namespace velmor::cli

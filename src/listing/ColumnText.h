@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Text.h"
+#include "model/LocalDateTime.h"
+
+namespace velmor::platform {
+class MimeDatabase;
+}
+
+// The texts of the list's columns, from what the file system tells of an entry.
+
+namespace velmor::listing {
+
+/// The size column: kilobytes rounded up and " KB" (1025 bytes give "2 KB"), or with inBytes
+/// the bytes and " B"; digits grouped in threes by ",". The whole 64-bit size is shown.
+std::string FormatSize(std::uint64_t bytes, bool inBytes);
+
+/// The size a size text stands for: the digits before its last blank, commas left out; 0 when
+/// there are none, the largest value when they overflow.
+std::uint64_t SizeTextValue(std::string_view sizeText);
+
+/// The attributes column: "DRHAS", each letter "-" when its platform::dos bit is absent.
+std::string FormatAttributes(std::uint32_t dosBits);
+
+/// The modified column: "yyyy/mm/dd hh:nn", or "yyyy/mm/dd hh:nn:ss" with withSeconds.
+std::string FormatModified(const LocalDateTime& time, bool withSeconds);
+
+/// FormatModified of seconds since the epoch in local time, held at two seconds; "" when the
+/// time cannot be converted.
+std::string FormatModifiedSeconds(std::int64_t seconds, bool withSeconds);
+
+/// The name's text from its last "." on ("" when it has none).
+std::string_view NameExtension(std::string_view name);
+
+/// The type column, remembered per extension. The description comes from the shared MIME
+/// database when it has one that the scheme can write; otherwise the extension without its
+/// first character, its ASCII letters upper-cased, and " ファイル" (".xyz" gives
+/// "XYZ ファイル", "" gives " ファイル").
+class FileTypeNamer {
+  public:
+    /// database may be null: then every type is the fallback text.
+    FileTypeNamer(std::shared_ptr<const platform::MimeDatabase> database, engine::Scheme scheme);
+    ~FileTypeNamer();
+
+    const std::string& FormatFileType(std::string_view extension);
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::string Describe(std::string_view extension) const;
+
+    std::shared_ptr<const platform::MimeDatabase> database_;
+    engine::Scheme scheme_;
+    std::string fileWord_;  // " ファイル" in the scheme
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> cache_;
+};
+
+}  // namespace velmor::listing

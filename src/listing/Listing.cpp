@@ -1,0 +1,157 @@
+#include "listing/Listing.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "listing/ColumnText.h"
+#include "listing/NameFilter.h"
+#include "listing/NaturalOrder.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderReader.h"
+
+namespace velmor::listing {
+
+namespace {
+
+// Icons of the program's image list: a closed folder and a plain file.
+constexpr int kFolderIcon = 2;
+constexpr int kFileIcon = 22;
+constexpr std::size_t kProgressEveryRows = 1024;
+
+struct FolderId {
+    std::uint64_t device;
+    std::uint64_t inode;
+    friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+
+class Scan {
+  public:
+    Scan(const ListingInputs& inputs, const ListingServices& services, std::vector<FileEntry>& rows)
+        : inputs_(inputs),
+          services_(services),
+          subfolders_(inputs.subfolders || inputs.subfoldersOnce),
+          filter_(inputs.patternMode || inputs.filterOnce, inputs.filterText, services.scheme,
+                  services.regex),
+          rows_(rows) {}
+
+    void Folder(platform::FolderReader& reader, const std::string& relativePath,
+                const std::string& fullPath) {
+        Report(fullPath);
+        path_.push_back({reader.Self().device, reader.Self().inode});
+        std::vector<std::string> subfolders;
+        std::string_view name;
+        platform::EntryStatus status;
+        while (reader.Next(name, status)) {
+            const bool hiddenOrSystem = platform::IsHiddenOrSystem(status.attributes);
+            if (subfolders_ && status.isFolder && !hiddenOrSystem) {
+                subfolders.emplace_back(name);
+            }
+            if (hiddenOrSystem && inputs_.hideHiddenAndSystem) {
+                continue;
+            }
+            if (status.isFolder && !inputs_.showFolders) {
+                continue;
+            }
+            if (!filter_.Passes(name)) {
+                continue;
+            }
+            AddRow(name, status, relativePath);
+            if (rows_.size() % kProgressEveryRows == 0) {
+                Report(fullPath);
+            }
+        }
+        for (const std::string& subfolder : subfolders) {
+            platform::FolderReader child = reader.OpenSubfolder(subfolder);
+            if (child.IsOpen() && !OnPath(child)) {
+                Folder(child, relativePath + "/" + subfolder,
+                       platform::JoinPath(fullPath, subfolder));
+            }
+            if (services_.cancel != nullptr && services_.cancel->load()) {
+                break;
+            }
+        }
+        path_.pop_back();
+    }
+
+  private:
+    void Report(const std::string& fullPath) const {
+        if (services_.progress) {
+            services_.progress(ListingProgress{rows_.size(), fullPath});
+        }
+    }
+
+    bool OnPath(const platform::FolderReader& folder) const {
+        const FolderId id{folder.Self().device, folder.Self().inode};
+        for (const FolderId& onPath : path_) {
+            if (onPath == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void AddRow(std::string_view name, const platform::EntryStatus& status,
+                const std::string& relativePath) {
+        FileEntry& row = rows_.emplace_back();
+        row.name = name;
+        row.size = FormatSize(status.isFolder ? 0 : status.size, inputs_.sizeInBytes);
+        row.relativePath = relativePath;
+        row.type = services_.types->FormatFileType(NameExtension(name));
+        row.modified = FormatModifiedSeconds(status.modified, inputs_.timeWithSeconds);
+        row.attributes = FormatAttributes(status.attributes);
+        row.icon = status.isFolder ? kFolderIcon : kFileIcon;
+    }
+
+    const ListingInputs& inputs_;
+    const ListingServices& services_;
+    const bool subfolders_;
+    const NameFilter filter_;
+    std::vector<FileEntry>& rows_;
+    std::vector<FolderId> path_;  // the folders being scanned, from the listed one down
+};
+
+}  // namespace
+
+std::optional<ListingOutcome> ListFolder(const std::string& folder, const ListingInputs& inputs,
+                                         const ListingServices& services,
+                                         std::vector<FileEntry>& rows) {
+    if (services.cancel != nullptr) {
+        services.cancel->store(false);
+    }
+    platform::FolderReader reader = platform::FolderReader::Open(folder, services.dosAttributes);
+    if (!reader.IsOpen()) {
+        return std::nullopt;
+    }
+    rows.clear();
+    Scan scan(inputs, services, rows);
+    scan.Folder(reader, "", folder);
+
+    ListingOutcome outcome;
+    outcome.cancelled = services.cancel != nullptr && services.cancel->load();
+    if (!outcome.cancelled) {
+        SortList(rows, inputs.sortKey, *services.collator);
+    }
+    outcome.fastMode = DecideFastMode(inputs.modes, inputs.flexModeLimit, rows.size());
+    return outcome;
+}
+
+bool DecideFastMode(int modes, int flexModeLimit, std::size_t rowCount) {
+    const bool flexible = modes == 1;
+    const bool fewRows = flexModeLimit > 0 && rowCount < static_cast<std::size_t>(flexModeLimit);
+    return !(flexible && fewRows);
+}
+
+std::string AbsoluteFolderPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        absolute = path;
+    }
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace velmor::listing
