@@ -1,0 +1,195 @@
+#include "platform/FolderReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
+
+namespace velmor::platform {
+namespace {
+
+using namespace std::string_literals;
+
+// Samba's values as its NDR code lays them out: the hex text with its NUL, the version aligned
+// to 2, the level, the info structure aligned to 4.
+const std::string kVersion5Archive =  // empty hex text, valid_flags ATTRIB|CREATE_TIME, attrib 0x20
+    "\0\0\x05\0\x05\0\0\0\x11\0\0\0\x20\0\0\0\x01\x02\x03\x04\x05\x06\x07\x08"s;
+const std::string kVersion3HiddenSystem =  // "0x6", valid_flags ATTRIB, attrib 0x06, sizes...
+    "0x6\0\x03\0\x03\0\x01\0\0\0\x06\0\0\0"s + std::string(32, '\0');
+
+TEST(ParseDosAttribTest, ReadsTheTextAndTheBinaryForms) {
+    struct Case {
+        const char* name;
+        std::string value;
+        std::optional<std::uint32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"hex text with its NUL", "0x20\0"s, 0x20},
+        {"hex text without NUL", "0x26", 0x26},
+        {"upper-case hex digits", "0X2A\0"s, 0x2A},
+        {"version 5, empty text", kVersion5Archive, 0x20},
+        {"version 3 after its text", kVersion3HiddenSystem, 0x06},
+        {"version 1: attrib first", "0x1\0\x01\0\x01\0\x21\0\0\0"s, 0x21},
+        {"version 2: flags, then attrib", "\0\0\x02\0\x02\0\0\0\0\0\0\0\x04\0\0\0"s, 0x04},
+        {"version 4 without a valid attrib", "\0\0\x04\0\x04\0\0\0\x10\0\0\0\x22\0\0\0"s,
+         std::nullopt},
+        {"truncated info falls back to the text", "0x2\0\x05\0\x05\0\0\0\x01"s, 0x02},
+        {"unknown version falls back to the text", "0x20\0\x09\0\x09\0"s, 0x20},
+        {"no text, no info", "\0"s, std::nullopt},
+        {"not hex", "hidden", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseDosAttrib(c.value), c.expected);
+    }
+}
+
+struct Seen {
+    EntryStatus status;
+    int count = 0;
+};
+
+std::map<std::string, Seen> ReadAll(FolderReader& reader) {
+    std::map<std::string, Seen> seen;
+    std::string_view name;
+    EntryStatus status;
+    while (reader.Next(name, status)) {
+        Seen& s = seen[std::string(name)];
+        s.status = status;
+        ++s.count;
+    }
+    return seen;
+}
+
+class FolderReaderTest : public ::testing::Test {
+  protected:
+    std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
+
+    // Sets user.DOSATTRIB; false when this file system keeps no user attributes.
+    bool SetDosAttrib(const std::string& name, const std::string& value) const {
+        if (lsetxattr(Path(name).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) {
+            return true;
+        }
+        EXPECT_EQ(errno, ENOTSUP) << name;
+        return false;
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(FolderReaderTest, GivesEachEntryOnceWithItsOwnStatus) {
+    // 2009-05-19 08:07:43 in Tokyo.
+    folder_.MakeFile("a.txt", 1242688063, "hello");
+    folder_.MakeFile("read-only.txt");
+    ASSERT_EQ(chmod(Path("read-only.txt").c_str(), 0444), 0);
+    folder_.MakeFolder("sub");
+    folder_.MakeFile(".dotfile");
+    ASSERT_EQ(symlink("sub", Path("link-to-sub").c_str()), 0);
+    ASSERT_EQ(symlink("nothing", Path("dangling").c_str()), 0);
+    const int fd = open(Path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 5'000'000'000), 0);  // sparse: no space taken
+    close(fd);
+
+    FolderReader reader = FolderReader::Open(folder_.Path(), true);
+    ASSERT_TRUE(reader.IsOpen());
+    const auto seen = ReadAll(reader);
+    EXPECT_EQ(reader.Error(), 0);
+
+    ASSERT_EQ(seen.size(), 7u);
+    for (const auto& [name, s] : seen) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(s.count, 1);
+    }
+    const EntryStatus& a = seen.at("a.txt").status;
+    EXPECT_FALSE(a.isFolder);
+    EXPECT_EQ(a.size, 5u);
+    EXPECT_EQ(a.modified, 1242688063);
+    EXPECT_EQ(a.attributes, 0u);
+    EXPECT_EQ(seen.at("read-only.txt").status.attributes, dos::kReadOnly);
+    EXPECT_TRUE(seen.at("sub").status.isFolder);
+    EXPECT_EQ(seen.at("sub").status.attributes, dos::kFolder);
+    EXPECT_EQ(seen.at(".dotfile").status.attributes, dos::kHidden);
+    EXPECT_FALSE(seen.at("link-to-sub").status.isFolder);
+    EXPECT_EQ(seen.at("link-to-sub").status.attributes, 0u);
+    EXPECT_EQ(seen.at("link-to-sub").status.size, 3u);  // the link's own size
+    EXPECT_FALSE(seen.at("dangling").status.isFolder);
+    EXPECT_EQ(seen.at("huge").status.size, 5'000'000'000u);
+}
+
+TEST_F(FolderReaderTest, TakesHiddenSystemAndArchiveFromTheDosAttribute) {
+    folder_.MakeFile("text-form");
+    folder_.MakeFile("binary-form");
+    folder_.MakeFolder("folder-form");
+    folder_.MakeFile("plain");
+    if (!SetDosAttrib("text-form", "0x27\0"s)) {
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes";
+    }
+    ASSERT_TRUE(SetDosAttrib("binary-form", kVersion5Archive));
+    ASSERT_TRUE(SetDosAttrib("folder-form", kVersion3HiddenSystem));
+
+    FolderReader reader = FolderReader::Open(folder_.Path(), true);
+    const auto seen = ReadAll(reader);
+    // The read-only bit of the attribute counts for nothing: R is the owner's write permission.
+    EXPECT_EQ(seen.at("text-form").status.attributes, dos::kHidden | dos::kSystem | dos::kArchive);
+    EXPECT_EQ(seen.at("binary-form").status.attributes, dos::kArchive);
+    EXPECT_EQ(seen.at("folder-form").status.attributes, dos::kFolder | dos::kHidden | dos::kSystem);
+    EXPECT_EQ(seen.at("plain").status.attributes, 0u);
+
+    FolderReader withoutDos = FolderReader::Open(folder_.Path(), false);
+    EXPECT_EQ(ReadAll(withoutDos).at("text-form").status.attributes, 0u);
+    EXPECT_EQ(ReadDosAttrib(Path("binary-form")), 0x20u);
+    EXPECT_EQ(ReadDosAttrib(Path("plain")), std::nullopt);
+}
+
+TEST_F(FolderReaderTest, OpeningFailsWithTheReasonAsAValue) {
+    folder_.MakeFile("file");
+    folder_.MakeFolder("sub/inner");
+    ASSERT_EQ(symlink("sub", Path("link").c_str()), 0);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", Path("sub"), 0},
+        {"a link to a folder, as the user names it", Path("link"), 0},
+        {"nothing there", Path("missing"), ENOENT},
+        {"a file", Path("file"), ENOTDIR},
+        {"below a file", Path("file/x"), ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FolderAccessError(c.path), c.expected);
+        const FolderReader reader = FolderReader::Open(c.path, true);
+        EXPECT_EQ(reader.IsOpen(), c.expected == 0);
+        EXPECT_EQ(reader.Error(), c.expected);
+    }
+
+    FolderReader parent = FolderReader::Open(folder_.Path(), true);
+    EXPECT_TRUE(parent.OpenSubfolder("sub").IsOpen());
+    // A subfolder is never entered through a link.
+    const FolderReader throughLink = parent.OpenSubfolder("link");
+    EXPECT_FALSE(throughLink.IsOpen());
+    EXPECT_NE(throughLink.Error(), 0);
+    EXPECT_EQ(parent.OpenSubfolder("missing").Error(), ENOENT);
+    std::string_view name;
+    EntryStatus status;
+    FolderReader missing = parent.OpenSubfolder("missing");
+    EXPECT_FALSE(missing.Next(name, status));
+}
+
+}  // namespace
+}  // namespace velmor::platform
