@@ -1,67 +1,19 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "cli/CliRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the built velmor-cli with args, standard output and error captured in files.
-Outcome RunCli(const std::vector<std::string>& args, const fs::path& scratch) {
-    const fs::path outPath = scratch / "stdout";
-    const fs::path errPath = scratch / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<std::string> argStrings = {VELMOR_CLI_PATH};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    Outcome outcome;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
-        return outcome;
-    }
-    int waitStatus = 0;
-    waitpid(pid, &waitStatus, 0);
-    outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    outcome.out = ReadAll(outPath);
-    outcome.err = ReadAll(errPath);
-    return outcome;
-}
+using velmor::testing::Outcome;
+using velmor::testing::RunCli;
 
 int LineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -262,6 +214,37 @@ TEST_F(PreviewTest, ValuesAtTheEdgesOfTheirRanges) {
                                   base_);
     EXPECT_EQ(dashed.status, 0);
     EXPECT_EQ(dashed.out, "\tb.txt\tb1.txt\n");
+}
+
+TEST_F(PreviewTest, ListingOptionsChooseTheRowsAndTheirOrder) {
+    for (const char* name : {"a.txt", "b.TXT", "c.doc", ".hidden.txt"}) {
+        MakeFile(name);
+    }
+    MakeFolder("txt-folder");
+    const Outcome filtered = Preview(
+        {"--filter", "txt", "--sort", "-1", "--show-hidden", "--rule", "11", "--word", "x"});
+    EXPECT_EQ(filtered.status, 0);
+    EXPECT_EQ(filtered.err, "");
+    EXPECT_EQ(filtered.out,
+              "\ttxt-folder\txtxt-folder\n"
+              "\tb.TXT\txb.txt\n"
+              "\ta.txt\txa.txt\n"
+              "\t.hidden.txt\tx.hidden.txt\n");
+    const Outcome noFolders = Preview({"--no-folders", "--rule", "14"});
+    EXPECT_EQ(noFolders.out, "\ta.txt\tA.txt\n\tb.TXT\tB.txt\n\tc.doc\tC.doc\n");
+}
+
+TEST_F(PreviewTest, ControlCharactersAndBackslashesAreEscaped) {
+    MakeFolder("tab\there");
+    MakeFile("tab\there/new\nline");
+    MakeFile("back\\slash");
+    const Outcome outcome = Preview({"--recursive", "--rule", "11", "--word", "x"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "\ttab\\there\txtab\\there\n"
+              // The rule writes the backslash, forbidden in names, full width.
+              "\tback\\\\slash\txback\uffe5slash\n"
+              "/tab\\there\tnew\\nline\txnew\\nline\n");
 }
 
 TEST(UsageTest, HelpGoesToStandardOutputAndNoArgumentsToStandardError) {
