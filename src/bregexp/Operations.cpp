@@ -1,0 +1,80 @@
+#include "bregexp/Operations.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace velmor::bregexp {
+
+namespace {
+
+std::string StoppedNote(const CompiledPattern& pattern) {
+    return "no match: " + pattern.StopReason();
+}
+
+int ClampedCount(std::size_t count) {
+    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+}  // namespace
+
+CallOutcome RunMatch(PreparedCommand& command, std::string_view target, std::string& out) {
+    CompiledPattern& pattern = *command.pattern;
+    switch (pattern.Find(target, 0, false)) {
+        case MatchStatus::Found: {
+            std::size_t begin = 0;
+            std::size_t end = 0;
+            pattern.Group(0, begin, end);
+            out.append(target.substr(begin, end - begin));
+            return {1, {}};
+        }
+        case MatchStatus::NotFound:
+            return {0, {}};
+        case MatchStatus::Stopped:
+            break;
+    }
+    return {0, StoppedNote(pattern)};
+}
+
+CallOutcome RunSubstitute(PreparedCommand& command, std::string_view target, std::string& out) {
+    CompiledPattern& pattern = *command.pattern;
+    const std::size_t outStart = out.size();
+    std::size_t count = 0;
+    std::size_t copied = 0;
+    std::size_t searchFrom = 0;
+    bool afterEmptyMatch = false;
+    while (searchFrom <= target.size()) {
+        const MatchStatus status = pattern.Find(target, searchFrom, afterEmptyMatch);
+        if (status == MatchStatus::NotFound) {
+            break;
+        }
+        if (status == MatchStatus::Stopped) {
+            out.resize(outStart);
+            out.append(target);
+            return {0, StoppedNote(pattern)};
+        }
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        pattern.Group(0, begin, end);
+        // \K can set the reported start anywhere; never copy backwards.
+        begin = std::max(begin, copied);
+        end = std::max(end, begin);
+        out.append(target.substr(copied, begin - copied));
+        command.replacement->Expand(out, target, pattern);
+        copied = end;
+        ++count;
+        if (!command.global) {
+            break;
+        }
+        afterEmptyMatch = begin == end;
+        searchFrom = end;
+    }
+    out.append(target.substr(copied));
+    return {ClampedCount(count), {}};
+}
+
+CallOutcome RunTransliterate(const PreparedCommand& command, std::string_view target,
+                             std::string& out) {
+    return {ClampedCount(command.transliteration->Apply(target, out)), {}};
+}
+
+}  // namespace velmor::bregexp
