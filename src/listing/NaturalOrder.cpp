@@ -5,9 +5,9 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -35,16 +35,15 @@ bool IsDigit(char c) {
 
 // The value of the run of digits starting at i; nullopt when it does not fit 32 signed bits.
 std::optional<std::int32_t> DigitRunValue(std::string_view s, std::size_t i) {
-    std::size_t end = i;
-    while (end < s.size() && IsDigit(s[end])) {
-        ++end;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > kMax) {
+            return std::nullopt;
+        }
     }
-    std::int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(s.data() + i, s.data() + end, value);
-    if (ec != std::errc() || ptr != s.data() + end) {
-        return std::nullopt;
-    }
-    return value;
+    return static_cast<std::int32_t>(value);
 }
 
 // The natural comparison of a and b; collate() gives their case-insensitive order.
@@ -70,13 +69,53 @@ int NaturalCompareWith(std::string_view a, std::string_view b, Collate collate) 
     return collate();
 }
 
+// Where a name's first ASCII digit is and the value of the run it starts: most names of a
+// folder share the text before their number, and then that value alone decides.
+struct FirstNumber {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t position = kNone;
+    std::optional<std::int32_t> value;
+
+    static FirstNumber Of(std::string_view name) {
+        FirstNumber number;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (IsDigit(name[i])) {
+                number.position = i;
+                number.value = DigitRunValue(name, i);
+                break;
+            }
+        }
+        return number;
+    }
+};
+
+// NaturalCompareWith for names whose first numbers are known, without reading them again.
+template <class Collate>
+int NaturalCompareNumbered(std::string_view a, const FirstNumber& na, std::string_view b,
+                           const FirstNumber& nb, Collate collate) {
+    const std::size_t p = na.position;
+    if (p == FirstNumber::kNone || p != nb.position || p + 1 >= a.size() || p + 1 >= b.size() ||
+        std::memcmp(a.data(), b.data(), p) != 0) {
+        return NaturalCompareWith(a, b, collate);
+    }
+    // The same text up to the same first number: the scan of NaturalCompareWith stops there.
+    const std::int32_t va = na.value && nb.value ? *na.value : 0;
+    const std::int32_t vb = na.value && nb.value ? *nb.value : 0;
+    if (va != vb) {
+        return va < vb ? -1 : 1;
+    }
+    return collate();
+}
+
+unsigned char FirstAttributeLetter(const FileEntry& row) {
+    return row.attributes.empty()
+               ? 0
+               : static_cast<unsigned char>(engine::AsciiUpper(row.attributes[0]));
+}
+
+// Folder rows first: the larger first letter of the attributes ("D" before "-") comes first.
 int FolderFirst(const FileEntry& a, const FileEntry& b) {
-    auto first = [](const FileEntry& row) {
-        return row.attributes.empty()
-                   ? 0
-                   : static_cast<unsigned char>(engine::AsciiUpper(row.attributes[0]));
-    };
-    return Sign(first(b) - first(a));
+    return Sign(FirstAttributeLetter(b) - FirstAttributeLetter(a));
 }
 
 // The POSIX locale's tailoring orders ASCII by code point, upper case first, which would make
@@ -187,25 +226,51 @@ void NameCollator::AppendSortKey(std::string_view text, std::string& keys) const
 
 namespace {
 
-// The collation keys of one text per row, in one buffer.
-class RowKeys {
+// One text per row, copied into one buffer so that the comparisons of a sort read memory
+// that lies together, with its collation key made the first time a comparison needs it.
+class RowTexts {
   public:
     template <class Text>
-    RowKeys(const std::vector<FileEntry>& rows, const NameCollator& collator, Text text) {
-        offsets_.reserve(rows.size());
-        buffer_.reserve(rows.size() * 32);
+    RowTexts(const std::vector<FileEntry>& rows, const NameCollator& collator, Text text)
+        : collator_(collator) {
+        offsets_.reserve(rows.size() + 1);
         for (const FileEntry& row : rows) {
-            offsets_.push_back(buffer_.size());
-            collator.AppendSortKey(text(row), buffer_);
+            offsets_.push_back(texts_.size());
+            texts_ += text(row);
         }
+        offsets_.push_back(texts_.size());
     }
-    int Compare(std::size_t x, std::size_t y) const {
-        return Sign(std::strcmp(buffer_.data() + offsets_[x], buffer_.data() + offsets_[y]));
+
+    std::string_view Text(std::size_t k) const {
+        return std::string_view(texts_).substr(offsets_[k], offsets_[k + 1] - offsets_[k]);
+    }
+
+    /// The collation order of the texts of rows x and y; 0 when the collation ties.
+    int Collate(std::size_t x, std::size_t y) {
+        // Both keys first: making one may move the buffer that holds the other.
+        MakeKey(x);
+        MakeKey(y);
+        return Sign(std::strcmp(keys_.data() + keyOffsets_[x], keys_.data() + keyOffsets_[y]));
     }
 
   private:
-    std::string buffer_;
+    static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
+    void MakeKey(std::size_t k) {
+        if (keyOffsets_.empty()) {
+            keyOffsets_.assign(offsets_.size() - 1, kNoKey);
+        }
+        if (keyOffsets_[k] == kNoKey) {
+            keyOffsets_[k] = keys_.size();
+            collator_.AppendSortKey(Text(k), keys_);
+        }
+    }
+
+    const NameCollator& collator_;
+    std::string texts_;
     std::vector<std::size_t> offsets_;
+    std::string keys_;
+    std::vector<std::size_t> keyOffsets_;
 };
 
 const std::string* ColumnText(const FileEntry& row, int column) {
@@ -225,65 +290,92 @@ const std::string* ColumnText(const FileEntry& row, int column) {
     }
 }
 
+// Puts rows in the given order (order[i] is the row that goes to position i), moving each row
+// once along the cycles of the permutation instead of building a second list.
+void Permute(std::vector<FileEntry>& rows, const std::vector<std::uint32_t>& order) {
+    std::vector<bool> placed(rows.size(), false);
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
+        }
+        FileEntry held = std::move(rows[start]);
+        std::size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const std::size_t from = order[to];
+            if (from == start) {
+                rows[to] = std::move(held);
+                break;
+            }
+            rows[to] = std::move(rows[from]);
+            to = from;
+        }
+    }
+}
+
 }  // namespace
 
 void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& collator) {
     const int column = sortKey < 0 ? -sortKey : sortKey;
     const int sign = sortKey < 0 ? -1 : 1;
-    std::optional<RowKeys> nameKeys;
-    std::optional<RowKeys> columnKeys;
+    std::vector<unsigned char> firstLetters;
+    firstLetters.reserve(rows.size());
+    for (const FileEntry& row : rows) {
+        firstLetters.push_back(FirstAttributeLetter(row));
+    }
+    std::optional<RowTexts> names;
+    std::optional<RowTexts> columnTexts;
+    std::vector<FirstNumber> numbers;
     std::vector<std::uint64_t> sizes;
     if (column == 3) {
         sizes.reserve(rows.size());
         for (const FileEntry& row : rows) {
             sizes.push_back(SizeTextValue(row.size));
         }
-    } else if (ColumnText(FileEntry{}, column) != nullptr) {
-        columnKeys.emplace(rows, collator, [column](const FileEntry& row) -> std::string_view {
-            return *ColumnText(row, column);
-        });
-        nameKeys.emplace(rows, collator,
-                         [](const FileEntry& row) -> std::string_view { return row.name; });
-    } else if (column == 1) {
-        nameKeys.emplace(rows, collator,
-                         [](const FileEntry& row) -> std::string_view { return row.name; });
+    } else if (column == 1 || ColumnText(FileEntry{}, column) != nullptr) {
+        names.emplace(rows, collator,
+                      [](const FileEntry& row) -> std::string_view { return row.name; });
+        if (column == 1) {
+            numbers.reserve(rows.size());
+            for (const FileEntry& row : rows) {
+                numbers.push_back(FirstNumber::Of(row.name));
+            }
+        } else {
+            columnTexts.emplace(rows, collator, [column](const FileEntry& row) -> std::string_view {
+                return *ColumnText(row, column);
+            });
+        }
     }
 
     auto compare = [&](std::size_t x, std::size_t y) {
-        const FileEntry& a = rows[x];
-        const FileEntry& b = rows[y];
-        if (const int r = FolderFirst(a, b); r != 0) {
-            return r;
+        if (firstLetters[x] != firstLetters[y]) {
+            return firstLetters[y] < firstLetters[x] ? -1 : 1;
         }
         if (column == 1) {
-            return sign * NaturalCompareWith(a.name, b.name, [&] {
-                       const int c = nameKeys->Compare(x, y);
-                       return c != 0 ? c : CompareBytes(a.name, b.name);
+            const std::string_view a = names->Text(x);
+            const std::string_view b = names->Text(y);
+            return sign * NaturalCompareNumbered(a, numbers[x], b, numbers[y], [&] {
+                       const int c = names->Collate(x, y);
+                       return c != 0 ? c : CompareBytes(a, b);
                    });
         }
         if (column == 3) {
             return sign * (sizes[x] < sizes[y] ? -1 : sizes[x] > sizes[y] ? 1 : 0);
         }
-        if (columnKeys) {
-            const int c = columnKeys->Compare(x, y);
-            return sign * (c != 0 ? c : nameKeys->Compare(x, y));
+        if (columnTexts) {
+            const int c = columnTexts->Collate(x, y);
+            return sign * (c != 0 ? c : names->Collate(x, y));
         }
         return 0;
     };
 
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
     // The natural comparison is not transitive for every set of names (x2 < x3z < x10z < x2);
     // the merge sort stays within bounds all the same, and keeps equal rows in scan order.
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return compare(x, y) < 0; });
-
-    std::vector<FileEntry> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t k : order) {
-        sorted.push_back(std::move(rows[k]));
-    }
-    rows = std::move(sorted);
+                     [&](std::uint32_t x, std::uint32_t y) { return compare(x, y) < 0; });
+    Permute(rows, order);
 }
 
 int NextSortKey(int sortKey, int columnIndex) {
