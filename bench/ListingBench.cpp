@@ -1,0 +1,250 @@
+// Listing a folder of 100,000 files and a tree of 200,000 files in 2,000 folders (sorted, with
+// every column text), each beside the plain readdir+lstat loop in C over the same folders,
+// timed in the same iterations: the ratio_to_loop counter is the listing's cost over the least
+// any listing must do. find -printf producing the same fields is measured the same way. The
+// folders are made once under the temporary folder and kept for later runs; the file system's
+// caches are warm, as they are when a user lists a folder a second time.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReadLoop.h"
+#include "listing/ColumnText.h"
+#include "listing/Listing.h"
+#include "listing/NaturalOrder.h"
+#include "platform/MimeDatabase.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmor::FileEntry;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFlatFiles = 100000;
+constexpr int kTopFolders = 50;
+constexpr int kSubfoldersEach = 39;   // 50 + 50 * 39 = 2,000 folders
+constexpr int kFilesPerFolder = 100;  // 200,000 files
+
+const char* const kExtensions[] = {".jpg", ".JPG", ".png", ".txt", ".mp4", ".xyz"};
+
+void MakeFiles(const fs::path& folder, int count, int seed) {
+    fs::create_directories(folder);
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%06d_holiday%s", seed + i, kExtensions[i % 6]);
+        const int fd = open((folder / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // A few bytes, so sizes differ.
+            const std::string content(static_cast<std::size_t>(i % 3000), 'x');
+            if (write(fd, content.data(), content.size()) < 0) {
+                std::perror("write");
+            }
+            close(fd);
+        }
+    }
+}
+
+// The folders, made on first use; a marker beside each says it is complete.
+const std::string& FlatFolder() {
+    static const std::string folder = [] {
+        const fs::path base = fs::temp_directory_path() / "velmor-bench-listing";
+        if (!fs::exists(base / "flat.done")) {
+            fs::remove_all(base / "flat");
+            MakeFiles(base / "flat", kFlatFiles, 0);
+            std::ofstream(base / "flat.done") << "done\n";
+        }
+        return (base / "flat").string();
+    }();
+    return folder;
+}
+
+const std::string& TreeFolder() {
+    static const std::string folder = [] {
+        const fs::path base = fs::temp_directory_path() / "velmor-bench-listing";
+        if (!fs::exists(base / "tree.done")) {
+            fs::remove_all(base / "tree");
+            int seed = 0;
+            for (int top = 0; top < kTopFolders; ++top) {
+                const fs::path topFolder = base / "tree" / ("album" + std::to_string(top));
+                MakeFiles(topFolder, kFilesPerFolder, seed);
+                seed += kFilesPerFolder;
+                for (int sub = 0; sub < kSubfoldersEach; ++sub) {
+                    MakeFiles(topFolder / (std::to_string(2000 + sub)), kFilesPerFolder, seed);
+                    seed += kFilesPerFolder;
+                }
+            }
+            std::ofstream(base / "tree.done") << "done\n";
+        }
+        return (base / "tree").string();
+    }();
+    return folder;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Times the C loop over folder outside the benchmark's own clock.
+void TimeLoop(benchmark::State& state, const std::string& folder, bool recursive,
+              std::vector<double>& seconds) {
+    state.PauseTiming();
+    unsigned long long checksum = 0;
+    const auto start = Clock::now();
+    const long count = VelmorReadLoop(folder.c_str(), recursive ? 1 : 0, &checksum);
+    seconds.push_back(Seconds(start));
+    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(checksum);
+    state.ResumeTiming();
+}
+
+void ReportRatio(benchmark::State& state, const std::vector<double>& own,
+                 const std::vector<double>& loop) {
+    state.counters["loop_ms"] = Median(loop) * 1e3;
+    state.counters["ratio_to_loop"] = Median(own) / Median(loop);
+}
+
+struct Lister {
+    explicit Lister(bool dosAttributes)
+        : database(std::make_shared<const velmor::platform::MimeDatabase>(
+              velmor::platform::MimeDatabase::DefaultDataFolders(), "")),
+          types(database, velmor::engine::Scheme::Utf8),
+          collator(velmor::engine::Scheme::Utf8) {
+        services.types = &types;
+        services.collator = &collator;
+        services.dosAttributes = dosAttributes;
+    }
+    std::shared_ptr<const velmor::platform::MimeDatabase> database;
+    velmor::listing::FileTypeNamer types;
+    velmor::listing::NameCollator collator;
+    velmor::listing::ListingServices services;
+};
+
+void BM_List(benchmark::State& state, bool tree, bool dosAttributes) {
+    const std::string& folder = tree ? TreeFolder() : FlatFolder();
+    Lister lister(dosAttributes);
+    velmor::listing::ListingInputs inputs;
+    inputs.subfolders = tree;
+    std::vector<double> loop;
+    std::vector<double> own;
+    // The rows of the previous listing, as the window keeps them: a listing removes them first.
+    std::vector<FileEntry> rows;
+    velmor::listing::ListFolder(folder, inputs, lister.services, rows);
+    for (auto _ : state) {
+        TimeLoop(state, folder, tree, loop);
+        const auto start = Clock::now();
+        velmor::listing::ListFolder(folder, inputs, lister.services, rows);
+        own.push_back(Seconds(start));
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+    ReportRatio(state, own, loop);
+}
+BENCHMARK_CAPTURE(BM_List, Flat100k, false, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, Flat100k_NoDosAttrib, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, Tree200k, true, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, Tree200k_NoDosAttrib, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// find printing the same fields: name, size, relative path, modified time, mode.
+void BM_FindPrintf(benchmark::State& state, bool tree) {
+    const std::string& folder = tree ? TreeFolder() : FlatFolder();
+    std::vector<std::string> args = {"find", folder, "-mindepth", "1"};
+    if (!tree) {
+        args.insert(args.end(), {"-maxdepth", "1"});
+    }
+    args.insert(args.end(), {"-printf", "%f\\t%s\\t%h\\t%TY/%Tm/%Td %TH:%TM\\t%M\\n"});
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<double> loop;
+    std::vector<double> own;
+    for (auto _ : state) {
+        TimeLoop(state, folder, tree, loop);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const auto start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot run find");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        own.push_back(Seconds(start));
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ReportRatio(state, own, loop);
+}
+BENCHMARK_CAPTURE(BM_FindPrintf, Flat100k, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_FindPrintf, Tree200k, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The sort alone: 100,000 listed rows by name, as ListFolder sorts them.
+void BM_SortList_Flat100k(benchmark::State& state) {
+    Lister lister(true);
+    velmor::listing::ListingInputs inputs;
+    inputs.sortKey = 9;  // a column that keeps the scan order
+    std::vector<FileEntry> listed;
+    velmor::listing::ListFolder(FlatFolder(), inputs, lister.services, listed);
+    std::vector<FileEntry> rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rows = listed;
+        state.ResumeTiming();
+        velmor::listing::SortList(rows, 1, lister.collator);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_SortList_Flat100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Memory held by 100,000 rows: heap in use before and after the listing, and the peak RSS.
+void BM_Memory_Flat100k(benchmark::State& state) {
+    Lister lister(true);
+    velmor::listing::ListingInputs inputs;
+    FlatFolder();
+    double heapBytes = 0;
+    std::size_t rowCount = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        std::vector<FileEntry> rows;
+        velmor::listing::ListFolder(FlatFolder(), inputs, lister.services, rows);
+        rows.shrink_to_fit();
+        heapBytes = static_cast<double>(mallinfo2().uordblks - before);
+        rowCount = rows.size();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["rows_MB"] = heapBytes / 1e6;
+    state.counters["bytes_per_row"] = heapBytes / static_cast<double>(rowCount);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
+}
+BENCHMARK(BM_Memory_Flat100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
