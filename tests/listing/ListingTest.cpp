@@ -1,5 +1,7 @@
 #include "listing/Listing.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -400,6 +402,35 @@ TEST_F(ListingTest, AnUnreadableSubfolderIsSkipped) {
     waitpid(pid, &status, 0);
     chmod(Path("closed").c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ListingTest, AFolderMountedInsideItselfIsNotSearchedAgain) {
+    folder_.MakeFile("a/f");
+    folder_.MakeFolder("a/b/loop");
+    inputs_.subfolders = true;
+    // The bind mount lives in a mount namespace of a child process and ends with it.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(Path("a").c_str(), Path("a/b/loop").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            _exit(2);
+        }
+        std::vector<FileEntry> rows;
+        if (!ListFolder(Path(), inputs_, services_, rows)) {
+            _exit(4);
+        }
+        _exit(Describe(rows) == std::vector<std::string>{"|a", "/a|b", "/a/b|loop", "/a|f"} ? 0
+                                                                                            : 5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) {
+        GTEST_SKIP() << "no bind mounts here";
+    }
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
