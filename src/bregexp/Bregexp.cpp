@@ -1,17 +1,19 @@
-// The C entry points: argument checks, the one lock, the cache, the result block, and the
+// The C entry points: argument checks, the per-thread cache, the output block, and the
 // barrier that keeps every C++ exception inside the library.
 #include "bregexp/Bregexp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "bregexp/CommandCache.h"
 #include "bregexp/Operations.h"
+#include "bregexp/Output.h"
 #include "bregexp/Pattern.h"
 
 namespace velmor::bregexp {
@@ -20,19 +22,24 @@ namespace {
 
 constexpr int kRejected = -1;
 
-// Output buffers above this size are released after the call instead of being kept for the
-// next one.
-constexpr std::size_t kKeptOutputCapacity = 1 << 20;
+// Room for what a substitution adds to a name before the output has to grow.
+constexpr std::size_t kOutputSlack = 64;
 
+// Each thread keeps its own cache: calls from several threads never wait for each other,
+// and a pass (one thread) pays no lock per name.
 struct State {
-    std::mutex lock;
     CommandCache cache;
-    std::string output;
 };
 
-State& Shared() {
-    static State state;
-    return state;
+/// The calling thread's state. The plain pointer is what each call reads; the owner only
+/// exists to release the state when the thread ends.
+State& ThreadState() {
+    thread_local State* state = nullptr;
+    if (state == nullptr) {
+        thread_local std::unique_ptr<State> owner = std::make_unique<State>();
+        state = owner.get();
+    }
+    return *state;
 }
 
 /// Copies `text` into the message buffer, cut to fit without splitting a UTF-8 character.
@@ -52,28 +59,12 @@ void WriteMessage(char* message, std::string_view text) {
     message[length] = '\0';
 }
 
-/// One allocation holds the record and its text, so BRegfree is a single free.
-BRegexp* NewResult(std::string_view text) {
-    void* block = std::malloc(sizeof(BRegexp) + text.size() + 1);
-    if (block == nullptr) {
-        return nullptr;
-    }
-    auto* result = static_cast<BRegexp*>(block);
-    char* outp = static_cast<char*>(block) + sizeof(BRegexp);
-    if (!text.empty()) {
-        std::memcpy(outp, text.data(), text.size());
-    }
-    outp[text.size()] = '\0';
-    result->outp = outp;
-    result->outendp = outp + text.size();
-    result->internal = nullptr;
-    return result;
-}
-
 int Call(CommandKind kind, const char* command, const char* target, const char* targetEnd,
          BRegexp** result, char* message) noexcept {
     try {
-        WriteMessage(message, {});
+        if (message != nullptr) {
+            message[0] = '\0';
+        }
         if (command == nullptr || target == nullptr || result == nullptr) {
             WriteMessage(message, "null argument");
             return kRejected;
@@ -87,15 +78,13 @@ int Call(CommandKind kind, const char* command, const char* target, const char* 
         }
         const std::string_view subject(target, static_cast<std::size_t>(targetEnd - target));
 
-        State& state = Shared();
-        const std::lock_guard<std::mutex> guard(state.lock);
+        State& state = ThreadState();
         PreparedCommand& prepared = state.cache.Get(kind, command);
         if (!prepared.error.empty()) {
             WriteMessage(message, prepared.error);
             return kRejected;
         }
-        std::string& output = state.output;
-        output.clear();
+        Output output(kind == CommandKind::Match ? subject.size() : subject.size() + kOutputSlack);
         CallOutcome outcome;
         switch (kind) {
             case CommandKind::Match:
@@ -108,15 +97,10 @@ int Call(CommandKind kind, const char* command, const char* target, const char* 
                 outcome = RunTransliterate(prepared, subject, output);
                 break;
         }
-        *result = NewResult(output);
-        if (output.capacity() > kKeptOutputCapacity) {
-            std::string().swap(output);
+        *result = output.Release();
+        if (outcome.stopped) {
+            WriteMessage(message, "no match: " + prepared.pattern->StopReason());
         }
-        if (*result == nullptr) {
-            WriteMessage(message, "out of memory");
-            return kRejected;
-        }
-        WriteMessage(message, outcome.note);
         return outcome.result;
     } catch (const std::bad_alloc&) {
         WriteMessage(message, "out of memory");

@@ -22,9 +22,9 @@
 //   counts as no match: result 0, output as for no match (a substitution is then not applied
 //   at all, even if earlier matches in the same target succeeded), and the message buffer
 //   says "no match: " and the limit that was hit.
-// - The library keeps the last 16 commands read and compiled, so a pass that runs the same
-//   command over many targets compiles it once; nothing the caller sees survives the call.
-//   Calls are serialized by one lock, so any thread may call.
+// - Each thread that calls keeps the last 16 commands it read and compiled, so a pass that
+//   runs the same command over many targets compiles it once; nothing the caller sees
+//   survives the call. Threads share nothing, so any number may call at once.
 //
 // Where the dialect deliberately differs from Perl:
 // - Nothing is interpolated but the replacement forms listed at BSubst: `$x` or `@x` in a

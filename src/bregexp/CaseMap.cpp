@@ -13,7 +13,7 @@ namespace {
 // Longest full case mapping of one character is three characters of up to four bytes.
 constexpr int kMappedCapacity = 32;
 
-void AppendMappedCharacter(std::string& out, std::string_view character, CaseChange change) {
+void AppendMappedCharacter(Output& out, std::string_view character, CaseChange change) {
     char mapped[kMappedCapacity];
     UErrorCode status = U_ZERO_ERROR;
     const auto length = static_cast<int32_t>(character.size());
@@ -36,15 +36,15 @@ void AppendMappedCharacter(std::string& out, std::string_view character, CaseCha
             break;
     }
     if (U_FAILURE(status) || written > kMappedCapacity) {
-        out.append(character);
+        out.Append(character);
         return;
     }
-    out.append(mapped, static_cast<std::size_t>(written));
+    out.Append(std::string_view(mapped, static_cast<std::size_t>(written)));
 }
 
 }  // namespace
 
-void AppendCaseChanged(std::string& out, std::string_view text, CaseChange change) {
+void AppendCaseChanged(Output& out, std::string_view text, CaseChange change) {
     std::size_t at = 0;
     while (at < text.size()) {
         const auto c = static_cast<unsigned char>(text[at]);
@@ -57,7 +57,7 @@ void AppendCaseChanged(std::string& out, std::string_view text, CaseChange chang
             } else if (c >= 'a' && c <= 'z') {
                 ascii = static_cast<char>(c - ('a' - 'A'));
             }
-            out.push_back(ascii);
+            out.Append(ascii);
             ++at;
             continue;
         }
@@ -65,7 +65,7 @@ void AppendCaseChanged(std::string& out, std::string_view text, CaseChange chang
         if (character.valid) {
             AppendMappedCharacter(out, text.substr(at, character.length), change);
         } else {
-            out.push_back(text[at]);
+            out.Append(text[at]);
         }
         at += character.length;
     }

@@ -1,6 +1,7 @@
 #include "bregexp/CommandCache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bregexp/Utf8.h"
 
@@ -85,9 +86,12 @@ std::unique_ptr<PreparedCommand> Prepare(CommandKind kind, std::string_view comm
     return prepared;
 }
 
-PreparedCommand& CommandCache::Get(CommandKind kind, std::string_view command) {
+PreparedCommand& CommandCache::Get(CommandKind kind, const char* command) {
+    // One pass over the zero-terminated command, its terminator included, instead of a
+    // strlen and a compare: this runs once per name.
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return entry.kind == kind && entry.command == command;
+        return entry.kind == kind &&
+               std::strncmp(entry.command.c_str(), command, entry.command.size() + 1) == 0;
     });
     if (found != entries_.end()) {
         std::rotate(entries_.begin(), found, found + 1);

@@ -27,15 +27,15 @@ struct PreparedCommand {
 std::unique_ptr<PreparedCommand> Prepare(CommandKind kind, std::string_view command);
 
 /// The last few prepared commands, keyed by kind and text, so a pass that runs one command
-/// over many names reads and compiles it once. Rejected commands are kept too. Not
-/// thread-safe: the entry points serialize all calls.
+/// over many names reads and compiles it once. Rejected commands are kept too. One cache
+/// per thread: it is not shared.
 class CommandCache {
   public:
     static constexpr std::size_t kCapacity = 16;
 
     /// The prepared command, from the cache or prepared now (dropping the least recently used
-    /// entry when full). Valid until the next call.
-    PreparedCommand& Get(CommandKind kind, std::string_view command);
+    /// entry when full). Valid until the next call on the same cache.
+    PreparedCommand& Get(CommandKind kind, const char* command);
 
   private:
     struct Entry {

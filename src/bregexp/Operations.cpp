@@ -7,37 +7,33 @@ namespace velmor::bregexp {
 
 namespace {
 
-std::string StoppedNote(const CompiledPattern& pattern) {
-    return "no match: " + pattern.StopReason();
-}
-
 int ClampedCount(std::size_t count) {
     return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }
 
 }  // namespace
 
-CallOutcome RunMatch(PreparedCommand& command, std::string_view target, std::string& out) {
+CallOutcome RunMatch(PreparedCommand& command, std::string_view target, Output& out) {
     CompiledPattern& pattern = *command.pattern;
     switch (pattern.Find(target, 0, false)) {
         case MatchStatus::Found: {
             std::size_t begin = 0;
             std::size_t end = 0;
             pattern.Group(0, begin, end);
-            out.append(target.substr(begin, end - begin));
-            return {1, {}};
+            out.Append(std::string_view(target.data() + begin, end - begin));
+            return {1, false};
         }
         case MatchStatus::NotFound:
-            return {0, {}};
+            return {0, false};
         case MatchStatus::Stopped:
             break;
     }
-    return {0, StoppedNote(pattern)};
+    return {0, true};
 }
 
-CallOutcome RunSubstitute(PreparedCommand& command, std::string_view target, std::string& out) {
+CallOutcome RunSubstitute(PreparedCommand& command, std::string_view target, Output& out) {
     CompiledPattern& pattern = *command.pattern;
-    const std::size_t outStart = out.size();
+    const std::size_t outStart = out.Size();
     std::size_t count = 0;
     std::size_t copied = 0;
     std::size_t searchFrom = 0;
@@ -48,9 +44,9 @@ CallOutcome RunSubstitute(PreparedCommand& command, std::string_view target, std
             break;
         }
         if (status == MatchStatus::Stopped) {
-            out.resize(outStart);
-            out.append(target);
-            return {0, StoppedNote(pattern)};
+            out.Truncate(outStart);
+            out.Append(target);
+            return {0, true};
         }
         std::size_t begin = 0;
         std::size_t end = 0;
@@ -58,7 +54,7 @@ CallOutcome RunSubstitute(PreparedCommand& command, std::string_view target, std
         // \K can set the reported start anywhere; never copy backwards.
         begin = std::max(begin, copied);
         end = std::max(end, begin);
-        out.append(target.substr(copied, begin - copied));
+        out.Append(std::string_view(target.data() + copied, begin - copied));
         command.replacement->Expand(out, target, pattern);
         copied = end;
         ++count;
@@ -68,13 +64,12 @@ CallOutcome RunSubstitute(PreparedCommand& command, std::string_view target, std
         afterEmptyMatch = begin == end;
         searchFrom = end;
     }
-    out.append(target.substr(copied));
-    return {ClampedCount(count), {}};
+    out.Append(std::string_view(target.data() + copied, target.size() - copied));
+    return {ClampedCount(count), false};
 }
 
-CallOutcome RunTransliterate(const PreparedCommand& command, std::string_view target,
-                             std::string& out) {
-    return {ClampedCount(command.transliteration->Apply(target, out)), {}};
+CallOutcome RunTransliterate(const PreparedCommand& command, std::string_view target, Output& out) {
+    return {ClampedCount(command.transliteration->Apply(target, out)), false};
 }
 
 }  // namespace velmor::bregexp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace velmor::bregexp {
@@ -17,49 +18,41 @@ constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 8 * 1024 * 1024;
 
-/// The match context and JIT stack shared by every pattern (calls are serialized).
-class MatchResources {
-  public:
-    MatchResources() {
-        context_ = pcre2_match_context_create(nullptr);
-        jitStack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
-        if (context_ != nullptr) {
-            pcre2_set_heap_limit(context_, kHeapLimitKiB);
-            if (jitStack_ != nullptr) {
-                pcre2_jit_stack_assign(context_, nullptr, jitStack_);
-            }
-        }
-    }
-    ~MatchResources() {
-        pcre2_jit_stack_free(jitStack_);
-        pcre2_match_context_free(context_);
-    }
-    MatchResources(const MatchResources&) = delete;
-    MatchResources& operator=(const MatchResources&) = delete;
+}  // namespace
 
-    pcre2_match_context* ContextFor(std::size_t subjectLength) {
-        if (context_ != nullptr) {
-            const std::size_t scaled =
-                kBaseMatchLimit + kMatchLimitPerByte * static_cast<std::uint64_t>(subjectLength);
-            const auto limit =
-                static_cast<std::uint32_t>(std::min<std::uint64_t>(scaled, UINT32_MAX));
-            pcre2_set_match_limit(context_, limit);
-            pcre2_set_depth_limit(context_, limit);
-        }
-        return context_;
+MatchResources::MatchResources() {
+    context_ = pcre2_match_context_create(nullptr);
+    if (context_ == nullptr) {
+        throw std::bad_alloc();
     }
+    pcre2_set_heap_limit(context_, kHeapLimitKiB);
+    // Without a JIT stack of its own the JIT code runs on 32 KiB of machine stack, which
+    // only ends deep searches earlier.
+    jitStack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+    if (jitStack_ != nullptr) {
+        pcre2_jit_stack_assign(context_, nullptr, jitStack_);
+    }
+}
 
-  private:
-    pcre2_match_context* context_ = nullptr;
-    pcre2_jit_stack* jitStack_ = nullptr;
-};
+MatchResources::~MatchResources() {
+    pcre2_jit_stack_free(jitStack_);
+    pcre2_match_context_free(context_);
+}
 
-MatchResources& Resources() {
-    static MatchResources resources;
+MatchResources& MatchResources::ForThisThread() {
+    // Per thread, like the cache that holds the patterns, so no call ever waits for another.
+    thread_local MatchResources resources;
     return resources;
 }
 
-}  // namespace
+void MatchResources::SetLimits(std::size_t subjectLength) {
+    limitedLength_ = subjectLength;
+    const std::uint64_t scaled =
+        kBaseMatchLimit + kMatchLimitPerByte * static_cast<std::uint64_t>(subjectLength);
+    const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(scaled, UINT32_MAX));
+    pcre2_set_match_limit(context_, limit);
+    pcre2_set_depth_limit(context_, limit);
+}
 
 Result<std::unique_ptr<CompiledPattern>> CompiledPattern::Compile(std::string_view source,
                                                                   std::uint32_t options) {
@@ -79,47 +72,19 @@ Result<std::unique_ptr<CompiledPattern>> CompiledPattern::Compile(std::string_vi
                        reinterpret_cast<const char*>(text)};
     }
     pattern->jit_ = pcre2_jit_compile(pattern->code_, PCRE2_JIT_COMPLETE) == 0;
+    pattern->resources_ = &MatchResources::ForThisThread();
     pattern->data_ = pcre2_match_data_create_from_pattern(pattern->code_, nullptr);
     if (pattern->data_ == nullptr) {
         return Failure{"out of memory"};
     }
+    pattern->ovector_ = pcre2_get_ovector_pointer(pattern->data_);
+    pattern->pairs_ = pcre2_get_ovector_count(pattern->data_);
     return pattern;
 }
 
 CompiledPattern::~CompiledPattern() {
     pcre2_match_data_free(data_);
     pcre2_code_free(code_);
-}
-
-MatchStatus CompiledPattern::Find(std::string_view subject, std::size_t start,
-                                  bool notEmptyAtStart) {
-    const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    const std::uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
-    pcre2_match_context* context = Resources().ContextFor(subject.size());
-    const int rc =
-        jit_ ? pcre2_jit_match(code_, bytes, subject.size(), start, options, data_, context)
-             : pcre2_match(code_, bytes, subject.size(), start, options, data_, context);
-    if (rc >= 0) {
-        return MatchStatus::Found;
-    }
-    if (rc == PCRE2_ERROR_NOMATCH) {
-        return MatchStatus::NotFound;
-    }
-    stopCode_ = rc;
-    return MatchStatus::Stopped;
-}
-
-bool CompiledPattern::Group(std::uint32_t n, std::size_t& begin, std::size_t& end) const {
-    if (n >= pcre2_get_ovector_count(data_)) {
-        return false;
-    }
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
-    if (ovector[2 * n] == PCRE2_UNSET) {
-        return false;
-    }
-    begin = ovector[2 * n];
-    end = ovector[2 * n + 1];
-    return true;
 }
 
 std::string CompiledPattern::StopReason() const {

@@ -34,7 +34,7 @@ Result<Replacement> Replacement::Parse(std::string_view text, const CompiledPatt
     const auto add = [&](PieceKind kind, std::uint32_t group = 0) {
         replacement.AddLiteral(literal);
         literal.clear();
-        replacement.pieces_.push_back({kind, {}, group});
+        replacement.pieces_.push_back({kind, group, 0, 0});
         if (kind != PieceKind::Group && kind != PieceKind::Prematch &&
             kind != PieceKind::Postmatch) {
             replacement.changesCase_ = true;
@@ -120,42 +120,13 @@ Result<Replacement> Replacement::Parse(std::string_view text, const CompiledPatt
 
 void Replacement::AddLiteral(std::string_view text) {
     if (!text.empty()) {
-        pieces_.push_back({PieceKind::Literal, std::string(text), 0});
+        pieces_.push_back({PieceKind::Literal, 0, literals_.size(), text.size()});
+        literals_.append(text);
     }
 }
 
-void Replacement::Expand(std::string& out, std::string_view subject,
-                         const CompiledPattern& pattern) const {
-    std::size_t matchBegin = 0;
-    std::size_t matchEnd = 0;
-    pattern.Group(0, matchBegin, matchEnd);
-    const auto textOf = [&](const Piece& piece) -> std::string_view {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        switch (piece.kind) {
-            case PieceKind::Literal:
-                return piece.text;
-            case PieceKind::Group:
-                if (pattern.Group(piece.group, begin, end)) {
-                    return subject.substr(begin, end - begin);
-                }
-                return {};
-            case PieceKind::Prematch:
-                return subject.substr(0, matchBegin);
-            case PieceKind::Postmatch:
-                return subject.substr(matchEnd);
-            default:
-                return {};
-        }
-    };
-
-    if (!changesCase_) {
-        for (const Piece& piece : pieces_) {
-            out.append(textOf(piece));
-        }
-        return;
-    }
-
+void Replacement::ExpandChangingCase(Output& out, std::string_view subject,
+                                     const CompiledPattern& pattern) const {
     // As Perl reads it: \U and \L replace each other rather than nest, \E ends the current
     // one, and a pending \u or \l takes the first character that is produced after it.
     // Plain flags rather than std::optional: GCC misreads optional enums as uninitialized.
@@ -181,7 +152,7 @@ void Replacement::Expand(std::string& out, std::string_view subject,
             default:
                 break;
         }
-        std::string_view text = textOf(piece);
+        std::string_view text = TextOf(piece, subject, pattern);
         if (text.empty()) {
             continue;
         }
@@ -194,7 +165,7 @@ void Replacement::Expand(std::string& out, std::string_view subject,
         if (inSpan) {
             AppendCaseChanged(out, text, span);
         } else {
-            out.append(text);
+            out.Append(text);
         }
     }
 }

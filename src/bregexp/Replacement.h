@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "bregexp/CaseMap.h"
+#include "bregexp/Output.h"
+#include "bregexp/Pattern.h"
 #include "bregexp/Result.h"
 
 namespace velmor::bregexp {
-
-class CompiledPattern;
 
 /// The replacement text of s///, read once into literal runs, group references and case
 /// changes. Understood:
@@ -30,7 +30,15 @@ class Replacement {
     static Result<Replacement> Parse(std::string_view text, const CompiledPattern& pattern);
 
     /// Appends the replacement for the last match of `pattern` in `subject`.
-    void Expand(std::string& out, std::string_view subject, const CompiledPattern& pattern) const;
+    void Expand(Output& out, std::string_view subject, const CompiledPattern& pattern) const {
+        if (changesCase_) {
+            ExpandChangingCase(out, subject, pattern);
+            return;
+        }
+        for (const Piece& piece : pieces_) {
+            out.Append(TextOf(piece, subject, pattern));
+        }
+    }
 
   private:
     enum class PieceKind {
@@ -46,13 +54,41 @@ class Replacement {
     };
     struct Piece {
         PieceKind kind;
-        std::string text;
-        std::uint32_t group = 0;
+        std::uint32_t group;  // Group
+        std::size_t offset;   // Literal: its place in literals_
+        std::size_t length;
     };
 
     void AddLiteral(std::string_view text);
+    std::string_view TextOf(const Piece& piece, std::string_view subject,
+                            const CompiledPattern& pattern) const {
+        // Offsets come from the match, so they lie inside the subject: no checked substr
+        // here, this runs once per name.
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        switch (piece.kind) {
+            case PieceKind::Literal:
+                return std::string_view(literals_.data() + piece.offset, piece.length);
+            case PieceKind::Group:
+                if (!pattern.Group(piece.group, begin, end)) {
+                    return {};
+                }
+                return std::string_view(subject.data() + begin, end - begin);
+            case PieceKind::Prematch:
+                pattern.Group(0, begin, end);
+                return std::string_view(subject.data(), begin);
+            case PieceKind::Postmatch:
+                pattern.Group(0, begin, end);
+                return std::string_view(subject.data() + end, subject.size() - end);
+            default:
+                return {};
+        }
+    }
+    void ExpandChangingCase(Output& out, std::string_view subject,
+                            const CompiledPattern& pattern) const;
 
     std::vector<Piece> pieces_;
+    std::string literals_;  // the text of every Literal piece, one after another
     bool changesCase_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "bregexp/Transliteration.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "bregexp/Escapes.h"
@@ -185,11 +186,11 @@ Transliteration::Step Transliteration::Lookup(char32_t c) const {
     return ForIndex(c - listedBelow, c);
 }
 
-std::size_t Transliteration::Apply(std::string_view subject, std::string& out) const {
+std::size_t Transliteration::Apply(std::string_view subject, Output& out) const {
     std::size_t count = 0;
     // Where the last replaced character ended in `out`, and what it was: a run continues
     // only while nothing else has been written since (deleted characters do not break it).
-    std::size_t lastReplacedEnd = std::string::npos;
+    std::size_t lastReplacedEnd = SIZE_MAX;
     char32_t lastReplaced = 0;
     std::size_t at = 0;
     while (at < subject.size()) {
@@ -197,23 +198,24 @@ std::size_t Transliteration::Apply(std::string_view subject, std::string& out) c
         const Step step = c.codePoint < ascii_.size() ? ascii_[c.codePoint] : Lookup(c.codePoint);
         switch (step.action) {
             case Action::Keep:
-                out.append(subject.substr(at, c.length));
+                out.Append(subject.substr(at, c.length));
                 break;
             case Action::Delete:
                 ++count;
                 break;
             case Action::Replace:
                 ++count;
-                if (squeeze_ && lastReplacedEnd == out.size() && lastReplaced == step.to) {
+                if (squeeze_ && lastReplacedEnd == out.Size() && lastReplaced == step.to) {
                     break;
                 }
                 if (step.to == c.codePoint) {
-                    out.append(subject.substr(at, c.length));
+                    out.Append(subject.substr(at, c.length));
                 } else {
-                    AppendUtf8(out, step.to);
+                    char buffer[4];
+                    out.Append(EncodeUtf8(step.to, buffer));
                 }
                 lastReplaced = step.to;
-                lastReplacedEnd = out.size();
+                lastReplacedEnd = out.Size();
                 break;
         }
         at += c.length;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bregexp/Output.h"
 #include "bregexp/Result.h"
 
 namespace velmor::bregexp {
@@ -29,7 +30,7 @@ class Transliteration {
 
     /// Appends the transliterated `subject` to `out`; returns how many characters the search
     /// list matched (Perl's return value of tr, squeezed and deleted ones included).
-    std::size_t Apply(std::string_view subject, std::string& out) const;
+    std::size_t Apply(std::string_view subject, Output& out) const;
 
   private:
     struct Range {

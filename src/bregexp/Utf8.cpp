@@ -53,25 +53,32 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
     return {codePoint, length, true};
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-    const auto put = [&](char32_t value) { out.push_back(static_cast<char>(value)); };
+std::string_view EncodeUtf8(char32_t codePoint, char (&buffer)[4]) {
+    const auto byte = [](char32_t value) { return static_cast<char>(value); };
     if (codePoint < 0x80) {
-        put(codePoint);
-    } else if (codePoint >= kEscapedByteBase + 0x80 && codePoint <= kEscapedByteBase + 0xFF) {
-        put(codePoint - kEscapedByteBase);
-    } else if (codePoint < 0x800) {
-        put(0xC0 | (codePoint >> 6));
-        put(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        put(0xE0 | (codePoint >> 12));
-        put(0x80 | ((codePoint >> 6) & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
-    } else {
-        put(0xF0 | (codePoint >> 18));
-        put(0x80 | ((codePoint >> 12) & 0x3F));
-        put(0x80 | ((codePoint >> 6) & 0x3F));
-        put(0x80 | (codePoint & 0x3F));
+        buffer[0] = byte(codePoint);
+        return {buffer, 1};
     }
+    if (codePoint >= kEscapedByteBase + 0x80 && codePoint <= kEscapedByteBase + 0xFF) {
+        buffer[0] = byte(codePoint - kEscapedByteBase);
+        return {buffer, 1};
+    }
+    if (codePoint < 0x800) {
+        buffer[0] = byte(0xC0 | (codePoint >> 6));
+        buffer[1] = byte(0x80 | (codePoint & 0x3F));
+        return {buffer, 2};
+    }
+    if (codePoint < 0x10000) {
+        buffer[0] = byte(0xE0 | (codePoint >> 12));
+        buffer[1] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+        buffer[2] = byte(0x80 | (codePoint & 0x3F));
+        return {buffer, 3};
+    }
+    buffer[0] = byte(0xF0 | (codePoint >> 18));
+    buffer[1] = byte(0x80 | ((codePoint >> 12) & 0x3F));
+    buffer[2] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+    buffer[3] = byte(0x80 | (codePoint & 0x3F));
+    return {buffer, 4};
 }
 
 }  // namespace velmor::bregexp

@@ -17,8 +17,13 @@ struct Utf8Char {
 
 Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
-/// Writes a code point as UTF-8; U+DC80..U+DCFF are written as the raw byte they stand for.
-void AppendUtf8(std::string& out, char32_t codePoint);
+/// A code point as UTF-8 in `buffer`; U+DC80..U+DCFF become the raw byte they stand for.
+std::string_view EncodeUtf8(char32_t codePoint, char (&buffer)[4]);
+
+inline void AppendUtf8(std::string& out, char32_t codePoint) {
+    char buffer[4];
+    out.append(EncodeUtf8(codePoint, buffer));
+}
 
 /// The byte position after the character at `at` (a byte that starts none counts as one).
 inline std::size_t NextCharacter(std::string_view text, std::size_t at) {

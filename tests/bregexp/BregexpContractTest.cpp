@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bregexp/LibraryCalls.h"
@@ -202,6 +203,25 @@ TEST(BregexpCache, MoreCommandsThanItHoldsStillGiveTheirOwnAnswers) {
     EXPECT_LT(CallLibrary(Op::Subst, "s/(a/b/", "a").result, 0);
     EXPECT_LT(CallLibrary(Op::Subst, "s/(a/b/", "a").result, 0);
     EXPECT_EQ(CallLibrary(Op::Subst, "s/a/b/", "aa").output, "ba");
+}
+
+TEST(BregexpCache, ThreadsCallAtOnceWithoutMixingAnswers) {
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                // More commands than one cache holds, different in every thread.
+                const std::string tag = std::to_string(t) + "-" + std::to_string(i % 20);
+                const CallResult call = CallLibrary(Op::Subst, "s/x/" + tag + "/", "axb");
+                wrong[static_cast<std::size_t>(t)] += call.output != "a" + tag + "b";
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(BregexpVersion, FirstFourWordsNameLibraryAndEngine) {
