@@ -25,21 +25,29 @@ constexpr int kRejected = -1;
 // Room for what a substitution adds to a name before the output has to grow.
 constexpr std::size_t kOutputSlack = 64;
 
-// Each thread keeps its own cache: calls from several threads never wait for each other,
-// and a pass (one thread) pays no lock per name.
+struct State;
+
+// What every call and every BRegfree reads: a plain pointer in the static TLS block, so
+// reading it is one instruction. The owner below, dynamic TLS, releases the state when the
+// thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local State* currentState = nullptr;
+
+// Each thread keeps its own cache and spare block: calls from several threads never wait
+// for each other, and a pass (one thread) pays no lock per name.
 struct State {
+    SpareBlock spare;
     CommandCache cache;
+
+    // A BRegfree later in the thread's exit must not reach a released state.
+    ~State() { currentState = nullptr; }
 };
 
-/// The calling thread's state. The plain pointer is what each call reads; the owner only
-/// exists to release the state when the thread ends.
 State& ThreadState() {
-    thread_local State* state = nullptr;
-    if (state == nullptr) {
+    if (currentState == nullptr) {
         thread_local std::unique_ptr<State> owner = std::make_unique<State>();
-        state = owner.get();
+        currentState = owner.get();
     }
-    return *state;
+    return *currentState;
 }
 
 /// Copies `text` into the message buffer, cut to fit without splitting a UTF-8 character.
@@ -84,7 +92,8 @@ int Call(CommandKind kind, const char* command, const char* target, const char* 
             WriteMessage(message, prepared.error);
             return kRejected;
         }
-        Output output(kind == CommandKind::Match ? subject.size() : subject.size() + kOutputSlack);
+        Output output(kind == CommandKind::Match ? subject.size() : subject.size() + kOutputSlack,
+                      state.spare);
         CallOutcome outcome;
         switch (kind) {
             case CommandKind::Match:
@@ -146,7 +155,8 @@ int BTrans(char* command, char* target, char* targetEnd, BRegexp** result, char*
 }
 
 void BRegfree(BRegexp* result) {
-    std::free(result);
+    using velmor::bregexp::currentState;
+    velmor::bregexp::Output::Free(result, currentState == nullptr ? nullptr : &currentState->spare);
 }
 
 char* BRegexpVersion(void) {

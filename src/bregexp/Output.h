@@ -8,12 +8,28 @@
 
 namespace velmor::bregexp {
 
+struct OutputBlock;
+
+/// The small result block a thread released last, kept for its next call: a pass calls once
+/// per name and releases each record before the next call, so it allocates nothing per name.
+class SpareBlock {
+  public:
+    SpareBlock() = default;
+    ~SpareBlock();
+    SpareBlock(const SpareBlock&) = delete;
+    SpareBlock& operator=(const SpareBlock&) = delete;
+
+  private:
+    friend class Output;
+    OutputBlock* block_ = nullptr;
+};
+
 /// The output text of a call, written straight into the block that becomes the caller's
-/// result record: the record, then the text and its zero, in one malloc block that BRegfree
-/// releases with free. Growing throws std::bad_alloc.
+/// result record: a small header, the record, then the text and its zero. Growing throws
+/// std::bad_alloc.
 class Output {
   public:
-    explicit Output(std::size_t expected);
+    Output(std::size_t expected, SpareBlock& spare);
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -23,7 +39,7 @@ class Output {
         if (n > capacity_ - size_) {
             Grow(n);
         }
-        char* to = Text() + size_;
+        char* to = text_ + size_;
         const char* from = text.data();
         // Names come in pieces of a few bytes: fixed-size copies that the compiler inlines
         // beat a call to memcpy there.
@@ -51,11 +67,16 @@ class Output {
     /// Zero-terminates the text, fills the record and hands the block over.
     BRegexp* Release();
 
+    /// Releases a record from Release (null is allowed), into `spare` when it is small and
+    /// the spare is empty; `spare` may be null.
+    static void Free(BRegexp* result, SpareBlock* spare);
+
   private:
-    char* Text() { return reinterpret_cast<char*>(block_ + 1); }
     void Grow(std::size_t more);
 
-    BRegexp* block_ = nullptr;
+    OutputBlock* block_ = nullptr;
+    SpareBlock& spare_;
+    char* text_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;  // text bytes, the terminating zero not counted
 };
