@@ -1,7 +1,7 @@
 // One substitution, s/(\d+)/<$1>/, over 1,000,000 names in the same run: through libbregexp
-// as Velmor calls it (BSubst, then BRegfree), through a bare PCRE2 JIT loop that does the
-// same match and copy, through PCRE2's own pcre2_substitute, and through `perl -pe` over the
-// names in a file. The ratios to the bare loop are printed at the end.
+// as Velmor calls it (BSubst, then BRegfree; and through the engine's adapter), through a bare
+// PCRE2 JIT loop that does the same match and copy, through PCRE2's own pcre2_substitute, and
+// through `perl -pe` over the names in a file. The ratios to the bare loop are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bregexp/Bregexp.h"
+#include "engine/RegexLibrary.h"
 
 namespace {
 
@@ -70,6 +71,29 @@ void BM_Regex_BSubst(benchmark::State& state) {
     ReportPerName(state);
 }
 BENCHMARK(BM_Regex_BSubst)->Unit(benchmark::kMillisecond);
+
+// The whole way of a command line in the rename pass: the engine's adapter over the library
+// loaded with dlopen, its copies and its result string included.
+void BM_Regex_RunRegexCommand(benchmark::State& state) {
+    const auto regex = velmor::engine::RegexLibrary::Load({VELMOR_BREGEXP_DIR});
+    if (!regex->IsLoaded()) {
+        state.SkipWithError("libbregexp.so not found in " VELMOR_BREGEXP_DIR);
+        return;
+    }
+    std::string newName;
+    for (auto _ : state) {
+        for (const std::string& name : Names()) {
+            newName.assign(name);  // the pass's working name, whose buffer lives on
+            regex->RunRegexCommand(newName, kCommand, velmor::engine::Scheme::Utf8);
+            benchmark::DoNotOptimize(newName.data());
+        }
+    }
+    if (newName != "IMG_<20090519>_999999.JPG") {
+        state.SkipWithError(("unexpected output " + newName).c_str());
+    }
+    ReportPerName(state);
+}
+BENCHMARK(BM_Regex_RunRegexCommand)->Unit(benchmark::kMillisecond);
 
 // The least any library can do: the same pattern and options compiled once with the JIT, one
 // match per name, and the new name copied together from the pieces.
@@ -211,7 +235,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const Times& reference = bare->second;
         std::printf("Against the bare PCRE2 JIT loop (%.1f ms wall, %.1f ms CPU):\n",
                     reference.wall * 1e3, reference.cpu * 1e3);
-        for (const char* family : {"BM_Regex_BSubst", "BM_Regex_Pcre2Substitute"}) {
+        for (const char* family :
+             {"BM_Regex_BSubst", "BM_Regex_RunRegexCommand", "BM_Regex_Pcre2Substitute"}) {
             const auto found = times_.find(family);
             if (found != times_.end()) {
                 std::printf("  %-26s %8.1f ms  %5.2fx wall  %5.2fx CPU\n", family,

@@ -111,8 +111,7 @@ void RunCommandLine(CommandRun& run, std::string_view line) {
     }
     if (FindText(line, "/", scheme) != 0 && run.environment.HasRegex()) {
         for (std::size_t k = 1; k < rows; ++k) {
-            run.commands[k].name =
-                run.environment.regex->RunRegexCommand(run.commands[k].name, line, scheme);
+            run.environment.regex->RunRegexCommand(run.commands[k].name, line, scheme);
         }
         return;
     }

@@ -19,21 +19,34 @@ using CallFunction = int (*)(char*, char*, char*, BRegexp**, char*);
 using FreeFunction = void (*)(BRegexp*);
 using VersionFunction = char* (*)();
 
-// The line's text in UTF-8, the library's encoding; nullopt when it cannot be converted.
-std::optional<std::string> ToLibrary(std::string_view text, Scheme scheme) {
+// text in UTF-8, the library's encoding, written into a buffer that keeps its capacity from
+// call to call; false when the text cannot be converted.
+bool ToLibrary(std::string_view text, Scheme scheme, std::string& buffer) {
     if (scheme == Scheme::Utf8) {
-        return std::string(text);
+        buffer.assign(text);
+        return true;
     }
     const auto u = ToUtf16(text, scheme);
-    return u ? FromUtf16(*u, Scheme::Utf8) : std::nullopt;
+    auto converted = u ? FromUtf16(*u, Scheme::Utf8) : std::nullopt;
+    if (converted) {
+        buffer = std::move(*converted);
+    }
+    return converted.has_value();
 }
 
-std::optional<std::string> FromLibrary(std::string text, Scheme scheme) {
+// The library's UTF-8 output written over text in the scheme (keeping text's capacity); false,
+// leaving text alone, when the scheme cannot hold it.
+bool FromLibrary(std::string_view output, Scheme scheme, std::string& text) {
     if (scheme == Scheme::Utf8) {
-        return text;
+        text.assign(output);
+        return true;
     }
-    const auto u = ToUtf16(text, Scheme::Utf8);
-    return u ? FromUtf16(*u, scheme) : std::nullopt;
+    const auto u = ToUtf16(output, Scheme::Utf8);
+    auto converted = u ? FromUtf16(*u, scheme) : std::nullopt;
+    if (converted) {
+        text = std::move(*converted);
+    }
+    return converted.has_value();
 }
 
 }  // namespace
@@ -45,17 +58,37 @@ struct RegexLibrary::Functions {
     FreeFunction free;
     VersionFunction version;
 
-    // One call by the library's contract: writable zero-terminated copies, the address of
-    // the target's end, a result handle released right after. Returns the result and, when
-    // it is > 0, the output text.
-    int Call(CallFunction function, std::string command, std::string target,
-             std::string& output) const {
-        char message[BREGEXP_MESSAGE_SIZE] = {};
+    // One call by the library's contract: writable zero-terminated command and target, the
+    // address of the target's end, a result handle released right after. A UTF-8 target is
+    // handed over in place (the library only reads it); everything else goes through buffers
+    // that keep their capacity from call to call. Returns the result; when it is > 0 and
+    // output is given, the output text goes there (unless the scheme cannot hold it).
+    int Call(CallFunction function, std::string_view command, std::string& target, Scheme scheme,
+             std::string* output) const {
+        thread_local std::string commandBuffer;
+        thread_local std::string targetBuffer;
+        std::string* libraryTarget = &target;
+        if (!ToLibrary(command, scheme, commandBuffer)) {
+            return 0;
+        }
+        if (scheme != Scheme::Utf8) {
+            if (!ToLibrary(target, scheme, targetBuffer)) {
+                return 0;
+            }
+            libraryTarget = &targetBuffer;
+        }
+        char message[BREGEXP_MESSAGE_SIZE];  // the reason of a rejection, which nobody shows
         BRegexp* result = nullptr;
-        const int status = function(command.data(), target.data(), target.data() + target.size(),
-                                    &result, message);
-        if (status > 0) {
-            output = result != nullptr && result->outp != nullptr ? result->outp : "";
+        const int status =
+            function(commandBuffer.data(), libraryTarget->data(),
+                     libraryTarget->data() + libraryTarget->size(), &result, message);
+        if (status > 0 && output != nullptr) {
+            const bool hasText = result != nullptr && result->outp != nullptr;
+            FromLibrary(
+                hasText ? std::string_view(result->outp,
+                                           static_cast<std::size_t>(result->outendp - result->outp))
+                        : std::string_view(),
+                scheme, *output);
         }
         if (result != nullptr) {
             free(result);
@@ -130,20 +163,13 @@ bool RegexLibrary::Match(std::string_view command, std::string_view text, Scheme
     if (!IsLoaded()) {
         return false;
     }
-    auto libraryCommand = ToLibrary(command, scheme);
-    auto libraryText = ToLibrary(text, scheme);
-    std::string output;
-    return libraryCommand && libraryText &&
-           functions_->Call(functions_->match, std::move(*libraryCommand), std::move(*libraryText),
-                            output) > 0;
+    std::string target(text);
+    return functions_->Call(functions_->match, command, target, scheme, nullptr) > 0;
 }
 
-std::string RegexLibrary::RunRegexCommand(std::string_view name, std::string_view line,
-                                          Scheme scheme) const {
-    auto libraryLine = ToLibrary(line, scheme);
-    auto libraryName = ToLibrary(name, scheme);
-    if (!IsLoaded() || !libraryLine || !libraryName) {
-        return std::string(name);
+void RegexLibrary::RunRegexCommand(std::string& name, std::string_view line, Scheme scheme) const {
+    if (!IsLoaded()) {
+        return;
     }
     // s substitutes and tr transliterates, as does y, Perl's other name for tr.
     CallFunction function = functions_->match;
@@ -153,12 +179,8 @@ std::string RegexLibrary::RunRegexCommand(std::string_view name, std::string_vie
     } else if (line.starts_with('s')) {
         function = functions_->subst;
     }
-    std::string output;
-    if (functions_->Call(function, std::move(*libraryLine), std::move(*libraryName), output) <= 0) {
-        return std::string(name);
-    }
-    auto converted = FromLibrary(std::move(output), scheme);
-    return converted ? std::move(*converted) : std::string(name);
+    // The output is copied out of the result, so name may be target and output at once.
+    functions_->Call(function, line, name, scheme, &name);
 }
 
 }  // namespace velmor::engine

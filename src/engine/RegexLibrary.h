@@ -39,10 +39,10 @@ class RegexLibrary {
     /// the command is rejected. Both are in the scheme.
     bool Match(std::string_view command, std::string_view text, Scheme scheme) const;
 
-    /// The working name after one command line: s… substitutes, tr… transliterates, anything
-    /// else matches and yields the matched part. A command that fails or changes nothing
-    /// leaves the name as it was.
-    std::string RunRegexCommand(std::string_view name, std::string_view line, Scheme scheme) const;
+    /// Applies one command line to a working name in place: s… substitutes, tr… (or y…)
+    /// transliterates, anything else matches and yields the matched part. A command that
+    /// fails or changes nothing leaves the name as it was.
+    void RunRegexCommand(std::string& name, std::string_view line, Scheme scheme) const;
 
   private:
     struct Functions;

@@ -23,7 +23,9 @@ TEST(RegexLibraryLoadTest, AbsentUnlessAFolderHoldsAWholeLibrary) {
     EXPECT_FALSE(none->IsLoaded());
     EXPECT_EQ(none->VersionText(), "正規表現 > DLL NotFound");
     EXPECT_FALSE(none->Match("/a/", "a", Scheme::Utf8));
-    EXPECT_EQ(none->RunRegexCommand("a.txt", "s/a/b/", Scheme::Utf8), "a.txt");
+    std::string name = "a.txt";
+    none->RunRegexCommand(name, "s/a/b/", Scheme::Utf8);
+    EXPECT_EQ(name, "a.txt");
 
     // A library without all five functions is passed over for the next folder.
     EXPECT_FALSE(RegexLibrary::Load({VELMOR_INCOMPLETE_BREGEXP_DIR})->IsLoaded());
