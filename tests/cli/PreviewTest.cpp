@@ -133,6 +133,14 @@ TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
               "\tsub\tCExchange Format Error\n"
               "\ta.txt\tCExchange Format Error\n"
               "\tb.txt\tCExchange Format Error\n");
+
+    // Expression lines run through libbregexp.so, which sits beside velmor-cli.
+    const Outcome expression = Preview({"--commands", "s/^(.)/[$1]/|tr/a-z/A-Z/"});
+    EXPECT_EQ(expression.status, 0);
+    EXPECT_EQ(expression.out,
+              "\tsub\t[S]UB\n"
+              "\ta.txt\t[A].TXT\n"
+              "\tb.txt\t[B].TXT\n");
 }
 
 TEST_F(PreviewTest, NamesPassThroughByteForByte) {
