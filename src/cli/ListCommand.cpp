@@ -55,23 +55,10 @@ int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
         return status;
     }
 
-    LineWriter writer(out);
-    for (const FileEntry& row : rows) {
-        std::string& line = writer.Line();
-        for (const std::string* field :
-             {&row.name, &row.size, &row.relativePath, &row.type, &row.modified, &row.attributes}) {
-            if (field != &row.name) {
-                line += '\t';
-            }
-            AppendField(line, *field);
-        }
-        writer.EndLine();
-    }
-    if (!writer.Finish()) {
-        std::fputs("velmor-cli: cannot write the output\n", err);
-        return kOutputFailedStatus;
-    }
-    return 0;
+    return WriteRows(rows,
+                     {&FileEntry::name, &FileEntry::size, &FileEntry::relativePath,
+                      &FileEntry::type, &FileEntry::modified, &FileEntry::attributes},
+                     out, err);
 }
 
 }  // namespace velmor::cli

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "cli/Commands.h"
 #include "listing/ColumnText.h"
 #include "listing/NaturalOrder.h"
 #include "platform/FileSystem.h"
@@ -13,6 +14,25 @@
 namespace velmor::cli {
 
 namespace {
+
+// Appends text so that a line of TAB-separated fields still reads as one row.
+void AppendField(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
 
 constexpr OptionSpec kListingSpecs[] = {
     {"--recursive", false}, {"--filter", true},   {"--show-hidden", false}, {"--no-folders", false},
@@ -98,36 +118,36 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
     return 0;
 }
 
-void AppendField(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
+int WriteRows(const std::vector<FileEntry>& rows,
+              std::initializer_list<std::string FileEntry::*> fields, std::FILE* out,
+              std::FILE* err) {
+    // Written in large pieces: a listing can hold 100,000 rows.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::string buffer;
+    buffer.reserve(kChunk + 1024);
+    bool failed = false;
+    auto flush = [&] {
+        failed = failed || std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size();
+        buffer.clear();
+    };
+    for (const FileEntry& row : rows) {
+        for (auto field = fields.begin(); field != fields.end(); ++field) {
+            if (field != fields.begin()) {
+                buffer += '\t';
+            }
+            AppendField(buffer, row.**field);
+        }
+        buffer += '\n';
+        if (buffer.size() >= kChunk) {
+            flush();
         }
     }
-}
-
-void LineWriter::EndLine() {
-    buffer_ += '\n';
-    if (buffer_.size() >= kChunk) {
-        failed_ = failed_ || std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size();
-        buffer_.clear();
+    flush();
+    if (std::fflush(out) != 0 || failed) {
+        std::fputs("velmor-cli: cannot write the output\n", err);
+        return kOutputFailedStatus;
     }
-}
-
-bool LineWriter::Finish() {
-    failed_ = failed_ || std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size();
-    buffer_.clear();
-    return std::fflush(out_) == 0 && !failed_;
+    return 0;
 }
 
 }  // namespace velmor::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,25 +31,11 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
                       const listing::ListingInputs& inputs, const engine::Environment& environment,
                       std::string& folder, std::vector<FileEntry>& rows, std::FILE* err);
 
-/// Appends text so that a line of TAB-separated fields still reads as one row: "\" becomes
-/// "\\", a line feed "\n" and a TAB "\t"; every other byte is written as it is.
-void AppendField(std::string& out, std::string_view text);
-
-/// Writes out the lines of a command in large pieces.
-class LineWriter {
-  public:
-    explicit LineWriter(std::FILE* out) : out_(out) { buffer_.reserve(kChunk); }
-    /// The line being built; call EndLine() when it is complete.
-    std::string& Line() { return buffer_; }
-    void EndLine();
-    /// Writes what is left and flushes; false when anything could not be written.
-    bool Finish();
-
-  private:
-    static constexpr std::size_t kChunk = 1 << 16;
-    std::FILE* out_;
-    std::string buffer_;
-    bool failed_ = false;
-};
+/// Writes one line per row: the given fields, TAB-separated, each so that the line still reads
+/// as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they are).
+/// Returns 0, or, with one line on err, the exit status for output that could not be written.
+int WriteRows(const std::vector<FileEntry>& rows,
+              std::initializer_list<std::string FileEntry::*> fields, std::FILE* out,
+              std::FILE* err);
 
 }  // namespace velmor::cli

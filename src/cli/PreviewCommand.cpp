@@ -71,21 +71,8 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
     }
     engine::UpdateNewNames(rows, settings, folder, environment);
 
-    LineWriter writer(out);
-    for (const FileEntry& row : rows) {
-        std::string& line = writer.Line();
-        AppendField(line, row.relativePath);
-        line += '\t';
-        AppendField(line, row.name);
-        line += '\t';
-        AppendField(line, row.newName);
-        writer.EndLine();
-    }
-    if (!writer.Finish()) {
-        std::fputs("velmor-cli: cannot write the output\n", err);
-        return kOutputFailedStatus;
-    }
-    return 0;
+    return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out,
+                     err);
 }
 
 }  // namespace velmor::cli
