@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The files that Velmor keeps for itself (the change history and its journal): where they live,
+// and reading, appending, syncing and replacing them. Errors are values: 0 or an errno.
+
+namespace velmor::platform {
+
+/// The per-user data folder: $VELMOR_HOME when set and not empty, else $XDG_DATA_HOME/Velmor,
+/// else $HOME/.local/share/Velmor. Not created here.
+std::string UserDataFolder();
+
+/// Creates the folder at path and its missing parents (mode 0700 for the ones made).
+int MakeFolders(const std::string& path);
+
+/// Reads the whole file at path into content.
+int ReadWholeFile(const std::string& path, std::string& content);
+
+/// Replaces the file at path with content in one step: a crash leaves either the old file or
+/// the new one complete. The content is synced before it takes the name, and the folder after.
+int ReplaceFile(const std::string& path, std::string_view content);
+
+/// Removes the file at path; 0 when there was none.
+int RemoveFile(const std::string& path);
+
+/// A file open for appending, closed with the object.
+class AppendFile {
+  public:
+    AppendFile() = default;
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile();
+
+    /// Opens (creating with mode 0600) the file at path for appending.
+    int Open(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    /// Appends all of text with as few system calls as it takes.
+    int Append(std::string_view text);
+    /// Waits until what was appended is on the disk (fdatasync), and the first time also the
+    /// folder entry of a file that this object created.
+    int Sync();
+    void Close();
+
+  private:
+    int fd_ = -1;
+    std::string folder_;  // synced once after the file was created
+};
+
+/// An exclusive lock on a file (flock), held until the object goes; two processes cannot hold
+/// it at once.
+class FileLock {
+  public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    /// Takes the lock on the file at path (created when missing) without waiting: EWOULDBLOCK
+    /// when another process holds it.
+    int TryLock(const std::string& path);
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace velmor::platform

@@ -1,0 +1,123 @@
+#include "platform/Rename.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace velmor::platform {
+
+namespace {
+
+bool LacksNoReplace(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+
+// The best effort where the kernel cannot check for us: rename only when newName is free, or
+// when it finds oldName's own entry (a case-only change on a case-insensitive file system).
+int RenameIfFree(int folderFd, const char* oldName, const char* newName) {
+    struct stat from;
+    if (fstatat(folderFd, oldName, &from, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    struct stat to;
+    if (fstatat(folderFd, newName, &to, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (to.st_dev != from.st_dev || to.st_ino != from.st_ino) {
+            return EEXIST;
+        }
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    return renameat(folderFd, oldName, folderFd, newName) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int RenameNoReplace(int folderFd, const char* oldName, const char* newName) {
+    if (renameat2(folderFd, oldName, folderFd, newName, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (!LacksNoReplace(error)) {
+        return error;
+    }
+    struct stat from;
+    if (fstatat(folderFd, oldName, &from, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    return S_ISDIR(from.st_mode) ? RenameIfFree(folderFd, oldName, newName)
+                                 : RenameByLink(folderFd, oldName, newName);
+}
+
+int RenameNoReplace(const std::string& oldPath, const std::string& newPath) {
+    if (renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (!LacksNoReplace(error)) {
+        return error;
+    }
+    struct stat from;
+    if (lstat(oldPath.c_str(), &from) != 0) {
+        return errno;
+    }
+    return S_ISDIR(from.st_mode) ? RenameIfFree(AT_FDCWD, oldPath.c_str(), newPath.c_str())
+                                 : RenameByLink(AT_FDCWD, oldPath.c_str(), newPath.c_str());
+}
+
+int RenameByLink(int folderFd, const char* oldName, const char* newName) {
+    if (linkat(folderFd, oldName, folderFd, newName, 0) != 0) {
+        const int error = errno;
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            return RenameIfFree(folderFd, oldName, newName);
+        }
+        if (error == EEXIST) {
+            // newName may be oldName's own entry on a case-insensitive file system.
+            return RenameIfFree(folderFd, oldName, newName);
+        }
+        return error;
+    }
+    if (unlinkat(folderFd, oldName, 0) != 0) {
+        const int error = errno;
+        unlinkat(folderFd, newName, 0);
+        return error;
+    }
+    return 0;
+}
+
+FolderHandle::FolderHandle(const std::string& path) {
+    fd_ = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+    }
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+    }
+    return *this;
+}
+
+FolderHandle::~FolderHandle() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+bool EntryExistsAt(int folderFd, const char* name) {
+    struct stat st;
+    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace velmor::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+// Renaming an entry within its folder without ever replacing another entry. Errors are values:
+// 0 on success, otherwise the errno of the step that failed.
+
+namespace velmor::platform {
+
+/// Renames oldName to newName, both bare names in the folder that folderFd refers to (an open
+/// descriptor of the folder, O_PATH is enough, or AT_FDCWD for paths). Fails with EEXIST when
+/// newName exists, so nothing is ever overwritten: the check and the rename are one step of the
+/// kernel (renameat2 with RENAME_NOREPLACE). Where the file system or kernel lacks that flag
+/// (EINVAL or ENOSYS), a file (anything but a folder) is renamed by RenameByLink, and a folder
+/// by a best effort: renamed only when nothing is found under newName just before, which leaves a
+/// moment in which an entry made by another process could be replaced.
+int RenameNoReplace(int folderFd, const char* oldName, const char* newName);
+
+/// The same for two paths (relative paths are taken from the current folder).
+int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
+
+/// The fallback for files: a hard link under newName (which fails when newName exists), then the
+/// removal of oldName. A crash between the two leaves the file under both names. Where the file
+/// system has no hard links (EPERM, EOPNOTSUPP, EMLINK), the best effort of folders is used.
+/// A case-only change on a case-insensitive file system (newName finds oldName's own entry) is
+/// renamed in place.
+int RenameByLink(int folderFd, const char* oldName, const char* newName);
+
+/// An open folder to rename entries in, closed with the object; Fd() is -1 when it could not be
+/// opened, and Error() then tells why.
+class FolderHandle {
+  public:
+    FolderHandle() = default;
+    /// Opens the folder at path (following a symbolic link at its end).
+    explicit FolderHandle(const std::string& path);
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    ~FolderHandle();
+
+    int Fd() const { return fd_; }
+    int Error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+/// Whether an entry named name exists in the folder (lstat: a dangling link counts).
+bool EntryExistsAt(int folderFd, const char* name);
+
+}  // namespace velmor::platform
