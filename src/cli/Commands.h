@@ -18,6 +18,14 @@ int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 /// velmor-cli preview: the new names that the rule options give the rows of a folder.
 int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 
+/// velmor-cli stamp: stamps a last-write time on the listed entries, stepping it from one to the
+/// next.
+int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
+/// velmor-cli attrib: sets the read-only, hidden, archive and system attributes of the listed
+/// files.
+int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
 /// Exit status when the results could not be written.
 inline constexpr int kOutputFailedStatus = 1;
 

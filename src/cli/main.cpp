@@ -18,6 +18,8 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  list      list the entries of a folder with their sizes, types, times and attributes\n"
     "  preview   show the new names a rule would give the entries of a folder\n"
+    "  stamp     set the last-write time of the entries of a folder, stepping it\n"
+    "  attrib    set the read-only, hidden, archive and system attributes of files\n"
     "\n"
     "Run 'velmor-cli COMMAND --help' for the options of a command.\n";
 
@@ -29,6 +31,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"list", RunList},
     {"preview", RunPreview},
+    {"stamp", RunStamp},
+    {"attrib", RunAttrib},
 };
 
 }  // namespace
