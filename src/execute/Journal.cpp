@@ -1,0 +1,441 @@
+#include "execute/Journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <memory>
+#include <utility>
+
+namespace velmor::execute {
+
+namespace {
+
+char PlaceLetter(Place place) {
+    return static_cast<char>(place);
+}
+
+bool ReadPlace(char letter, Place& place) {
+    switch (letter) {
+        case 'o':
+            place = Place::Old;
+            return true;
+        case 't':
+            place = Place::Temp;
+            return true;
+        case 'n':
+            place = Place::New;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ReadNumber(std::string_view text, std::size_t& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view NameAt(const ChangeLine& line, Place place) {
+    switch (place) {
+        case Place::Old:
+            return line.oldName;
+        case Place::Temp:
+            return line.tempName.empty() ? line.newName : line.tempName;
+        case Place::New:
+            break;
+    }
+    return line.newName;
+}
+
+std::vector<Place> PlacesOfRecord(const CList& record) {
+    std::vector<Place> places;
+    places.reserve(record.lines.size());
+    for (const ChangeLine& line : record.lines) {
+        places.push_back(line.tempName.empty() ? Place::Temp : Place::New);
+    }
+    return places;
+}
+
+CList RemainingRecord(const CList& plan, const std::vector<Place>& places) {
+    CList left;
+    left.header = plan.header;
+    for (std::size_t i = 0; i < plan.lines.size(); ++i) {
+        const ChangeLine& line = plan.lines[i];
+        if (places[i] == Place::Old) {
+            continue;
+        }
+        if (places[i] == Place::Temp && !line.tempName.empty()) {
+            left.lines.push_back({line.folder, line.oldName, "", line.tempName});
+        } else {
+            left.lines.push_back(line);
+        }
+    }
+    return left;
+}
+
+Journal::Journal(Journal&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      created_(other.created_),
+      pending_(std::move(other.pending_)),
+      lastTried_(other.lastTried_) {}
+
+Journal& Journal::operator=(Journal&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+        created_ = other.created_;
+        pending_ = std::move(other.pending_);
+        lastTried_ = other.lastTried_;
+    }
+    return *this;
+}
+
+Journal::~Journal() {
+    if (fd_ >= 0) {
+        Write(false);
+        close(fd_);
+    }
+}
+
+int Journal::Write(bool sync) {
+    if (!Active()) {
+        pending_.clear();
+        return 0;
+    }
+    if (fd_ < 0) {
+        fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        created_ = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST) {
+            fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            pending_.clear();
+            return errno;
+        }
+    }
+    const int error = WriteAll(fd_, pending_);
+    pending_.clear();
+    if (error != 0 || !sync) {
+        return error;
+    }
+    if (fdatasync(fd_) != 0) {
+        return errno;
+    }
+    if (created_) {
+        // A new file's name must reach the disk too, or the synced lines could be nameless.
+        const int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            return errno;
+        }
+        const int result = fsync(folder) == 0 ? 0 : errno;
+        close(folder);
+        if (result != 0) {
+            return result;
+        }
+        created_ = false;
+    }
+    return 0;
+}
+
+int Journal::BeginRun(const CList& plan) {
+    pending_ += "*run\r\n";
+    pending_ += EscapeField(plan.header);
+    pending_ += "\r\n";
+    for (const ChangeLine& line : plan.lines) {
+        pending_ += FormatChangeLine(line);
+        pending_ += "\r\n";
+        if (pending_.size() >= (1u << 20)) {
+            if (const int error = Write(false); error != 0) {
+                return error;
+            }
+        }
+    }
+    return Write(true);
+}
+
+void Journal::BeginUndo() {
+    pending_ += "*undo\r\n";
+}
+
+int Journal::BeginMove(Place from, Place to) {
+    pending_ += "*move ";
+    pending_ += PlaceLetter(from);
+    pending_ += ' ';
+    pending_ += PlaceLetter(to);
+    pending_ += "\r\n";
+    lastTried_ = 0;
+    return Write(true);
+}
+
+void Journal::Tried(std::size_t count) {
+    if (count - lastTried_ < kBatch) {
+        return;
+    }
+    lastTried_ = count;
+    pending_ += "*done " + std::to_string(count) + "\r\n";
+    Write(false);
+}
+
+void Journal::Failed(std::size_t index) {
+    pending_ += "*fail " + std::to_string(index) + "\r\n";
+}
+
+int Journal::EndRun() {
+    pending_ += "*end\r\n";
+    return Write(false);
+}
+
+void Journal::Detach() {
+    if (fd_ >= 0) {
+        Write(false);
+        close(fd_);
+        fd_ = -1;
+    }
+    pending_.clear();
+}
+
+int Journal::EndUndo(std::size_t restored) {
+    pending_ += "*end " + std::to_string(restored) + "\r\n";
+    return Write(false);
+}
+
+RecordMoves::RecordMoves(CList record, std::vector<Place> places)
+    : record_(std::move(record)), places_(std::move(places)) {}
+
+bool RecordMoves::Moves(std::size_t index, Place from, Place to) const {
+    const ChangeLine& line = record_.lines[index];
+    return places_[index] == from && NameAt(line, from) != NameAt(line, to);
+}
+
+const std::string& RecordMoves::FolderPath(std::size_t index) {
+    const std::string& field = record_.lines[index].folder;
+    if (!haveFolder_ || field != lastFolderField_) {
+        lastFolderField_ = field;
+        lastFolderPath_ = RecordPath(record_.header, field, "");
+        if (lastFolderPath_.empty() || lastFolderPath_.back() != '/') {
+            lastFolderPath_ += '/';
+        }
+        haveFolder_ = true;
+    }
+    return lastFolderPath_;
+}
+
+namespace {
+
+// One journal entry being replayed.
+struct Replay {
+    bool undo = false;
+    bool haveMove = false;
+    Place from = Place::Old;
+    Place to = Place::Old;
+    std::size_t tried = 0;
+    std::vector<std::size_t> failed;
+    std::vector<std::size_t> movers;  // lines of the current move, in order
+    std::unique_ptr<RecordMoves> moves;
+};
+
+// Ends the current move as far as the journal tells: the lines it tried and did not fail are at
+// the destination. With complete, every line it moved was tried; otherwise the rest is looked
+// up on disk.
+void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
+    if (!replay.haveMove || !replay.moves) {
+        return;
+    }
+    RecordMoves& moves = *replay.moves;
+    std::vector<Place>& places = moves.Places();
+    const std::size_t known =
+        complete ? replay.movers.size() : std::min(replay.tried, replay.movers.size());
+    std::vector<bool> failed(places.size(), false);
+    for (const std::size_t index : replay.failed) {
+        if (index < failed.size()) {
+            failed[index] = true;
+        }
+    }
+    for (std::size_t k = 0; k < replay.movers.size(); ++k) {
+        const std::size_t index = replay.movers[k];
+        if (k < known) {
+            if (!failed[index]) {
+                places[index] = replay.to;
+            }
+            continue;
+        }
+        const ChangeLine& line = moves.Record().lines[index];
+        const std::string folder = moves.FolderPath(index);
+        if (!line.tempName.empty()) {
+            const bool atTemp = exists(folder + line.tempName);
+            const Place other = replay.from == Place::Temp ? replay.to : replay.from;
+            places[index] = atTemp ? Place::Temp : other;
+        } else {
+            places[index] =
+                exists(folder + std::string(NameAt(line, replay.from))) ? replay.from : replay.to;
+        }
+    }
+    replay.haveMove = false;
+    replay.failed.clear();
+    replay.movers.clear();
+    replay.tried = 0;
+}
+
+void StartMove(Replay& replay, Place from, Place to) {
+    replay.haveMove = true;
+    replay.from = from;
+    replay.to = to;
+    replay.tried = 0;
+    replay.failed.clear();
+    replay.movers.clear();
+    if (!replay.moves) {
+        return;
+    }
+    for (std::size_t i = 0; i < replay.moves->Record().lines.size(); ++i) {
+        if (replay.moves->Moves(i, from, to)) {
+            replay.movers.push_back(i);
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const EntryProbe& exists,
+                          std::vector<CList>* unfinishedRecords) {
+    std::size_t unfinished = 0;
+    std::unique_ptr<Replay> replay;
+    bool readingPlan = false;
+    bool haveHeader = false;
+    CList plan;
+
+    // An entry ends at its "*end" line, or, cut off, at the next entry or the end of the text.
+    auto close = [&](bool ended, std::size_t restored) {
+        if (!replay) {
+            return;
+        }
+        if (readingPlan) {
+            replay->moves = std::make_unique<RecordMoves>(
+                plan, std::vector<Place>(plan.lines.size(), Place::Old));
+            readingPlan = false;
+        }
+        FinishMove(*replay, ended, exists);
+        if (!ended) {
+            ++unfinished;
+        }
+        if (replay->moves) {
+            CList left = RemainingRecord(replay->moves->Record(), replay->moves->Places());
+            const bool keep = !left.lines.empty() && (!replay->undo || !ended || restored == 0);
+            if (replay->undo && !history.Empty()) {
+                history.Pop();
+            }
+            if (keep) {
+                if (!ended && unfinishedRecords != nullptr) {
+                    unfinishedRecords->push_back(left);
+                }
+                history.Push(std::move(left));
+            }
+        }
+        replay.reset();
+    };
+
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        if (line.front() != '*') {
+            if (readingPlan) {
+                if (!haveHeader) {
+                    plan.header = UnescapeField(line);
+                    haveHeader = true;
+                } else {
+                    plan.lines.push_back(ParseChangeLine(line));
+                }
+            }
+            continue;
+        }
+        const std::string_view word = line.substr(0, line.find(' '));
+        const std::string_view argument =
+            word.size() < line.size() ? line.substr(word.size() + 1) : std::string_view();
+        if (word == "*run" || word == "*undo") {
+            close(false, 0);
+            replay = std::make_unique<Replay>();
+            replay->undo = word == "*undo";
+            if (replay->undo) {
+                if (!history.Empty()) {
+                    replay->moves =
+                        std::make_unique<RecordMoves>(history.Top(), PlacesOfRecord(history.Top()));
+                }
+            } else {
+                readingPlan = true;
+                haveHeader = false;
+                plan = CList();
+            }
+        } else if (!replay) {
+            continue;
+        } else if (word == "*move") {
+            Place from;
+            Place to;
+            if (argument.size() != 3 || !ReadPlace(argument[0], from) ||
+                !ReadPlace(argument[2], to)) {
+                continue;
+            }
+            if (readingPlan) {
+                replay->moves = std::make_unique<RecordMoves>(
+                    plan, std::vector<Place>(plan.lines.size(), Place::Old));
+                readingPlan = false;
+            }
+            FinishMove(*replay, true, exists);
+            StartMove(*replay, from, to);
+        } else if (word == "*done") {
+            std::size_t count = 0;
+            if (ReadNumber(argument, count) && replay->haveMove) {
+                replay->tried = std::max(replay->tried, count);
+            }
+        } else if (word == "*fail") {
+            std::size_t index = 0;
+            if (ReadNumber(argument, index) && replay->haveMove) {
+                replay->failed.push_back(index);
+            }
+        } else if (word == "*end") {
+            std::size_t restored = 0;
+            ReadNumber(argument, restored);
+            close(true, restored);
+        }
+    }
+    close(false, 0);
+    return unfinished;
+}
+
+}  // namespace velmor::execute

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "execute/ChangeRecord.h"
+
+// The journal: every rename run and every undo is written to the day's history file before its
+// first rename, and its progress after, so that a crash or kill at any moment leaves a file from
+// which the next start knows where each entry is.
+//
+// A run or an undo is carried out as moves: in each, the lines whose entry is at one of their
+// three names (old, temporary, new) go to another, in line order. The journal holds, after the
+// records of the history file (behind its last "!" line, where a reader of the records looks no
+// further), lines that begin with "*":
+//
+//   *run            a rename run; its record follows (header, then one line per planned rename)
+//   *undo           an undo of the newest record
+//   *move o t       a move begins: the lines at their old (o), temporary (t) or new (n) name go
+//                   to another one; written and synced before the first rename of the move
+//   *done N         the first N lines of the move have been tried (written every few thousand)
+//   *fail I         line I (from 0) could not be moved and stayed where it was
+//   *end            the run ended; "*end N" the undo ended with N lines restored
+//
+// When the journal stops inside a move, each line that the move had not finished is found on
+// disk: a line with a temporary name is at it exactly when an entry has that name (no other file
+// has a name ending in the run's suffix), a line without one is still at the name it was leaving
+// when an entry has that name. A rename never replaces an entry, so even a wrong guess loses no
+// file: the undo's rename then fails and says so.
+
+namespace velmor::execute {
+
+/// Where a line's entry is: under its old, temporary or new name.
+enum class Place : char { Old = 'o', Temp = 't', New = 'n' };
+
+/// The name of line at place; a line without a temporary name has its new name there.
+std::string_view NameAt(const ChangeLine& line, Place place);
+
+/// Where the entries of a record in the history are: at their new names, or, for lines without
+/// a temporary name, at their temporary place (which is their new name).
+std::vector<Place> PlacesOfRecord(const CList& record);
+
+/// What of plan is left to undo when its lines are at places: the lines not at their old names;
+/// a line at its temporary name is written with that name as its new one and no temporary name.
+CList RemainingRecord(const CList& plan, const std::vector<Place>& places);
+
+/// Appends the journal to the history file at path (opened when first needed). A default one
+/// writes nothing: the history is then kept in memory only.
+class Journal {
+  public:
+    Journal() = default;
+    explicit Journal(std::string path) : path_(std::move(path)) {}
+    Journal(Journal&&) noexcept;
+    Journal& operator=(Journal&&) noexcept;
+    ~Journal();
+
+    bool Active() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
+
+    /// "*run" and the planned record; synced. Returns 0 or the errno.
+    int BeginRun(const CList& plan);
+    /// "*undo"; written with the first move.
+    void BeginUndo();
+    /// "*move from to", after whatever is pending; synced. Returns 0 or the errno.
+    int BeginMove(Place from, Place to);
+    /// The move has tried its first count lines; written in batches.
+    void Tried(std::size_t count);
+    /// Line index of the record could not be moved.
+    void Failed(std::size_t index);
+    /// "*end" of a run, or "*end restored" of an undo; written, not synced (a missing end is
+    /// found again on disk).
+    int EndRun();
+    int EndUndo(std::size_t restored);
+    /// Closes the file: the next entry opens the path again (after the file was replaced).
+    void Detach();
+
+    /// Lines of the journal written between two batches of progress.
+    static constexpr std::size_t kBatch = 4096;
+
+  private:
+    int Write(bool sync);
+
+    std::string path_;
+    int fd_ = -1;
+    bool created_ = false;
+    std::string pending_;
+    std::size_t lastTried_ = 0;
+};
+
+/// Whether the entry at a path exists; replaceable in tests.
+using EntryProbe = std::function<bool(const std::string& path)>;
+
+/// Replays the journal lines text onto history: a run pushes what it left to undo, an undo pops
+/// its record or leaves what it could not restore. An entry that did not end is completed by
+/// looking at the disk through exists; the record it leaves, if any, is also added to
+/// unfinished when given. Returns the number of entries that did not end.
+std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const EntryProbe& exists,
+                          std::vector<CList>* unfinished = nullptr);
+
+/// The moves of one record: its lines, where each line's entry is now, and the journal that
+/// follows each step. The same rules decide where lines are during a run and in ReplayJournal.
+class RecordMoves {
+  public:
+    RecordMoves(CList record, std::vector<Place> places);
+
+    const CList& Record() const { return record_; }
+    const std::vector<Place>& Places() const { return places_; }
+    std::vector<Place>& Places() { return places_; }
+
+    /// Whether line index takes part in a move from to to: it is at from, and its name there
+    /// differs from its name at to.
+    bool Moves(std::size_t index, Place from, Place to) const;
+
+    /// The folder of line index as a path ("/a/b/"), built once per different folder field.
+    const std::string& FolderPath(std::size_t index);
+
+  private:
+    CList record_;
+    std::vector<Place> places_;
+    std::string lastFolderField_;
+    std::string lastFolderPath_;
+    bool haveFolder_ = false;
+};
+
+}  // namespace velmor::execute

@@ -1,0 +1,429 @@
+#include "execute/RenameRun.h"
+
+#include <algorithm>
+#include <ctime>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Macro.h"
+#include "engine/NewNamePass.h"
+#include "execute/CaseKey.h"
+#include "execute/Moves.h"
+#include "execute/RenameTexts.h"
+#include "platform/FileSystem.h"
+#include "platform/Rename.h"
+
+namespace velmor::execute {
+
+namespace {
+
+bool IsErrorText(const std::string& newName) {
+    return newName == engine::kReplacementFormatError || newName == engine::kMacroFormatError;
+}
+
+// A row whose new name the run applies.
+bool HasNewName(const FileEntry& row) {
+    return row.selected && !row.newName.empty() && !IsErrorText(row.newName);
+}
+
+std::string FolderText(const FileEntry& row) {
+    return row.relativePath + "/";
+}
+
+std::size_t CountSelected(const std::vector<FileEntry>& rows) {
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const FileEntry& r) { return r.selected; }));
+}
+
+std::string Key(const std::string& relativePath, std::string_view name, engine::Scheme scheme) {
+    std::string key;
+    key.reserve(relativePath.size() + name.size() + 1);
+    key += relativePath;
+    key += '/';
+    AppendCaseKey(name, scheme, key);
+    return key;
+}
+
+// The steps that close every run that got past the dialog.
+void CloseRun(RenameContext& context) {
+    if (context.window != nullptr) {
+        context.window->SetUndoCaption(UndoCaption(context.history->Depth()));
+        context.window->SortList();
+    }
+}
+
+class Run {
+  public:
+    explicit Run(RenameContext& context) : c_(context), rows_(*context.rows) {}
+
+    RunResult Direct();
+    RunResult TwoPhase();
+
+  private:
+    void Status(std::string text, StatusColour colour) {
+        statusText_ = std::move(text);
+        c_.status->ShowStatus(statusText_, colour);
+    }
+    void Message(MessageKind kind, const std::string& text) {
+        c_.messages->ShowMessage(kind, text);
+    }
+    void RenamedFolder(const FileEntry& row, const std::string& newName) {
+        if (row.IsFolder() && c_.window != nullptr) {
+            c_.window->RenameFolderNode(row.name, newName, "0");
+        }
+    }
+    // Writes the plan before the first rename; false (and the message) when it cannot be.
+    bool Record(const CList& plan) {
+        if (c_.journal == nullptr) {
+            return true;
+        }
+        if (c_.journal->BeginRun(plan) != 0) {
+            Message(MessageKind::Error, std::string(texts::kJournalFailed));
+            c_.journal->EndRun();
+            return false;
+        }
+        return true;
+    }
+    Journal& JournalOrNone() { return c_.journal != nullptr ? *c_.journal : none_; }
+    void Finish(const RecordMoves& moves) {
+        JournalOrNone().EndRun();
+        CList left = RemainingRecord(moves.Record(), moves.Places());
+        if (!left.lines.empty()) {
+            c_.history->Push(std::move(left));
+        }
+    }
+
+    RenameContext& c_;
+    std::vector<FileEntry>& rows_;
+    Journal none_;
+    FolderRenamer renamer_;
+    std::string statusText_;
+};
+
+RunResult Run::Direct() {
+    RunResult result;
+    const std::size_t selected = CountSelected(rows_);
+    CList plan;
+    plan.header = c_.listedFolder;
+    std::vector<std::size_t> rowOf;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const FileEntry& row = rows_[i];
+        if (HasNewName(row) && row.newName != row.name) {
+            plan.lines.push_back({FolderText(row), row.name, "", row.newName});
+            rowOf.push_back(i);
+        }
+    }
+    result.outcome = RunOutcome::Renamed;
+    if (!plan.lines.empty()) {
+        if (!Record(plan)) {
+            result.outcome = RunOutcome::JournalFailed;
+            return result;
+        }
+        RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
+        std::size_t k = 0;
+        const std::string total = " / " + std::to_string(selected) + std::string(texts::kFinished);
+        const MoveOutcome outcome = RunMove(
+            moves, Place::Old, Place::Temp, JournalOrNone(), renamer_,
+            [&](std::size_t i, int error) {
+                ++k;
+                FileEntry& row = rows_[rowOf[i]];
+                if (error != 0) {
+                    ++result.failed;
+                    Message(MessageKind::Error, row.name + std::string(texts::kRenameFailed));
+                    return true;
+                }
+                ++result.renamed;
+                const std::string& newName = moves.Record().lines[i].newName;
+                RenamedFolder(row, newName);
+                row.name = newName;
+                Status(std::to_string(k) + total, StatusColour::WindowText);
+                c_.status->ProcessEvents();
+                return true;
+            });
+        if (outcome.journalError != 0) {
+            Message(MessageKind::Error, std::string(texts::kJournalFailed));
+            result.outcome = RunOutcome::JournalFailed;
+        }
+        Finish(moves);
+    }
+    if (c_.keepSequenceNumber) {
+        c_.settings->start += static_cast<std::int32_t>(selected);
+    }
+    CloseRun(c_);
+    return result;
+}
+
+RunResult Run::TwoPhase() {
+    RunResult result;
+    result.twoPhase = true;
+    const std::string suffix =
+        TemporarySuffix(c_.clock != nullptr ? c_.clock->Now() : SystemClock().Now());
+    std::vector<std::size_t> rowOf;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (HasNewName(rows_[i])) {
+            rowOf.push_back(i);
+        }
+    }
+    std::stable_sort(rowOf.begin(), rowOf.end(), [&](std::size_t a, std::size_t b) {
+        return FolderText(rows_[a]) < FolderText(rows_[b]);
+    });
+    CList plan;
+    plan.header = c_.listedFolder;
+    for (const std::size_t i : rowOf) {
+        const FileEntry& row = rows_[i];
+        plan.lines.push_back({FolderText(row), row.name, row.newName + suffix, row.newName});
+    }
+    if (!Record(plan)) {
+        result.outcome = RunOutcome::JournalFailed;
+        return result;
+    }
+    RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
+    Journal& journal = JournalOrNone();
+
+    Status(std::string(texts::kTemporaryReady), StatusColour::LightRed);
+    c_.status->ProcessEvents();
+    result.outcome = RunOutcome::Renamed;
+
+    const MoveOutcome first =
+        RunMove(moves, Place::Old, Place::Temp, journal, renamer_, [&](std::size_t i, int error) {
+            if (error != 0) {
+                ++result.failed;
+                Message(MessageKind::Error,
+                        moves.Record().lines[i].folder + std::string(texts::kRenameFailed));
+            }
+            return true;
+        });
+    std::size_t failing = rowOf.size();
+    bool journalFailed = first.journalError != 0;
+    if (!journalFailed && first.failed != 0) {
+        // The second phase would fail at the first entry still under its old name: go back now.
+        failing = static_cast<std::size_t>(
+            std::find(moves.Places().begin(), moves.Places().end(), Place::Old) -
+            moves.Places().begin());
+    } else if (!journalFailed) {
+        std::size_t k = 0;
+        const std::string total =
+            " / " + std::to_string(rowOf.size()) + std::string(texts::kFinished) + " ]";
+        const MoveOutcome second = RunMove(
+            moves, Place::Temp, Place::New, journal, renamer_, [&](std::size_t i, int error) {
+                if (error != 0) {
+                    failing = i;
+                    return false;
+                }
+                ++k;
+                FileEntry& row = rows_[rowOf[i]];
+                const std::string& newName = moves.Record().lines[i].newName;
+                RenamedFolder(row, newName);
+                row.name = newName;
+                Status("[ " + std::to_string(k) + total, StatusColour::LightRed);
+                c_.status->ProcessEvents();
+                return true;
+            });
+        journalFailed = second.journalError != 0;
+    }
+    if (journalFailed) {
+        Message(MessageKind::Error, std::string(texts::kJournalFailed));
+    }
+    if (failing != rowOf.size() || journalFailed) {
+        // Back in two steps, new names to temporary ones and then to the old ones, so that no
+        // entry waits for a name that another entry still holds.
+        RunMove(moves, Place::New, Place::Temp, journal, renamer_,
+                [](std::size_t, int) { return true; });
+        RunMove(moves, Place::Temp, Place::Old, journal, renamer_,
+                [](std::size_t, int) { return true; });
+        for (std::size_t i = 0; i < rowOf.size(); ++i) {
+            rows_[rowOf[i]].name = std::string(NameAt(moves.Record().lines[i], moves.Places()[i]));
+        }
+        if (!journalFailed) {
+            const std::string& failingName =
+                failing < rowOf.size() ? moves.Record().lines[failing].oldName : std::string();
+            Message(MessageKind::Error, failingName + std::string(texts::kTemporaryRenameFailed));
+        }
+        Status(std::string(texts::kTemporaryError), StatusColour::LightRed);
+        if (c_.window != nullptr) {
+            c_.window->RefreshList();
+        }
+        result.outcome = journalFailed ? RunOutcome::JournalFailed : RunOutcome::RolledBack;
+    }
+    for (std::size_t i = 0; i < rowOf.size(); ++i) {
+        if (moves.Places()[i] == Place::New) {
+            ++result.renamed;
+        }
+    }
+    Status(statusText_, StatusColour::WindowText);
+    Finish(moves);
+    if (c_.keepSequenceNumber) {
+        c_.settings->start += static_cast<std::int32_t>(CountSelected(rows_));
+    }
+    CloseRun(c_);
+    return result;
+}
+
+}  // namespace
+
+LocalDateTime SystemClock::Now() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    LocalDateTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.dayOfWeek = local.tm_wday;
+    return time;
+}
+
+std::string TemporarySuffix(const LocalDateTime& time) {
+    return ".wn" + engine::ZeroFilled(time.hour, 2) + engine::ZeroFilled(time.minute, 2);
+}
+
+bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
+                    engine::Scheme scheme, CollisionReport& report) {
+    report = CollisionReport();
+    report.folder = listedFolder;
+
+    std::unordered_set<std::string> selectedKeys;
+    std::vector<std::string> folders{""};
+    std::unordered_set<std::string> folderSet{""};
+    for (const FileEntry& row : rows) {
+        if (!row.selected) {
+            continue;
+        }
+        selectedKeys.insert(Key(row.relativePath, row.name, scheme));
+        if (folderSet.insert(row.relativePath).second) {
+            folders.push_back(row.relativePath);
+        }
+    }
+
+    std::unordered_set<std::string> others;
+    for (const std::string& folder : folders) {
+        const auto entries = platform::ReadFolder(platform::JoinPath(listedFolder, folder));
+        if (!entries) {
+            if (folder.empty()) {
+                return false;
+            }
+            continue;
+        }
+        for (const platform::FolderEntry& entry : *entries) {
+            if (entry.isFolder) {
+                continue;
+            }
+            std::string key = Key(folder, entry.name, scheme);
+            if (!selectedKeys.contains(key)) {
+                others.insert(std::move(key));
+            }
+        }
+    }
+
+    std::unordered_map<std::string, std::size_t> newKeyCount;
+    std::vector<std::pair<std::size_t, std::string>> candidates;
+    std::vector<bool> listedOutside(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FileEntry& row = rows[i];
+        if (!HasNewName(row)) {
+            continue;
+        }
+        std::string key = Key(row.relativePath, row.newName, scheme);
+        const CollisionRow collision{FolderText(row), row.name, row.newName, i};
+        if (selectedKeys.contains(key)) {
+            report.insideOverlaps.push_back(collision);
+        }
+        if (others.contains(key)) {
+            report.outsideCollisions.push_back(collision);
+            listedOutside[i] = true;
+        }
+        ++newKeyCount[key];
+        candidates.emplace_back(i, std::move(key));
+    }
+    for (const auto& [i, key] : candidates) {
+        if (newKeyCount[key] > 1 && !listedOutside[i]) {
+            const FileEntry& row = rows[i];
+            report.outsideCollisions.push_back({FolderText(row), row.name, row.newName, i});
+            listedOutside[i] = true;
+        }
+    }
+    return true;
+}
+
+RunResult ApplyNewNames(RenameContext& context) {
+    RunResult result;
+    if (platform::FolderHandle(context.listedFolder).Fd() < 0) {
+        result.outcome = RunOutcome::FolderMissing;
+        return result;
+    }
+    CollisionReport report;
+    if (!FindCollisions(*context.rows, context.listedFolder, context.environment->scheme, report)) {
+        result.outcome = RunOutcome::FolderMissing;
+        return result;
+    }
+    if (report.insideOverlaps.empty() && report.outsideCollisions.empty()) {
+        return Run(context).Direct();
+    }
+    if (report.outsideCollisions.empty()) {
+        return Run(context).TwoPhase();
+    }
+    const std::optional<CollisionOption> choice = context.collisions->Choose(report);
+    if (!choice) {
+        result.outcome = RunOutcome::Cancelled;
+        return result;
+    }
+    result.outcome = RunOutcome::NotRenamed;
+    switch (*choice) {
+        case CollisionOption::Individual:
+            context.messages->ShowMessage(MessageKind::Information, texts::kIndividualNotReady);
+            break;
+        case CollisionOption::PrefixUnderscore:
+            context.messages->ShowMessage(MessageKind::Information, texts::kPrefixNotReady);
+            break;
+        case CollisionOption::SelectCollisions:
+            for (FileEntry& row : *context.rows) {
+                row.selected = false;
+            }
+            for (const CollisionRow& collision : report.outsideCollisions) {
+                (*context.rows)[collision.row].selected = true;
+            }
+            result.outcome = RunOutcome::SelectionChanged;
+            return result;
+        case CollisionOption::Skip:
+            break;
+    }
+    CloseRun(context);
+    return result;
+}
+
+RunResult ExecuteCommand(RenameContext& context) {
+    RunResult result;
+    std::vector<FileEntry>& rows = *context.rows;
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const FileEntry& r) { return r.selected; });
+    if (first == rows.end()) {
+        return result;
+    }
+    if (first->newName == engine::kReplacementFormatError) {
+        context.messages->ShowMessage(MessageKind::Error, texts::kReplacementFormatHelp);
+        result.outcome = RunOutcome::FormatError;
+        return result;
+    }
+    if (first->newName == engine::kMacroFormatError) {
+        result.outcome = RunOutcome::FormatError;
+        return result;
+    }
+    const RenameSettings& settings = *context.settings;
+    if (settings.ruleCode <= 90 || settings.commandsEnabled) {
+        result = ApplyNewNames(context);
+    } else {
+        result.outcome = RunOutcome::OtherRule;
+        if (settings.ruleCode == 91 && context.changeTimestamps) {
+            context.changeTimestamps();
+        } else if (settings.ruleCode == 92 && context.changeAttributes) {
+            context.changeAttributes();
+        }
+    }
+    engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
+    return result;
+}
+
+}  // namespace velmor::execute

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Environment.h"
+#include "execute/ChangeRecord.h"
+#include "execute/Journal.h"
+#include "execute/MessageSink.h"
+#include "execute/RenameUi.h"
+#include "model/FileEntry.h"
+#include "model/RenameSettings.h"
+
+// The Execute command: the new names of the selected rows become real names on disk, checked
+// first against each other and against the files around them.
+
+namespace velmor::execute {
+
+/// What the Execute command works on and with: the window's state and its services.
+struct RenameContext {
+    std::vector<FileEntry>* rows = nullptr;  ///< the list; required
+    RenameSettings* settings = nullptr;      ///< rule settings; Start grows with the switch
+    bool keepSequenceNumber = false;         ///< SaveStartValue
+    std::string listedFolder;                ///< no trailing "/" (except the root "/")
+    const engine::Environment* environment = nullptr;  ///< required
+    ChangeHistory* history = nullptr;                  ///< required
+    Journal* journal = nullptr;             ///< where each change is written first; null: none
+    MessageSink* messages = nullptr;        ///< required
+    StatusSink* status = nullptr;           ///< required
+    CollisionDialog* collisions = nullptr;  ///< required
+    WindowHooks* window = nullptr;          ///< may be null
+    const Clock* clock = nullptr;           ///< for the temporary suffix; null: the system's
+    /// The timestamp and attribute rules (codes 91 and 92); may be empty.
+    std::function<void()> changeTimestamps;
+    std::function<void()> changeAttributes;
+};
+
+/// How a run ended.
+enum class RunOutcome {
+    NothingSelected,
+    FormatError,       ///< the new names hold an error text: nothing renamed
+    OtherRule,         ///< a rule that changes no name ran (timestamps, attributes) or none
+    FolderMissing,     ///< the listed folder cannot be opened
+    Cancelled,         ///< "中断" in the duplicate dialog
+    NotRenamed,        ///< the dialog's options 0, 1 and 3
+    SelectionChanged,  ///< the dialog's option 2
+    Renamed,           ///< direct or two-phase renaming ran (some renames may have failed)
+    RolledBack,        ///< a second-phase rename failed and everything went back
+    JournalFailed,     ///< the change could not be recorded first: nothing renamed
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::NothingSelected;
+    std::size_t renamed = 0;  ///< entries that have their new names
+    std::size_t failed = 0;   ///< renames that failed, each with its message
+    bool twoPhase = false;
+};
+
+/// ".wn" + hour and minute ("hhnn") of time: the suffix of the temporary names of a run.
+std::string TemporarySuffix(const LocalDateTime& time);
+
+/// The collision lists of the selected rows, as the duplicate dialog shows them (rows in list
+/// order), without the dialog. Names are compared by AppendCaseKey (Unicode simple case
+/// folding); relative paths by their bytes. Files on disk are read from the listed folder and
+/// from the folder of each relative path of the selection; subfolders on disk are not counted.
+/// false when the listed folder cannot be read.
+bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
+                    engine::Scheme scheme, CollisionReport& report);
+
+/// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
+/// (the replacement format error with its help message); rule codes up to 90, or commands, run
+/// ApplyNewNames, 91 and 92 the timestamp and attribute rules. Then the new-name pass runs again.
+RunResult ExecuteCommand(RenameContext& context);
+
+/// ApplyNewNames: checks the new names, then renames directly, or in two phases through
+/// temporary names when new names overlap current names of the selection, or asks the duplicate
+/// dialog when they collide with other files. Each run that renames leaves one record on the
+/// history, written to the journal before its first rename. A second-phase failure brings every
+/// entry back to its old name (through its temporary name) and leaves no record.
+RunResult ApplyNewNames(RenameContext& context);
+
+}  // namespace velmor::execute

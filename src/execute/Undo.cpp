@@ -1,0 +1,129 @@
+#include "execute/Undo.h"
+
+#include <string>
+
+#include "execute/Moves.h"
+#include "execute/RenameTexts.h"
+
+namespace velmor::execute {
+
+namespace {
+
+bool AnyMoves(const RecordMoves& moves, Place from, Place to) {
+    for (std::size_t i = 0; i < moves.Record().lines.size(); ++i) {
+        if (moves.Moves(i, from, to)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+UndoPreview MakeUndoPreview(const CList& record, StatusSink* status) {
+    UndoPreview preview;
+    preview.folder = record.header;
+    preview.countText = std::string(texts::kUndoCountPrefix) + std::to_string(record.lines.size()) +
+                        std::string(texts::kFilesSuffix);
+    preview.lines.reserve(record.lines.size());
+    std::size_t left = record.lines.size();
+    for (const ChangeLine& line : record.lines) {
+        if (status != nullptr) {
+            status->ShowStatus(std::to_string(left), StatusColour::WindowText);
+            status->ProcessEvents();
+        }
+        --left;
+        preview.lines.push_back(line.folder + line.oldName + std::string(texts::kUndoArrow) +
+                                line.folder + line.newName);
+    }
+    return preview;
+}
+
+UndoResult UndoLastChange(UndoContext& context) {
+    UndoResult result;
+    ChangeHistory& history = *context.history;
+    if (history.Empty()) {
+        context.messages->ShowMessage(MessageKind::Error, texts::kNothingToUndo);
+        return result;
+    }
+    const CList& record = history.Top();
+    result.lines = record.lines.size();
+    if (!context.confirmation->Confirm(MakeUndoPreview(record, context.status))) {
+        result.outcome = UndoOutcome::Declined;
+        return result;
+    }
+    result.outcome = UndoOutcome::NoneRestored;
+    if (record.lines.empty()) {
+        return result;
+    }
+
+    Journal none;
+    Journal& journal = context.journal != nullptr ? *context.journal : none;
+    FolderRenamer renamer;
+    RecordMoves moves(record, PlacesOfRecord(record));
+    std::vector<bool> reported(record.lines.size(), false);
+    auto report = [&](std::size_t i) {
+        if (!reported[i]) {
+            reported[i] = true;
+            const ChangeLine& line = moves.Record().lines[i];
+            context.messages->ShowMessage(
+                MessageKind::Error, RecordPath(moves.Record().header, line.folder, line.newName) +
+                                        std::string(texts::kRestoreFailed));
+        }
+    };
+    auto run = [&](Place from, Place to, auto&& after) {
+        if (!AnyMoves(moves, from, to)) {
+            return true;
+        }
+        return RunMove(moves, from, to, journal, renamer, after).journalError == 0;
+    };
+
+    journal.BeginUndo();
+    bool journalFailed = !run(Place::New, Place::Temp, [&](std::size_t i, int error) {
+        if (error != 0) {
+            report(i);
+        }
+        return true;
+    });
+    if (!journalFailed) {
+        journalFailed = !run(Place::Temp, Place::Old, [&](std::size_t i, int error) {
+            if (error != 0) {
+                report(i);
+                return true;
+            }
+            ++result.restored;
+            const ChangeLine& line = moves.Record().lines[i];
+            if (context.window != nullptr && renamer.IsFolder(moves.FolderPath(i), line.oldName)) {
+                context.window->RenameFolderNode(line.newName, line.oldName, moves.Record().header);
+            }
+            return true;
+        });
+    }
+    // An entry left under its temporary name goes back to the name the user knows.
+    run(Place::Temp, Place::New, [](std::size_t, int) { return true; });
+    journal.EndUndo(result.restored);
+
+    if (journalFailed && result.restored == 0) {
+        context.messages->ShowMessage(MessageKind::Error, texts::kJournalFailed);
+        result.outcome = UndoOutcome::JournalFailed;
+    }
+    CList left = RemainingRecord(moves.Record(), moves.Places());
+    history.Pop();
+    if (result.restored == 0) {
+        if (!left.lines.empty()) {
+            history.Push(std::move(left));
+        }
+        return result;
+    }
+    result.outcome = UndoOutcome::Restored;
+    context.messages->ShowMessage(MessageKind::Information, std::to_string(result.restored) + "/" +
+                                                                std::to_string(result.lines) +
+                                                                std::string(texts::kRestored));
+    if (context.window != nullptr) {
+        context.window->RefreshList();
+        context.window->SetUndoCaption(UndoCaption(history.Depth()));
+    }
+    return result;
+}
+
+}  // namespace velmor::execute

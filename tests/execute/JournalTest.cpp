@@ -1,0 +1,197 @@
+#include "execute/Journal.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "execute/HistoryFile.h"
+
+namespace velmor::execute {
+namespace {
+
+TEST(HistoryFileTest, ReadsTheRecordsNewestFirstAndWritesThemBack) {
+    const std::string text =
+        "stray line before every record\r\n"  // read as a record's header: it is above a "!"
+        "/photos/trip\r\n"
+        "/\ta.jpg\tb.jpg.wn1530\tb.jpg\r\n"
+        "\r\n"
+        "/\tb.jpg\ta.jpg.wn1530\ta.jpg\r\n"
+        "!\r\n"
+        "/docs\n"
+        "/sub/\tx\\ty.txt\t\ty.txt\n"
+        "!\r\n"
+        "!\r\n"
+        "behind the last record\r\n";
+    ChangeHistory history;
+    std::string_view journal;
+    ParseHistory(text, history, journal);
+
+    ASSERT_EQ(history.Depth(), 3u);
+    EXPECT_EQ(history.Records()[0], (CList{}));  // the last "!" alone: a record without lines
+    EXPECT_EQ(history.Records()[1], (CList{"/docs", {{"/sub/", "x\ty.txt", "", "y.txt"}}}));
+    EXPECT_EQ(history.Top().header, "stray line before every record");
+    ASSERT_EQ(history.Top().lines.size(), 3u);
+    EXPECT_EQ(history.Top().lines[2], (ChangeLine{"/", "b.jpg", "a.jpg.wn1530", "a.jpg"}));
+    EXPECT_TRUE(journal.empty());
+
+    ChangeHistory twoRecords;
+    twoRecords.Push({"/docs", {{"/sub/", "x.txt", "", "y.txt"}}});
+    twoRecords.Push(
+        {"/photos/trip",
+         {{"/", "a.jpg", "b.jpg.wn1530", "b.jpg"}, {"/", "b.jpg", "a.jpg.wn1530", "a.jpg"}}});
+    EXPECT_EQ(FormatHistory(twoRecords),
+              "/photos/trip\r\n/\ta.jpg\tb.jpg.wn1530\tb.jpg\r\n/\tb.jpg\ta.jpg.wn1530\ta.jpg\r\n"
+              "!\r\n/docs\r\n/sub/\tx.txt\t\ty.txt\r\n!\r\n");
+    ChangeHistory back;
+    ParseHistory(FormatHistory(twoRecords) + "*run\r\n/x\r\n", back, journal);
+    EXPECT_EQ(back.Records(), twoRecords.Records());
+    EXPECT_EQ(journal, "*run\r\n/x\r\n");
+}
+
+TEST(HistoryFileTest, EscapesOnlyWhatWouldBreakALine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"ordinary", "IMG_0001 (2).jpg", "IMG_0001 (2).jpg"},
+        {"Japanese", "写真　一覧.txt", "写真　一覧.txt"},
+        {"tab", "a\tb", "a\\tb"},
+        {"line ends", "a\r\nb", "a\\r\\nb"},
+        {"backslash", "a\\tb\\", "a\\\\tb\\\\"},
+        {"legacy bytes", "\x8c\x8e\xff", "\x8c\x8e\xff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EscapeField(c.text), c.written);
+        EXPECT_EQ(UnescapeField(c.written), c.text);
+    }
+    EXPECT_EQ(UnescapeField("a\\xb\\"), "a\\xb\\");  // a lone "\" stands for itself
+    EXPECT_EQ(RecordPath("/", "/", "a"), "/a");
+    EXPECT_EQ(RecordPath("/photos", "/sub/", "a"), "/photos/sub/a");
+}
+
+// A three-way cycle a -> b -> c -> a run in two phases: the journal of such a run, cut at
+// different moments, and the entries found on disk at that moment.
+TEST(JournalReplayTest, ACutOffRunLeavesARecordOfWhereEachEntryIs) {
+    const std::string plan =
+        "*run\r\n/f\r\n/\ta\tb.wn0905\tb\r\n/\tb\tc.wn0905\tc\r\n/\tc\ta.wn0905\ta\r\n";
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::set<std::string> onDisk;
+        std::vector<ChangeLine> left;  // the record's lines; none: no record
+    };
+    const ChangeLine atNew0{"/", "a", "b.wn0905", "b"};
+    const ChangeLine atNew1{"/", "b", "c.wn0905", "c"};
+    const ChangeLine atNew2{"/", "c", "a.wn0905", "a"};
+    const ChangeLine atTemp0{"/", "a", "", "b.wn0905"};
+    const ChangeLine atTemp1{"/", "b", "", "c.wn0905"};
+    const ChangeLine atTemp2{"/", "c", "", "a.wn0905"};
+    const std::vector<Case> cases = {
+        {"plan cut short", "*run\r\n/f\r\n/\ta\tb.wn", {"/f/a", "/f/b", "/f/c"}, {}},
+        {"before the first move", plan, {"/f/a", "/f/b", "/f/c"}, {}},
+        {"first phase under way",
+         plan + "*move o t\r\n",
+         {"/f/b.wn0905", "/f/b", "/f/c"},
+         {atTemp0}},
+        {"first phase with a failure",
+         plan + "*move o t\r\n*fail 1\r\n*move t n\r\n",
+         {"/f/b.wn0905", "/f/b", "/f/a.wn0905"},
+         {atTemp0, atTemp2}},
+        {"second phase under way, progress known",
+         plan + "*move o t\r\n*move t n\r\n*done 1\r\n",
+         {"/f/b", "/f/c.wn0905", "/f/a"},
+         {atNew0, atTemp1, atNew2}},
+        {"rolling back",
+         plan + "*move o t\r\n*move t n\r\n*done 2\r\n*move n t\r\n",
+         {"/f/b.wn0905", "/f/c", "/f/a.wn0905"},
+         {atTemp0, atNew1, atTemp2}},
+        {"rolled back",
+         plan + "*move o t\r\n*move t n\r\n*move n t\r\n*move t o\r\n*end\r\n",
+         {},
+         {}},
+        {"ended",
+         plan + "*move o t\r\n*move t n\r\n*done 3\r\n*end\r\n",
+         {},
+         {atNew0, atNew1, atNew2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeHistory history;
+        history.Push({"/older", {{"/", "x", "", "y"}}});
+        std::vector<CList> unfinished;
+        const std::size_t cut = ReplayJournal(
+            c.journal, history, [&](const std::string& path) { return c.onDisk.contains(path); },
+            &unfinished);
+
+        const bool ended = c.journal.ends_with("*end\r\n");
+        EXPECT_EQ(cut, ended ? 0u : 1u);
+        if (c.left.empty()) {
+            EXPECT_EQ(history.Depth(), 1u);
+            EXPECT_TRUE(unfinished.empty());
+            continue;
+        }
+        ASSERT_EQ(history.Depth(), 2u);
+        EXPECT_EQ(history.Top(), (CList{"/f", c.left}));
+        EXPECT_EQ(unfinished.size(), ended ? 0u : 1u);
+    }
+}
+
+TEST(JournalReplayTest, UndoEntriesPopTheirRecordOrLeaveWhatIsNotBack) {
+    const CList swap{"/f", {{"/", "a", "b.wn0905", "b"}, {"/", "b", "a.wn0905", "a"}}};
+    const CList direct{"/f", {{"/", "x", "", "y"}, {"/", "p", "", "q"}}};
+    struct Case {
+        const char* name;
+        CList record;
+        std::string journal;
+        std::set<std::string> onDisk;
+        std::size_t depth;
+        std::vector<ChangeLine> top;  // of the record left, when depth is 2
+    };
+    const std::vector<Case> cases = {
+        {"restored", swap, "*undo\r\n*move n t\r\n*move t o\r\n*end 2\r\n", {}, 1, {}},
+        {"none restored",
+         swap,
+         "*undo\r\n*move n t\r\n*fail 0\r\n*fail 1\r\n*end 0\r\n",
+         {},
+         2,
+         swap.lines},
+        {"cut in the first step",
+         swap,
+         "*undo\r\n*move n t\r\n",
+         {"/f/b.wn0905", "/f/a"},
+         2,
+         {{"/", "a", "", "b.wn0905"}, swap.lines[1]}},
+        {"cut in the second step",
+         swap,
+         "*undo\r\n*move n t\r\n*move t o\r\n",
+         {"/f/a", "/f/a.wn0905"},
+         2,
+         {{"/", "b", "", "a.wn0905"}}},
+        {"direct, cut",
+         direct,
+         "*undo\r\n*move t o\r\n",
+         {"/f/x", "/f/q"},
+         2,
+         {{"/", "p", "", "q"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeHistory history;
+        history.Push({"/older", {{"/", "m", "", "n"}}});
+        history.Push(c.record);
+        ReplayJournal(c.journal, history,
+                      [&](const std::string& path) { return c.onDisk.contains(path); });
+        ASSERT_EQ(history.Depth(), c.depth);
+        if (c.depth == 2) {
+            EXPECT_EQ(history.Top(), (CList{"/f", c.top}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmor::execute

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Environment.h"
+#include "execute/ChangeRecord.h"
+#include "execute/HistoryFile.h"
+#include "execute/MessageSink.h"
+#include "execute/RenameRun.h"
+#include "execute/RenameUi.h"
+#include "execute/Undo.h"
+#include "model/FileEntry.h"
+#include "model/RenameSettings.h"
+#include "support/TempFolder.h"
+
+namespace velmor::execute {
+
+/// Stands in for the window: records what the run shows and answers its questions.
+class Recorder : public MessageSink,
+                 public StatusSink,
+                 public CollisionDialog,
+                 public UndoConfirmation,
+                 public WindowHooks {
+  public:
+    void ShowMessage(MessageKind, std::string_view text) override { messages.emplace_back(text); }
+    void ShowStatus(std::string_view text, StatusColour colour) override {
+        statuses.emplace_back(text);
+        lastColour = colour;
+    }
+    void ProcessEvents() override {
+        if (onEvents) {
+            onEvents();
+        }
+    }
+    std::optional<CollisionOption> Choose(const CollisionReport& report) override {
+        ++dialogs;
+        lastReport = report;
+        return answer;
+    }
+    bool Confirm(const UndoPreview& shown) override {
+        preview = shown;
+        return confirm;
+    }
+    void RenameFolderNode(std::string_view oldName, std::string_view newName,
+                          std::string_view parent) override {
+        nodes.push_back(std::string(oldName) + ">" + std::string(newName) + "@" +
+                        std::string(parent));
+    }
+    void SetUndoCaption(std::string_view text) override { caption = text; }
+    void RefreshList() override { ++refreshes; }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> statuses;
+    StatusColour lastColour = StatusColour::WindowText;
+    std::function<void()> onEvents;
+    std::optional<CollisionOption> answer = CollisionOption::Skip;
+    int dialogs = 0;
+    CollisionReport lastReport;
+    bool confirm = true;
+    UndoPreview preview;
+    std::vector<std::string> nodes;
+    std::string caption;
+    int refreshes = 0;
+};
+
+class FixedClock : public Clock {
+  public:
+    LocalDateTime Now() const override { return now; }
+    LocalDateTime now{2009, 5, 19, 9, 5, 0, 2};
+};
+
+/// A folder of real files (each holding its own first name, so that a test sees which file went
+/// where), a data folder for the history, and the rows the window would show.
+class RenameFixture : public ::testing::Test {
+  protected:
+    RenameFixture() : store_(home_.Path(), true) {
+        environment_.scheme = engine::Scheme::Utf8;
+        EXPECT_EQ(store_.Load(history_, clock_.now), 0);
+    }
+
+    std::string Path(const std::string& relative) const { return folder_.Path() + "/" + relative; }
+
+    /// A file named relative (content: its name) and its selected row with newName.
+    FileEntry& File(const std::string& relative, const std::string& newName) {
+        folder_.MakeFile(relative, 0, relative);
+        return AddRow(relative, newName, false);
+    }
+    FileEntry& Folder(const std::string& relative, const std::string& newName) {
+        folder_.MakeFolder(relative);
+        return AddRow(relative, newName, true);
+    }
+    FileEntry& AddRow(const std::string& relative, const std::string& newName, bool isFolder) {
+        FileEntry row;
+        const std::size_t slash = relative.rfind('/');
+        row.name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        row.relativePath = slash == std::string::npos ? "" : "/" + relative.substr(0, slash);
+        row.newName = newName;
+        row.attributes = isFolder ? "D----" : "-----";
+        row.selected = true;
+        rows_.push_back(row);
+        return rows_.back();
+    }
+
+    RenameContext Context() {
+        RenameContext context;
+        context.rows = &rows_;
+        context.settings = &settings_;
+        context.listedFolder = folder_.Path();
+        context.environment = &environment_;
+        context.history = &history_;
+        context.journal = &store_.SessionJournal();
+        context.messages = &ui_;
+        context.status = &ui_;
+        context.collisions = &ui_;
+        context.window = &ui_;
+        context.clock = &clock_;
+        return context;
+    }
+    RunResult Apply() {
+        RenameContext context = Context();
+        return ApplyNewNames(context);
+    }
+    UndoResult Undo() {
+        UndoContext context{&history_, &store_.SessionJournal(), &ui_, &ui_, &ui_, &ui_};
+        return UndoLastChange(context);
+    }
+
+    /// The entries of a folder as "name=content" ("name/" for folders), sorted.
+    std::vector<std::string> Entries(const std::string& relative = "") const {
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(Path(relative))) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory()) {
+                entries.push_back(name + "/");
+            } else {
+                std::ifstream in(entry.path(), std::ios::binary);
+                entries.push_back(name + "=" +
+                                  std::string(std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()));
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+
+    testing::TempFolder folder_;
+    testing::TempFolder home_;
+    FixedClock clock_;
+    engine::Environment environment_;
+    RenameSettings settings_;
+    std::vector<FileEntry> rows_;
+    ChangeHistory history_;
+    HistoryStore store_;
+    Recorder ui_;
+};
+
+/// Runs body in a child process without the rights of root (as "nobody" when this process is
+/// root, whom permissions do not stop), and returns its exit status.
+inline int RunUnprivileged(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(100);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Runs body in another process and waits for it: another program acting on the same files.
+inline void InAnotherProcess(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+}  // namespace velmor::execute

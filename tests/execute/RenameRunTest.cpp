@@ -1,0 +1,309 @@
+#include "execute/RenameRun.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Macro.h"
+#include "engine/NewNamePass.h"
+#include "execute/RenameFixture.h"
+#include "execute/RenameTexts.h"
+#include "platform/DataFiles.h"
+
+namespace velmor::execute {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class RenameRunTest : public RenameFixture {};
+
+TEST_F(RenameRunTest, DirectRunRenamesInListOrderAndRecordsEachRename) {
+    File("a.txt", "x.txt");
+    File("b.txt", "y.txt");
+    File("c.txt", "");  // the rule leaves it as it is
+    File("d.txt", "z.txt").selected = false;
+    Folder("album", "photos");
+    settings_.start = 1;
+    RenameContext context = Context();
+    context.keepSequenceNumber = true;
+
+    const RunResult result = ApplyNewNames(context);
+
+    EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+    EXPECT_FALSE(result.twoPhase);
+    EXPECT_EQ(result.renamed, 3u);
+    EXPECT_EQ(Entries(),
+              (Texts{"c.txt=c.txt", "d.txt=d.txt", "photos/", "x.txt=a.txt", "y.txt=b.txt"}));
+    ASSERT_EQ(history_.Depth(), 1u);
+    EXPECT_EQ(history_.Top(), (CList{folder_.Path(),
+                                     {{"/", "a.txt", "", "x.txt"},
+                                      {"/", "b.txt", "", "y.txt"},
+                                      {"/", "album", "", "photos"}}}));
+    EXPECT_EQ(rows_[0].name, "x.txt");
+    EXPECT_EQ(rows_[0].newName, "x.txt");  // until the new-name pass runs
+    EXPECT_EQ(ui_.statuses, (Texts{"1 / 4 Finished.", "2 / 4 Finished.", "3 / 4 Finished."}));
+    EXPECT_EQ(ui_.nodes, (Texts{"album>photos@0"}));
+    EXPECT_EQ(ui_.caption, "戻す(1)");
+    EXPECT_EQ(settings_.start, 5);  // four selected rows
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(RenameRunTest, OverlapsWithinTheSelectionGoThroughTemporaryNames) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> renames;
+        Texts after;
+    };
+    const std::vector<Case> cases = {
+        {"swap", {{"a.txt", "b.txt"}, {"b.txt", "a.txt"}}, {"a.txt=b.txt", "b.txt=a.txt"}},
+        {"case only", {{"abc.txt", "ABC.txt"}}, {"ABC.txt=abc.txt"}},
+        {"three-way cycle", {{"a", "b"}, {"b", "c"}, {"c", "a"}}, {"a=c", "b=a", "c=b"}},
+        {"the same name", {{"same.txt", "same.txt"}}, {"same.txt=same.txt"}},
+        {"case of another selected name",
+         {{"one.txt", "TWO.txt"}, {"two.txt", "three.txt"}},
+         {"TWO.txt=one.txt", "three.txt=two.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        rows_.clear();
+        history_.Clear();
+        for (const auto& [from, to] : c.renames) {
+            folder.MakeFile(from, 0, from);
+            AddRow(from, to, false);
+        }
+        RenameContext context = Context();
+        context.listedFolder = folder.Path();
+
+        const RunResult result = ApplyNewNames(context);
+
+        EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+        EXPECT_TRUE(result.twoPhase);
+        EXPECT_EQ(ui_.dialogs, 0);
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            std::ifstream in(entry.path());
+            after.push_back(entry.path().filename().string() + "=" +
+                            std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        ASSERT_EQ(history_.Depth(), 1u);
+        const CList& record = history_.Top();
+        EXPECT_EQ(record.header, folder.Path());
+        ASSERT_EQ(record.lines.size(), c.renames.size());
+        for (std::size_t i = 0; i < c.renames.size(); ++i) {
+            EXPECT_EQ(record.lines[i].oldName, c.renames[i].first);
+            EXPECT_EQ(record.lines[i].tempName, c.renames[i].second + ".wn0905");
+            EXPECT_EQ(record.lines[i].newName, c.renames[i].second);
+        }
+        EXPECT_EQ(ui_.statuses.front(), texts::kTemporaryReady);
+        EXPECT_EQ(ui_.statuses.back(), "[ " + std::to_string(c.renames.size()) + " / " +
+                                           std::to_string(c.renames.size()) + " Finished. ]");
+        EXPECT_EQ(ui_.lastColour, StatusColour::WindowText);
+        ui_.statuses.clear();
+    }
+}
+
+TEST_F(RenameRunTest, CollisionsWithOtherFilesRenameNothingWhateverTheOption) {
+    File("c.txt", ".hidden");  // a hidden file the list does not show
+    File("d.txt", "same");     // three rows to one name
+    File("e.txt", "SAME");
+    File("sub/f.txt", "same");  // another folder: no collision
+    File("g.txt", "same");
+    folder_.MakeFile(".hidden", 0, "hidden");
+    folder_.MakeFile("OTHER.TXT", 0, "other");
+    File("h.txt", "other.txt");  // an unselected file, ignoring case
+    const Texts before = Entries();
+
+    struct Case {
+        const char* name;
+        std::optional<CollisionOption> answer;
+        RunOutcome outcome;
+        const char* message;  // "" for none
+        bool closed;          // the closing steps ran
+    };
+    const std::vector<Case> cases = {
+        {"cancel", std::nullopt, RunOutcome::Cancelled, "", false},
+        {"individual", CollisionOption::Individual, RunOutcome::NotRenamed,
+         "個別リネーム now constraction!!", true},
+        {"underscore", CollisionOption::PrefixUnderscore, RunOutcome::NotRenamed,
+         "先頭に _ 追加 now constraction!!", true},
+        {"skip", CollisionOption::Skip, RunOutcome::NotRenamed, "", true},
+        {"select", CollisionOption::SelectCollisions, RunOutcome::SelectionChanged, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (FileEntry& row : rows_) {
+            row.selected = true;
+        }
+        ui_ = Recorder();
+        ui_.answer = c.answer;
+
+        const RunResult result = Apply();
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(Entries(), before);
+        EXPECT_TRUE(history_.Empty());
+        EXPECT_EQ(ui_.messages, *c.message ? Texts{c.message} : Texts{});
+        EXPECT_EQ(ui_.caption, c.closed ? "戻す(0)" : "");
+        ASSERT_EQ(ui_.dialogs, 1);
+        EXPECT_EQ(ui_.lastReport.folder, folder_.Path());
+        EXPECT_EQ(ui_.lastReport.insideOverlaps, std::vector<CollisionRow>{});
+        std::vector<std::string> outside;
+        for (const CollisionRow& row : ui_.lastReport.outsideCollisions) {
+            outside.push_back(row.folder + row.name + ">" + row.newName);
+        }
+        EXPECT_EQ(outside, (Texts{"/c.txt>.hidden", "/h.txt>other.txt", "/d.txt>same",
+                                  "/e.txt>SAME", "/g.txt>same"}));
+    }
+    std::vector<std::string> selected;
+    for (const FileEntry& row : rows_) {
+        if (row.selected) {
+            selected.push_back(row.name);
+        }
+    }
+    EXPECT_EQ(selected, (Texts{"c.txt", "d.txt", "e.txt", "g.txt", "h.txt"}));
+}
+
+TEST_F(RenameRunTest, EntriesBelowAFolderRenamedInTheSameRunAreNotFound) {
+    Folder("sub", "renamed");
+    File("sub/a.txt", "b.txt");
+
+    const RunResult result = Apply();
+
+    EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+    EXPECT_EQ(result.renamed, 1u);
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_EQ(Entries("renamed"), (Texts{"a.txt=sub/a.txt"}));
+    EXPECT_EQ(ui_.messages, (Texts{"a.txt" + std::string(texts::kRenameFailed)}));
+    EXPECT_EQ(ui_.nodes, (Texts{"sub>renamed@0"}));
+    ASSERT_EQ(history_.Depth(), 1u);
+    EXPECT_EQ(history_.Top().lines, (std::vector<ChangeLine>{{"/", "sub", "", "renamed"}}));
+}
+
+TEST_F(RenameRunTest, ARunInWhichEveryRenameFailsLeavesNoRecord) {
+    File("a.txt", "x.txt");
+    File("b.txt", "b.TXT");  // a two-phase run as well below
+    // The folder may be read but not written; root is not stopped by that, so the run goes on
+    // as nobody, which needs the folders open to all.
+    chmod(folder_.Path().c_str(), 0555);
+    chmod(home_.Path().c_str(), 0777);
+    for (const bool twoPhase : {false, true}) {
+        SCOPED_TRACE(twoPhase ? "two phases" : "direct");
+        rows_[1].selected = twoPhase;
+        const int status = RunUnprivileged([&] {
+            const RunResult result = Apply();
+            const bool asExpected =
+                result.renamed == 0 && history_.Empty() && ui_.caption == "戻す(0)" &&
+                (twoPhase ? result.outcome == RunOutcome::RolledBack && ui_.messages.size() == 3 &&
+                                ui_.messages[2].starts_with("a.txt")
+                          : result.outcome == RunOutcome::Renamed && result.failed == 1 &&
+                                ui_.messages.size() == 1);
+            return asExpected ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Entries(), (Texts{"a.txt=a.txt", "b.txt=b.txt"}));
+    }
+    chmod(folder_.Path().c_str(), 0700);
+}
+
+TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
+    // Direct: after the first rename, another process takes the second new name.
+    File("a.txt", "x.txt");
+    File("b.txt", "y.txt");
+    ui_.onEvents = [&] {
+        InAnotherProcess([&] { folder_.MakeFile("y.txt", 0, "theirs"); });
+        ui_.onEvents = nullptr;
+    };
+    RunResult result = Apply();
+    EXPECT_EQ(result.renamed, 1u);
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_EQ(Entries(), (Texts{"b.txt=b.txt", "x.txt=a.txt", "y.txt=theirs"}));
+    EXPECT_EQ(history_.Top().lines.size(), 1u);
+
+    // Two phases: once the temporary names are ready, another process takes a new name; the
+    // second phase fails there and everything goes back.
+    testing::TempFolder other;
+    rows_.clear();
+    history_.Clear();
+    ui_ = Recorder();
+    other.MakeFile("p", 0, "p");
+    other.MakeFile("q", 0, "q");
+    AddRow("p", "q", false);
+    AddRow("q", "r", false);
+    ui_.onEvents = [&] {
+        InAnotherProcess([&] { other.MakeFile("r", 0, "theirs"); });
+        ui_.onEvents = nullptr;
+    };
+    RenameContext context = Context();
+    context.listedFolder = other.Path();
+    result = ApplyNewNames(context);
+    EXPECT_EQ(result.outcome, RunOutcome::RolledBack);
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(other.Path())) {
+        std::ifstream in(entry.path());
+        after.push_back(entry.path().filename().string() + "=" +
+                        std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (Texts{"p=p", "q=q", "r=theirs"}));
+    EXPECT_EQ(ui_.messages, (Texts{"q" + std::string(texts::kTemporaryRenameFailed)}));
+    EXPECT_EQ(ui_.statuses.back(), texts::kTemporaryError);
+    EXPECT_EQ(ui_.refreshes, 1);
+    EXPECT_TRUE(history_.Empty());
+    EXPECT_EQ(rows_[0].name, "p");
+    EXPECT_EQ(rows_[1].name, "q");
+}
+
+TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
+    File("a.txt", std::string(engine::kReplacementFormatError));
+    RenameContext context = Context();
+    int stamped = 0;
+    context.changeTimestamps = [&] { ++stamped; };
+
+    RunResult result = ExecuteCommand(context);
+    EXPECT_EQ(result.outcome, RunOutcome::FormatError);
+    EXPECT_EQ(ui_.messages, (Texts{std::string(texts::kReplacementFormatHelp)}));
+    EXPECT_EQ(rows_[0].newName, engine::kReplacementFormatError);  // no new-name pass
+
+    ui_.messages.clear();
+    rows_[0].newName = engine::kMacroFormatError;
+    result = ExecuteCommand(context);
+    EXPECT_EQ(result.outcome, RunOutcome::FormatError);
+    EXPECT_TRUE(ui_.messages.empty());
+
+    settings_.ruleCode = 91;
+    rows_[0].newName = "";
+    result = ExecuteCommand(context);
+    EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
+    EXPECT_EQ(stamped, 1);
+    EXPECT_EQ(rows_[0].newName, "");  // the new-name pass ran: rule 91 changes no name
+
+    settings_.ruleCode = 11;
+    settings_.word = "new_";
+    engine::UpdateNewNames(rows_, settings_, folder_.Path(), environment_);
+    result = ExecuteCommand(context);
+    EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+    EXPECT_EQ(Entries(), (Texts{"new_a.txt=a.txt"}));
+    EXPECT_EQ(rows_[0].newName, "new_new_a.txt");  // recomputed from the new name
+    EXPECT_TRUE(std::filesystem::exists(Path("new_a.txt")));
+}
+
+TEST_F(RenameRunTest, TemporarySuffixIsTheRunsHourAndMinute) {
+    EXPECT_EQ(TemporarySuffix({2009, 5, 19, 9, 5, 0, 2}), ".wn0905");
+    EXPECT_EQ(TemporarySuffix({2009, 5, 19, 23, 59, 58, 2}), ".wn2359");
+    EXPECT_EQ(TemporarySuffix({2009, 5, 19, 0, 0, 0, 2}), ".wn0000");
+}
+
+}  // namespace
+}  // namespace velmor::execute
