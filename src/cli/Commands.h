@@ -26,6 +26,15 @@ int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 /// files.
 int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 
+/// velmor-cli rename: renames the entries of a folder as the rule or a list names them.
+int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
+/// velmor-cli undo: reverses the last rename recorded today.
+int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
+/// velmor-cli history: prints today's change history.
+int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
 /// Exit status when the results could not be written.
 inline constexpr int kOutputFailedStatus = 1;
 

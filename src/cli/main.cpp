@@ -18,6 +18,9 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  list      list the entries of a folder with their sizes, types, times and attributes\n"
     "  preview   show the new names a rule would give the entries of a folder\n"
+    "  rename    rename the entries of a folder as a rule or a list names them\n"
+    "  undo      reverse the last rename recorded today\n"
+    "  history   print today's change history\n"
     "  stamp     set the last-write time of the entries of a folder, stepping it\n"
     "  attrib    set the read-only, hidden, archive and system attributes of files\n"
     "\n"
@@ -31,6 +34,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {"list", RunList},
     {"preview", RunPreview},
+    {"rename", RunRename},
+    {"undo", RunUndo},
+    {"history", RunHistory},
     {"stamp", RunStamp},
     {"attrib", RunAttrib},
 };

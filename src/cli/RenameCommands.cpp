@@ -1,0 +1,403 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "cli/ListingOptions.h"
+#include "cli/RuleOptions.h"
+#include "engine/Environment.h"
+#include "engine/Macro.h"
+#include "engine/NewNamePass.h"
+#include "execute/HistoryFile.h"
+#include "execute/NameList.h"
+#include "execute/RenameRun.h"
+#include "execute/RenameTexts.h"
+#include "execute/Undo.h"
+#include "listing/Listing.h"
+#include "platform/DataFiles.h"
+#include "platform/FileSystem.h"
+
+namespace velmor::cli {
+
+namespace {
+
+/// Exit status when renames or restores failed, or the history could not be kept.
+constexpr int kFailedStatus = 1;
+/// Exit status when new names collide with files outside the selection.
+constexpr int kCollisionStatus = 3;
+
+constexpr const char* kRenameUsage =
+    "Usage: velmor-cli rename [LISTING OPTIONS] [RULE OPTIONS] [--commands TEXT] [--list FILE]\n"
+    "                         [--dry-run] FOLDER\n"
+    "\n"
+    "Renames the files and folders of FOLDER as the rule names them (what preview shows),\n"
+    "never replacing an existing entry. New names that another listed entry has now are\n"
+    "renamed in two steps through temporary names (name.wnHHMM). When a new name is taken\n"
+    "by a file that is not listed (hidden, filtered out, or also named by another entry),\n"
+    "both collision lists are printed and nothing is renamed. Each run is recorded in the\n"
+    "change history before it starts; 'velmor-cli undo' reverses the last one.\n"
+    "\n"
+    "  --list FILE          new names from FILE ('-': standard input), one line a file:\n"
+    "                       old name TAB new name; the first listed entry of that name,\n"
+    "                       ignoring case, takes it; entries the list does not name keep\n"
+    "                       their names; lines beginning with // are comments\n"
+    "  --dry-run            print what preview prints and rename nothing\n"
+    "\n"
+    "Exit status: 0 every rename done, 1 one or more failed (each with its message on\n"
+    "standard error; a failure in the second step puts every entry back), 2 a bad call or\n"
+    "a command text in error, 3 collisions with other files (nothing renamed).\n"
+    "\n";
+
+constexpr const char* kUndoUsage =
+    "Usage: velmor-cli undo [--yes]\n"
+    "\n"
+    "Shows the last rename recorded today and, once confirmed, gives every entry its old\n"
+    "name back. On a terminal it asks; --yes confirms without asking (required when\n"
+    "standard input is not a terminal).\n"
+    "\n"
+    "Exit status: 0 every entry restored, 1 nothing to undo, not confirmed, or one or more\n"
+    "entries not restored (each with its message), 2 a bad call.\n";
+
+constexpr const char* kHistoryUsage =
+    "Usage: velmor-cli history\n"
+    "\n"
+    "Prints today's change history, newest record first, as the history file keeps it: the\n"
+    "folder, one line per renamed entry (folder TAB old name TAB temporary name TAB new name),\n"
+    "then a line \"!\". In every field \\ is written \\\\, TAB \\t, CR \\r and LF \\n.\n";
+
+// Messages: errors on standard error, the rest on standard output. The status line keeps its
+// last text, shown once at the end.
+class Terminal final : public execute::MessageSink,
+                       public execute::StatusSink,
+                       public execute::CollisionDialog,
+                       public execute::UndoConfirmation {
+  public:
+    Terminal(std::FILE* out, std::FILE* err, bool confirmed)
+        : out_(out), err_(err), confirmed_(confirmed) {}
+
+    void ShowMessage(execute::MessageKind kind, std::string_view text) override {
+        std::FILE* stream = kind == execute::MessageKind::Error ? err_ : out_;
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fputc('\n', stream);
+    }
+    void ShowStatus(std::string_view text, execute::StatusColour) override { status_ = text; }
+    const std::string& Status() const { return status_; }
+
+    std::optional<execute::CollisionOption> Choose(
+        const execute::CollisionReport& report) override {
+        namespace texts = execute::texts;
+        std::string text =
+            execute::EscapeField(report.folder) + std::string(texts::kCollisionIntro) + "\n";
+        auto list = [&](std::string_view title, std::vector<execute::CollisionRow> rows,
+                        std::string_view note) {
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const auto& a, const auto& b) { return a.folder < b.folder; });
+            text += "\n[" + std::string(title) + "] " + std::to_string(rows.size()) +
+                    std::string(texts::kFilesSuffix) + std::string(note) + "\n";
+            text += std::string(texts::kColumnFolder) + "\t" + std::string(texts::kColumnName) +
+                    "\t" + std::string(texts::kColumnNewName) + "\n";
+            for (const execute::CollisionRow& row : rows) {
+                text += execute::EscapeField(row.folder) + "\t" + execute::EscapeField(row.name) +
+                        "\t" + execute::EscapeField(row.newName) + "\n";
+            }
+        };
+        list(texts::kInsideGroup, report.insideOverlaps, " " + std::string(texts::kInsideNote));
+        list(texts::kOutsideGroup, report.outsideCollisions, "");
+        std::fputs(text.c_str(), err_);
+        return std::nullopt;
+    }
+
+    bool Confirm(const execute::UndoPreview& preview) override {
+        namespace texts = execute::texts;
+        std::string text = std::string(texts::kUndoCaption) + "\n" +
+                           execute::EscapeField(preview.folder) + "\n" +
+                           std::string(texts::kUndoQuestion) + "\n" + preview.countText + "\n";
+        for (const std::string& line : preview.lines) {
+            // The arrow's TAB stays; the names around it are written as the history writes them.
+            const std::size_t arrow = line.find(texts::kUndoArrow);
+            text += execute::EscapeField(line.substr(0, arrow)) + std::string(texts::kUndoArrow) +
+                    execute::EscapeField(line.substr(arrow + texts::kUndoArrow.size())) + "\n";
+        }
+        text += std::string(texts::kUndoWarning) + "\n";
+        std::fputs(text.c_str(), out_);
+        if (confirmed_) {
+            return true;
+        }
+        if (!isatty(STDIN_FILENO)) {
+            std::fputs(
+                "velmor-cli: undo: not confirmed (standard input is no terminal; use --yes)\n",
+                err_);
+            return false;
+        }
+        std::fputs("OK? [y/N] ", out_);
+        std::fflush(out_);
+        char answer[16] = {};
+        if (std::fgets(answer, sizeof answer, stdin) == nullptr) {
+            return false;
+        }
+        return answer[0] == 'y' || answer[0] == 'Y';
+    }
+
+  private:
+    std::FILE* out_;
+    std::FILE* err_;
+    bool confirmed_;
+    std::string status_;
+};
+
+// The history of the data folder, held by this process alone while a command runs.
+class HistorySession {
+  public:
+    explicit HistorySession(const execute::Clock& clock)
+        : clock_(clock), store_(platform::UserDataFolder(), true) {}
+
+    /// Locks and loads; on failure one line has gone to err and the result is the exit status.
+    int Open(std::FILE* err) {
+        const std::string& folder = store_.Folder();
+        int error = platform::MakeFolders(folder);
+        if (error == 0) {
+            error = lock_.TryLock(platform::JoinPath(folder, "velmor.lock"));
+            if (error == EWOULDBLOCK) {
+                std::fputs(
+                    "velmor-cli: another Velmor is changing files; try again when it is "
+                    "done\n",
+                    err);
+                return kFailedStatus;
+            }
+        }
+        if (error == 0) {
+            error = store_.Load(history_, clock_.Now());
+        }
+        if (error != 0) {
+            std::fprintf(err, "velmor-cli: cannot use the change history in '%s': %s\n",
+                         OneLine(folder).c_str(), std::strerror(error));
+            return kFailedStatus;
+        }
+        if (store_.Recovered() != 0) {
+            std::fprintf(err,
+                         "velmor-cli: %zu interrupted change(s) found and recorded; "
+                         "'velmor-cli undo' reverses them\n",
+                         store_.Recovered());
+        }
+        return 0;
+    }
+
+    /// Saves; false (with one line on err) when the history could not be written.
+    bool Close(std::FILE* err) {
+        if (const int error = store_.Save(history_, clock_.Now()); error != 0) {
+            std::fprintf(err, "velmor-cli: cannot write the change history: %s\n",
+                         std::strerror(error));
+            return false;
+        }
+        return true;
+    }
+
+    execute::ChangeHistory& History() { return history_; }
+    execute::Journal& SessionJournal() { return store_.SessionJournal(); }
+
+  private:
+    const execute::Clock& clock_;
+    execute::HistoryStore store_;
+    platform::FileLock lock_;
+    execute::ChangeHistory history_;
+};
+
+std::vector<OptionSpec> RenameSpecs() {
+    std::vector<OptionSpec> specs{{"--help", false}, {"--list", true}, {"--dry-run", false}};
+    const auto listing = ListingOptionSpecs();
+    specs.insert(specs.end(), listing.begin(), listing.end());
+    const auto rules = RuleOptionSpecs();
+    specs.insert(specs.end(), rules.begin(), rules.end());
+    return specs;
+}
+
+bool ReadStream(std::FILE* in, std::string& text) {
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        text.append(buffer, got);
+    }
+    return std::ferror(in) == 0;
+}
+
+int ExitStatus(const execute::RunResult& result, std::FILE* err) {
+    using execute::RunOutcome;
+    switch (result.outcome) {
+        case RunOutcome::FormatError:
+            return kUsageStatus;
+        case RunOutcome::Cancelled:
+            return kCollisionStatus;
+        case RunOutcome::FolderMissing:
+            std::fputs("velmor-cli: rename: the folder is gone\n", err);
+            return kFailedStatus;
+        case RunOutcome::RolledBack:
+        case RunOutcome::JournalFailed:
+            return kFailedStatus;
+        case RunOutcome::Renamed:
+            return result.failed != 0 ? kFailedStatus : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    const std::vector<OptionSpec> specs = RenameSpecs();
+    const ParsedArgs parsed = ParseArgs(args, specs);
+    if (!parsed.error.empty()) {
+        return ReportUsageError(err, parsed.error + " (see velmor-cli rename --help)");
+    }
+    if (parsed.Has("--help")) {
+        std::fputs(kRenameUsage, out);
+        std::fputs(kListingOptionsHelp, out);
+        std::fputs("Rule options:\n", out);
+        std::fputs(kRuleOptionsHelp, out);
+        return 0;
+    }
+    listing::ListingInputs inputs;
+    if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    RenameSettings settings;
+    if (const std::string error = ApplyRuleOptions(parsed, settings); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    std::optional<std::string> listText;
+    if (const std::string* list = parsed.Last("--list")) {
+        listText.emplace();
+        const bool read = *list == "-" ? ReadStream(stdin, *listText)
+                                       : platform::ReadWholeFile(*list, *listText) == 0;
+        if (!read) {
+            return ReportUsageError(err, "--list: cannot read '" + OneLine(*list) + "'");
+        }
+        settings.ruleCode = 52;
+        settings.commandsEnabled = false;
+    }
+    const engine::Environment environment = engine::SystemEnvironment();
+    std::string folder;
+    std::vector<FileEntry> rows;
+    if (const int status =
+            ListFolderOperand(parsed, "rename", inputs, environment, folder, rows, err);
+        status != 0) {
+        return status;
+    }
+    for (FileEntry& row : rows) {
+        row.selected = true;
+    }
+    engine::UpdateNewNames(rows, settings, folder, environment);
+    if (listText) {
+        execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
+    }
+    if (parsed.Has("--dry-run")) {
+        return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName},
+                         out, err);
+    }
+
+    const execute::SystemClock clock;
+    HistorySession session(clock);
+    if (const int status = session.Open(err); status != 0) {
+        return status;
+    }
+    Terminal terminal(out, err, false);
+    execute::RenameContext context;
+    context.rows = &rows;
+    context.settings = &settings;
+    context.listedFolder = folder;
+    context.environment = &environment;
+    context.history = &session.History();
+    context.journal = &session.SessionJournal();
+    context.messages = &terminal;
+    context.status = &terminal;
+    context.collisions = &terminal;
+    context.clock = &clock;
+    const execute::RunResult result = execute::ExecuteCommand(context);
+    const bool saved = session.Close(err);
+
+    if (result.outcome == execute::RunOutcome::FormatError && !rows.empty() &&
+        std::any_of(rows.begin(), rows.end(), [](const FileEntry& row) {
+            return row.newName == engine::kMacroFormatError;
+        })) {
+        std::fprintf(err, "velmor-cli: rename: %s\n", engine::kMacroFormatError.data());
+    }
+    if (!terminal.Status().empty()) {
+        std::fprintf(out, "%s\n", terminal.Status().c_str());
+    }
+    if (std::fflush(out) != 0) {
+        return kOutputFailedStatus;
+    }
+    const int status = ExitStatus(result, err);
+    return status == 0 && !saved ? kFailedStatus : status;
+}
+
+int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    constexpr OptionSpec kSpecs[] = {{"--help", false}, {"--yes", false}};
+    const ParsedArgs parsed = ParseArgs(args, kSpecs);
+    if (!parsed.error.empty()) {
+        return ReportUsageError(err, parsed.error + " (see velmor-cli undo --help)");
+    }
+    if (parsed.Has("--help")) {
+        std::fputs(kUndoUsage, out);
+        return 0;
+    }
+    if (!parsed.operands.empty()) {
+        return ReportUsageError(err,
+                                "undo: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
+    }
+    const execute::SystemClock clock;
+    HistorySession session(clock);
+    if (const int status = session.Open(err); status != 0) {
+        return status;
+    }
+    Terminal terminal(out, err, parsed.Has("--yes"));
+    execute::UndoContext context{
+        &session.History(), &session.SessionJournal(), &terminal, &terminal, &terminal, nullptr};
+    const execute::UndoResult result = execute::UndoLastChange(context);
+    const bool saved = session.Close(err);
+    if (std::fflush(out) != 0) {
+        return kOutputFailedStatus;
+    }
+    const bool complete =
+        result.outcome == execute::UndoOutcome::Restored && result.restored == result.lines;
+    return complete && saved ? 0 : kFailedStatus;
+}
+
+int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    constexpr OptionSpec kSpecs[] = {{"--help", false}};
+    const ParsedArgs parsed = ParseArgs(args, kSpecs);
+    if (!parsed.error.empty()) {
+        return ReportUsageError(err, parsed.error + " (see velmor-cli history --help)");
+    }
+    if (parsed.Has("--help")) {
+        std::fputs(kHistoryUsage, out);
+        return 0;
+    }
+    if (!parsed.operands.empty()) {
+        return ReportUsageError(
+            err, "history: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
+    }
+    const execute::SystemClock clock;
+    HistorySession session(clock);
+    if (const int status = session.Open(err); status != 0) {
+        return status;
+    }
+    std::string text = execute::FormatHistory(session.History());
+    std::erase(text, '\r');
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    session.Close(err);
+    if (!written) {
+        std::fputs("velmor-cli: cannot write the output\n", err);
+        return kOutputFailedStatus;
+    }
+    return 0;
+}
+
+}  // namespace velmor::cli

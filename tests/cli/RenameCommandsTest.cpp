@@ -1,0 +1,187 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/CliRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmor::testing::Outcome;
+using velmor::testing::ReadAll;
+
+const std::string kFormatHelp =
+    "連続置換書式に誤りがあります。書式は以下のようにして下さい。\n\n・ A>B\n・ A>B|1>2>3\n\n"
+    "\\ / : * ? < は指定する事が出来ません。\n";
+
+// velmor-cli rename, undo and history on a temporary folder, with the change history in a
+// data folder of the test's own (VELMOR_HOME).
+class RenameCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velmor-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        folder_ = base_ / "photos";
+        fs::create_directories(folder_);
+        fs::create_directories(base_ / "home");
+        setenv("VELMOR_HOME", (base_ / "home").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("VELMOR_HOME");
+        fs::remove_all(base_);
+    }
+
+    void MakeFile(const std::string& name) { std::ofstream(folder_ / name) << name; }
+
+    // The entries of the folder as "name=content", sorted.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            entries.push_back(entry.path().filename().string() + "=" + ReadAll(entry.path()));
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+
+    // Runs velmor-cli with input as its standard input.
+    Outcome Run(std::vector<std::string> args, const std::string& input = "") {
+        const fs::path inPath = base_ / "stdin";
+        std::ofstream(inPath, std::ios::binary) << input;
+        const fs::path outPath = base_ / "stdout";
+        const fs::path errPath = base_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        args.insert(args.begin(), VELMOR_CLI_PATH);
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        Outcome outcome;
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
+            return outcome;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadAll(outPath);
+        outcome.err = ReadAll(errPath);
+        return outcome;
+    }
+
+    fs::path base_;
+    fs::path folder_;
+};
+
+TEST_F(RenameCommandsTest, RenamesRecordsAndUndoes) {
+    MakeFile("a.jpg");
+    MakeFile("b.jpg");
+
+    const Outcome dryRun =
+        Run({"rename", "--rule", "11", "--word", "new_", "--dry-run", folder_.string()});
+    EXPECT_EQ(dryRun.status, 0);
+    EXPECT_EQ(dryRun.out, "\ta.jpg\tnew_a.jpg\n\tb.jpg\tnew_b.jpg\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.jpg=a.jpg", "b.jpg=b.jpg"}));
+
+    const Outcome renamed = Run({"rename", "--rule", "11", "--word", "new_", folder_.string()});
+    EXPECT_EQ(renamed.status, 0);
+    EXPECT_EQ(renamed.out, "2 / 2 Finished.\n");
+    EXPECT_EQ(renamed.err, "");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new_a.jpg=a.jpg", "new_b.jpg=b.jpg"}));
+
+    const Outcome history = Run({"history"});
+    EXPECT_EQ(history.status, 0);
+    EXPECT_EQ(history.out,
+              folder_.string() + "\n/\ta.jpg\t\tnew_a.jpg\n/\tb.jpg\t\tnew_b.jpg\n!\n");
+
+    // Standard input is no terminal: without --yes nothing happens.
+    const Outcome unconfirmed = Run({"undo"});
+    EXPECT_EQ(unconfirmed.status, 1);
+    EXPECT_NE(unconfirmed.err.find("--yes"), std::string::npos);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new_a.jpg=a.jpg", "new_b.jpg=b.jpg"}));
+
+    const Outcome undone = Run({"undo", "--yes"});
+    EXPECT_EQ(undone.status, 0);
+    EXPECT_EQ(undone.out, "処理の復元\n" + folder_.string() +
+                              "\nにおいて、直前に行った変更処理を復元しますか？\n計： 2 Files\n"
+                              "/a.jpg \t← /new_a.jpg\n/b.jpg \t← /new_b.jpg\n"
+                              "変更後フォルダ内のファイルへ何らかのアクションを起こしている場合、"
+                              "失敗する可能性があります。\n2/2 個の復元に成功しました。\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.jpg=a.jpg", "b.jpg=b.jpg"}));
+
+    const Outcome nothing = Run({"undo", "--yes"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(
+        nothing.err,
+        "変更を行っていないか、変更処理に失敗しています。\n変更処理を正常に行ってください。\n");
+    EXPECT_EQ(Run({"history"}).out, "");
+}
+
+TEST_F(RenameCommandsTest, CollisionsAndFormatErrorsRenameNothing) {
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    MakeFile(".taken.txt");
+
+    const Outcome collided = Run({"rename", "--commands", "a>.taken|b>.taken", folder_.string()});
+    EXPECT_EQ(collided.status, 3);
+    EXPECT_EQ(collided.err, folder_.string() +
+                                "において、既存ファイルと 変更ファイルの名前が重複しています。\n"
+                                "\n[ 選択ファイル内の重複 ] 0 Files こちらの変更は保留されます。\n"
+                                "パス\t変更前名称\t変更後名称\n"
+                                "\n[ 選択外/フィルタされたファイルの重複 ] 2 Files\n"
+                                "パス\t変更前名称\t変更後名称\n"
+                                "/\ta.txt\t.taken.txt\n"
+                                "/\tb.txt\t.taken.txt\n");
+    EXPECT_EQ(collided.out, "");
+
+    const Outcome malformed = Run({"rename", "--commands", "a>*", folder_.string()});
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_EQ(malformed.err, kFormatHelp);
+
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{".taken.txt=.taken.txt", "a.txt=a.txt", "b.txt=b.txt"}));
+    EXPECT_EQ(Run({"history"}).out, "");
+}
+
+TEST_F(RenameCommandsTest, AListNamesTheEntriesItMentionsOnly) {
+    MakeFile("a.txt");
+    MakeFile("B.TXT");
+    MakeFile("c.txt");
+    std::ofstream(base_ / "list.txt")
+        << "// swap two, leave c.txt\r\na.txt\tb.txt\r\nb.txt\ta.txt\r\n";
+
+    const Outcome fromFile =
+        Run({"rename", "--list", (base_ / "list.txt").string(), folder_.string()});
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(fromFile.out, "[ 2 / 2 Finished. ]\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt=B.TXT", "b.txt=a.txt", "c.txt=c.txt"}));
+
+    const Outcome fromInput = Run({"rename", "--list", "-", folder_.string()}, "c.txt\td.txt\n");
+    EXPECT_EQ(fromInput.status, 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt=B.TXT", "b.txt=a.txt", "d.txt=c.txt"}));
+
+    const Outcome missing = Run({"rename", "--list", (base_ / "none").string(), folder_.string()});
+    EXPECT_EQ(missing.status, 2);
+}
+
+}  // namespace
