@@ -31,10 +31,20 @@ void AppendStrayByte(unsigned char byte, std::string& out) {
 
 void AppendCaseKey(std::string_view name, engine::Scheme scheme, std::string& key) {
     for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            key += engine::AsciiLower(static_cast<char>(byte));
-            ++i;
+        // Most names are ASCII: copy a run at once, then lower its letters in place.
+        std::size_t end = i;
+        while (end < name.size() && static_cast<unsigned char>(name[end]) < 0x80) {
+            ++end;
+        }
+        if (end > i) {
+            const std::size_t at = key.size();
+            key.append(name, i, end - i);
+            for (std::size_t k = at; k < key.size(); ++k) {
+                if (key[k] >= 'A' && key[k] <= 'Z') {
+                    key[k] = static_cast<char>(key[k] + ('a' - 'A'));
+                }
+            }
+            i = end;
             continue;
         }
         const auto length = static_cast<std::size_t>(engine::CharLength(name, i, scheme));

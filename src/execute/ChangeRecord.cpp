@@ -16,9 +16,7 @@ std::string RecordPath(std::string_view header, std::string_view folder, std::st
     return path;
 }
 
-std::string EscapeField(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
             case '\\':
@@ -37,6 +35,12 @@ std::string EscapeField(std::string_view text) {
                 out += c;
         }
     }
+}
+
+std::string EscapeField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text);
     return out;
 }
 
@@ -73,14 +77,19 @@ std::string UnescapeField(std::string_view text) {
     return out;
 }
 
+void AppendChangeLine(std::string& out, const ChangeLine& line) {
+    AppendEscaped(out, line.folder);
+    out += '\t';
+    AppendEscaped(out, line.oldName);
+    out += '\t';
+    AppendEscaped(out, line.tempName);
+    out += '\t';
+    AppendEscaped(out, line.newName);
+}
+
 std::string FormatChangeLine(const ChangeLine& line) {
-    std::string text = EscapeField(line.folder);
-    text += '\t';
-    text += EscapeField(line.oldName);
-    text += '\t';
-    text += EscapeField(line.tempName);
-    text += '\t';
-    text += EscapeField(line.newName);
+    std::string text;
+    AppendChangeLine(text, line);
     return text;
 }
 

@@ -35,11 +35,17 @@ std::string RecordPath(std::string_view header, std::string_view folder, std::st
 /// history line; every other byte as it is.
 std::string EscapeField(std::string_view text);
 
+/// Appends EscapeField(text) to out.
+void AppendEscaped(std::string& out, std::string_view text);
+
 /// The reverse of EscapeField; a "\" before any other byte, or at the end, stands for itself.
 std::string UnescapeField(std::string_view text);
 
 /// The history line of line: its four fields escaped and joined by TAB.
 std::string FormatChangeLine(const ChangeLine& line);
+
+/// Appends FormatChangeLine(line) to out.
+void AppendChangeLine(std::string& out, const ChangeLine& line);
 
 /// A history line read back: the fields between its first three TABs, the new name being all
 /// after the third; missing fields are empty.

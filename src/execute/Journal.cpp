@@ -170,10 +170,10 @@ int Journal::Write(bool sync) {
 
 int Journal::BeginRun(const CList& plan) {
     pending_ += "*run\r\n";
-    pending_ += EscapeField(plan.header);
+    AppendEscaped(pending_, plan.header);
     pending_ += "\r\n";
     for (const ChangeLine& line : plan.lines) {
-        pending_ += FormatChangeLine(line);
+        AppendChangeLine(pending_, line);
         pending_ += "\r\n";
         if (pending_.size() >= (1u << 20)) {
             if (const int error = Write(false); error != 0) {
@@ -232,6 +232,28 @@ int Journal::EndUndo(std::size_t restored) {
 
 RecordMoves::RecordMoves(CList record, std::vector<Place> places)
     : record_(std::move(record)), places_(std::move(places)) {}
+
+CList RecordMoves::TakeRemaining() {
+    // In place: most lines stay, and moving the vector whole copies no name.
+    std::vector<ChangeLine>& lines = record_.lines;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (places_[i] == Place::Old) {
+            continue;
+        }
+        if (places_[i] == Place::Temp && !lines[i].tempName.empty()) {
+            lines[i].newName = std::move(lines[i].tempName);
+            lines[i].tempName.clear();
+        }
+        if (kept != i) {
+            lines[kept] = std::move(lines[i]);
+        }
+        ++kept;
+    }
+    lines.resize(kept);
+    places_.clear();
+    return std::move(record_);
+}
 
 bool RecordMoves::Moves(std::size_t index, Place from, Place to) const {
     const ChangeLine& line = record_.lines[index];

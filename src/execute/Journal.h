@@ -107,6 +107,8 @@ class RecordMoves {
     RecordMoves(CList record, std::vector<Place> places);
 
     const CList& Record() const { return record_; }
+    /// What is left to undo (RemainingRecord), taking the lines out of this object.
+    CList TakeRemaining();
     const std::vector<Place>& Places() const { return places_; }
     std::vector<Place>& Places() { return places_; }
 

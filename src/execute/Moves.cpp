@@ -30,8 +30,7 @@ void FolderRenamer::Forget(const std::string& prefix) {
     }
 }
 
-int FolderRenamer::Rename(const std::string& folder, const std::string& oldName,
-                          const std::string& newName) {
+int FolderRenamer::Rename(const std::string& folder, const char* oldName, const char* newName) {
     const int fd = FolderFd(folder);
     if (fd < 0) {
         const auto it = folders_.find(folder);
@@ -40,7 +39,7 @@ int FolderRenamer::Rename(const std::string& folder, const std::string& oldName,
         Forget(folder);
         return error;
     }
-    const int error = platform::RenameNoReplace(fd, oldName.c_str(), newName.c_str());
+    const int error = platform::RenameNoReplace(fd, oldName, newName);
     if (error == 0 && folders_.size() > 1) {
         Forget(folder + oldName + "/");
         Forget(folder + newName + "/");

@@ -17,7 +17,7 @@ namespace velmor::execute {
 class FolderRenamer {
   public:
     /// Renames oldName to newName in folder (a path ending in "/"); 0 or the errno.
-    int Rename(const std::string& folder, const std::string& oldName, const std::string& newName);
+    int Rename(const std::string& folder, const char* oldName, const char* newName);
     /// Whether an entry named name exists in folder.
     bool Exists(const std::string& folder, const std::string& name);
     /// Whether name in folder is a folder itself (not a link to one).
@@ -52,16 +52,14 @@ MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, Journal& journal,
         return outcome;
     }
     const std::size_t count = moves.Record().lines.size();
-    std::string oldName;
-    std::string newName;
     for (std::size_t i = 0; i < count; ++i) {
         if (!moves.Moves(i, from, to)) {
             continue;
         }
         const ChangeLine& line = moves.Record().lines[i];
-        oldName.assign(NameAt(line, from));
-        newName.assign(NameAt(line, to));
-        const int error = renamer.Rename(moves.FolderPath(i), oldName, newName);
+        // NameAt views a whole name: its data ends with the NUL of its string.
+        const int error =
+            renamer.Rename(moves.FolderPath(i), NameAt(line, from).data(), NameAt(line, to).data());
         ++outcome.tried;
         if (error == 0) {
             moves.Places()[i] = to;

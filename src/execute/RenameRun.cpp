@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
 #include "execute/CaseKey.h"
+#include "execute/KeyTable.h"
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
 #include "platform/FileSystem.h"
@@ -30,18 +31,22 @@ std::string FolderText(const FileEntry& row) {
     return row.relativePath + "/";
 }
 
+// relativePath + "/" of a before that of b, in byte order, without making either text.
+bool FolderTextLess(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size()) + 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned x = i < a.size() ? static_cast<unsigned char>(a[i]) : '/';
+        const unsigned y = i < b.size() ? static_cast<unsigned char>(b[i]) : '/';
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.size() < b.size();
+}
+
 std::size_t CountSelected(const std::vector<FileEntry>& rows) {
     return static_cast<std::size_t>(
         std::count_if(rows.begin(), rows.end(), [](const FileEntry& r) { return r.selected; }));
-}
-
-std::string Key(const std::string& relativePath, std::string_view name, engine::Scheme scheme) {
-    std::string key;
-    key.reserve(relativePath.size() + name.size() + 1);
-    key += relativePath;
-    key += '/';
-    AppendCaseKey(name, scheme, key);
-    return key;
 }
 
 // The steps that close every run that got past the dialog.
@@ -85,9 +90,9 @@ class Run {
         return true;
     }
     Journal& JournalOrNone() { return c_.journal != nullptr ? *c_.journal : none_; }
-    void Finish(const RecordMoves& moves) {
+    void Finish(RecordMoves& moves) {
         JournalOrNone().EndRun();
-        CList left = RemainingRecord(moves.Record(), moves.Places());
+        CList left = moves.TakeRemaining();
         if (!left.lines.empty()) {
             c_.history->Push(std::move(left));
         }
@@ -109,6 +114,9 @@ RunResult Run::Direct() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const FileEntry& row = rows_[i];
         if (HasNewName(row) && row.newName != row.name) {
+            if (plan.lines.empty()) {
+                plan.lines.reserve(rows_.size() - i);
+            }
             plan.lines.push_back({FolderText(row), row.name, "", row.newName});
             rowOf.push_back(i);
         }
@@ -136,7 +144,8 @@ RunResult Run::Direct() {
                 const std::string& newName = moves.Record().lines[i].newName;
                 RenamedFolder(row, newName);
                 row.name = newName;
-                Status(std::to_string(k) + total, StatusColour::WindowText);
+                statusText_.assign(std::to_string(k)).append(total);
+                c_.status->ShowStatus(statusText_, StatusColour::WindowText);
                 c_.status->ProcessEvents();
                 return true;
             });
@@ -165,10 +174,11 @@ RunResult Run::TwoPhase() {
         }
     }
     std::stable_sort(rowOf.begin(), rowOf.end(), [&](std::size_t a, std::size_t b) {
-        return FolderText(rows_[a]) < FolderText(rows_[b]);
+        return FolderTextLess(rows_[a].relativePath, rows_[b].relativePath);
     });
     CList plan;
     plan.header = c_.listedFolder;
+    plan.lines.reserve(rowOf.size());
     for (const std::size_t i : rowOf) {
         const FileEntry& row = rows_[i];
         plan.lines.push_back({FolderText(row), row.name, row.newName + suffix, row.newName});
@@ -215,7 +225,8 @@ RunResult Run::TwoPhase() {
                 const std::string& newName = moves.Record().lines[i].newName;
                 RenamedFolder(row, newName);
                 row.name = newName;
-                Status("[ " + std::to_string(k) + total, StatusColour::LightRed);
+                statusText_.assign("[ ").append(std::to_string(k)).append(total);
+                c_.status->ShowStatus(statusText_, StatusColour::LightRed);
                 c_.status->ProcessEvents();
                 return true;
             });
@@ -280,29 +291,60 @@ std::string TemporarySuffix(const LocalDateTime& time) {
     return ".wn" + engine::ZeroFilled(time.hour, 2) + engine::ZeroFilled(time.minute, 2);
 }
 
-bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                    engine::Scheme scheme, CollisionReport& report) {
-    report = CollisionReport();
-    report.folder = listedFolder;
+namespace {
 
-    std::unordered_set<std::string> selectedKeys;
+// The rows of the two collision lists, by index, in the order the lists show them.
+struct CollisionRows {
+    std::vector<std::size_t> inside;
+    std::vector<std::size_t> outside;
+};
+
+bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& listedFolder,
+                       engine::Scheme scheme, CollisionRows& report) {
+    // Keys are relative path + "/" + case key of the name. The table holds the new names'
+    // keys only, marked when they are also the name of a selected entry (in S) or of a file in
+    // the same folder (in A; a new name in A but not in S is in O). Looking the other names up
+    // in it costs one probe each, where most find nothing.
+    constexpr std::uint32_t kSelected = 1;
+    constexpr std::uint32_t kOnDisk = 2;
+    std::string key;
+    auto keyOf = [&](const std::string& relativePath, std::string_view name) -> std::string_view {
+        key.assign(relativePath);
+        key += '/';
+        AppendCaseKey(name, scheme, key);
+        return key;
+    };
+
+    KeyTable table;
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;  // row, entry
     std::vector<std::string> folders{""};
     std::unordered_set<std::string> folderSet{""};
-    for (const FileEntry& row : rows) {
-        if (!row.selected) {
-            continue;
-        }
-        selectedKeys.insert(Key(row.relativePath, row.name, scheme));
-        if (folderSet.insert(row.relativePath).second) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FileEntry& row = rows[i];
+        if (row.selected && folderSet.insert(row.relativePath).second) {
             folders.push_back(row.relativePath);
         }
+        if (HasNewName(row)) {
+            if (candidates.empty()) {
+                table.Reserve(rows.size() - i);
+            }
+            const std::size_t at = table.Add(keyOf(row.relativePath, row.newName));
+            ++table.At(at).count;
+            candidates.emplace_back(i, at);
+        }
     }
-
-    std::unordered_set<std::string> others;
-    for (const std::string& folder : folders) {
-        const auto entries = platform::ReadFolder(platform::JoinPath(listedFolder, folder));
+    for (const FileEntry& row : rows) {
+        if (row.selected) {
+            if (const std::size_t at = table.Find(keyOf(row.relativePath, row.name));
+                at != KeyTable::npos) {
+                table.At(at).flags |= kSelected;
+            }
+        }
+    }
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        const auto entries = platform::ReadFolder(platform::JoinPath(listedFolder, folders[f]));
         if (!entries) {
-            if (folder.empty()) {
+            if (f == 0) {
                 return false;
             }
             continue;
@@ -311,40 +353,56 @@ bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& liste
             if (entry.isFolder) {
                 continue;
             }
-            std::string key = Key(folder, entry.name, scheme);
-            if (!selectedKeys.contains(key)) {
-                others.insert(std::move(key));
+            if (const std::size_t at = table.Find(keyOf(folders[f], entry.name));
+                at != KeyTable::npos) {
+                table.At(at).flags |= kOnDisk;
             }
         }
     }
 
-    std::unordered_map<std::string, std::size_t> newKeyCount;
-    std::vector<std::pair<std::size_t, std::string>> candidates;
     std::vector<bool> listedOutside(rows.size(), false);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FileEntry& row = rows[i];
-        if (!HasNewName(row)) {
-            continue;
-        }
-        std::string key = Key(row.relativePath, row.newName, scheme);
-        const CollisionRow collision{FolderText(row), row.name, row.newName, i};
-        if (selectedKeys.contains(key)) {
-            report.insideOverlaps.push_back(collision);
-        }
-        if (others.contains(key)) {
-            report.outsideCollisions.push_back(collision);
-            listedOutside[i] = true;
-        }
-        ++newKeyCount[key];
-        candidates.emplace_back(i, std::move(key));
-    }
-    for (const auto& [i, key] : candidates) {
-        if (newKeyCount[key] > 1 && !listedOutside[i]) {
-            const FileEntry& row = rows[i];
-            report.outsideCollisions.push_back({FolderText(row), row.name, row.newName, i});
+    for (const auto& [i, at] : candidates) {
+        const std::uint32_t flags = table.At(at).flags;
+        if ((flags & kSelected) != 0) {
+            report.inside.push_back(i);
+        } else if ((flags & kOnDisk) != 0) {
+            report.outside.push_back(i);
             listedOutside[i] = true;
         }
     }
+    for (const auto& [i, at] : candidates) {
+        if (table.At(at).count > 1 && !listedOutside[i]) {
+            report.outside.push_back(i);
+            listedOutside[i] = true;
+        }
+    }
+    return true;
+}
+
+CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string& listedFolder,
+                           const CollisionRows& found) {
+    CollisionReport report;
+    report.folder = listedFolder;
+    for (const std::size_t i : found.inside) {
+        report.insideOverlaps.push_back({FolderText(rows[i]), rows[i].name, rows[i].newName, i});
+    }
+    for (const std::size_t i : found.outside) {
+        report.outsideCollisions.push_back({FolderText(rows[i]), rows[i].name, rows[i].newName, i});
+    }
+    return report;
+}
+
+}  // namespace
+
+bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
+                    engine::Scheme scheme, CollisionReport& report) {
+    CollisionRows found;
+    if (!FindCollisionRows(rows, listedFolder, scheme, found)) {
+        report = CollisionReport();
+        report.folder = listedFolder;
+        return false;
+    }
+    report = MakeReport(rows, listedFolder, found);
     return true;
 }
 
@@ -354,17 +412,19 @@ RunResult ApplyNewNames(RenameContext& context) {
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }
-    CollisionReport report;
-    if (!FindCollisions(*context.rows, context.listedFolder, context.environment->scheme, report)) {
+    CollisionRows found;
+    if (!FindCollisionRows(*context.rows, context.listedFolder, context.environment->scheme,
+                           found)) {
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }
-    if (report.insideOverlaps.empty() && report.outsideCollisions.empty()) {
+    if (found.inside.empty() && found.outside.empty()) {
         return Run(context).Direct();
     }
-    if (report.outsideCollisions.empty()) {
+    if (found.outside.empty()) {
         return Run(context).TwoPhase();
     }
+    const CollisionReport report = MakeReport(*context.rows, context.listedFolder, found);
     const std::optional<CollisionOption> choice = context.collisions->Choose(report);
     if (!choice) {
         result.outcome = RunOutcome::Cancelled;

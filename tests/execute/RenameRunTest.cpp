@@ -114,6 +114,25 @@ TEST_F(RenameRunTest, OverlapsWithinTheSelectionGoThroughTemporaryNames) {
     }
 }
 
+TEST_F(RenameRunTest, TheSecondPhaseGoesByFolderText) {
+    File("a/x", "y");
+    File("a/y", "x");
+    File("a-b/p", "q");
+    File("a-b/q", "p");
+    File("top", "TOP");
+
+    ASSERT_EQ(Apply().outcome, RunOutcome::Renamed);
+
+    std::vector<std::string> order;
+    for (const ChangeLine& line : history_.Top().lines) {
+        order.push_back(line.folder + line.oldName);
+    }
+    // "/" sorts first; "-" (0x2D) sorts before "/" (0x2F), so "/a-b/" before "/a/".
+    EXPECT_EQ(order, (Texts{"/top", "/a-b/p", "/a-b/q", "/a/x", "/a/y"}));
+    EXPECT_EQ(Entries("a"), (Texts{"x=a/y", "y=a/x"}));
+    EXPECT_EQ(Entries("a-b"), (Texts{"p=a-b/q", "q=a-b/p"}));
+}
+
 TEST_F(RenameRunTest, CollisionsWithOtherFilesRenameNothingWhateverTheOption) {
     File("c.txt", ".hidden");  // a hidden file the list does not show
     File("d.txt", "same");     // three rows to one name
