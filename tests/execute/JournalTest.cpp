@@ -45,7 +45,8 @@ TEST(HistoryFileTest, ReadsTheRecordsNewestFirstAndWritesThemBack) {
               "/photos/trip\r\n/\ta.jpg\tb.jpg.wn1530\tb.jpg\r\n/\tb.jpg\ta.jpg.wn1530\ta.jpg\r\n"
               "!\r\n/docs\r\n/sub/\tx.txt\t\ty.txt\r\n!\r\n");
     ChangeHistory back;
-    ParseHistory(FormatHistory(twoRecords) + "*run\r\n/x\r\n", back, journal);
+    const std::string withJournal = FormatHistory(twoRecords) + "*run\r\n/x\r\n";
+    ParseHistory(withJournal, back, journal);
     EXPECT_EQ(back.Records(), twoRecords.Records());
     EXPECT_EQ(journal, "*run\r\n/x\r\n");
 }
