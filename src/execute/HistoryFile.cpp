@@ -1,6 +1,8 @@
 #include "execute/HistoryFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "engine/Text.h"
 #include "platform/DataFiles.h"
@@ -151,8 +153,20 @@ int HistoryStore::Load(ChangeHistory& history, const LocalDateTime& today) {
             const std::size_t before = carried.size();
             recovered_ += ReplayJournal(otherJournal, other, Exists, &carried);
             rewrite = rewrite || carried.size() > before;
-            // Written without its journal once today's file holds what it carried.
-            cleaned.emplace_back(path, FormatHistory(other));
+            // Written without its journal, and without what it carried, once today's file
+            // holds that.
+            std::vector<CList> kept = other.Records();
+            for (std::size_t c = before; c < carried.size(); ++c) {
+                const auto it = std::find(kept.rbegin(), kept.rend(), carried[c]);
+                if (it != kept.rend()) {
+                    kept.erase(std::next(it).base());
+                }
+            }
+            ChangeHistory finished;
+            for (CList& record : kept) {
+                finished.Push(std::move(record));
+            }
+            cleaned.emplace_back(path, FormatHistory(finished));
         }
     }
     for (CList& record : carried) {

@@ -183,5 +183,33 @@ TEST_F(UndoTest, NamesWithLineBreaksAndTabsSurviveTheHistoryFile) {
     EXPECT_EQ(Entries(), (Texts{"tab\there=tab\there"}));
 }
 
+TEST_F(UndoTest, ARunCutOffOnAnotherDayIsCarriedIntoToday) {
+    // Yesterday a swap was killed after its first phase had moved a.jpg to its temporary name.
+    folder_.MakeFile("b.jpg.wn2359", 0, "a.jpg");
+    folder_.MakeFile("b.jpg", 0, "b.jpg");
+    LocalDateTime yesterday = clock_.now;
+    yesterday.day = 18;
+    const std::string dir = folder_.Path();
+    const std::string yesterdayPath = home_.Path() + "/" + HistoryFileName(yesterday);
+    ASSERT_EQ(platform::ReplaceFile(yesterdayPath, "/older\r\n/\tx\t\ty\r\n!\r\n*run\r\n" + dir +
+                                                       "\r\n/\ta.jpg\tb.jpg.wn2359\tb.jpg\r\n"
+                                                       "/\tb.jpg\ta.jpg.wn2359\ta.jpg\r\n"
+                                                       "*move o t\r\n"),
+              0);
+
+    ChangeHistory today;
+    HistoryStore store(home_.Path(), true);
+    ASSERT_EQ(store.Load(today, clock_.now), 0);
+
+    EXPECT_EQ(store.Recovered(), 1u);
+    ASSERT_EQ(today.Depth(), 1u);  // yesterday's finished record stays behind
+    EXPECT_EQ(today.Top(), (CList{dir, {{"/", "a.jpg", "", "b.jpg.wn2359"}}}));
+    EXPECT_EQ(HistoryText(yesterday), "/older\r\n/\tx\t\ty\r\n!\r\n");
+    history_ = today;
+    UndoContext context{&history_, &store.SessionJournal(), &ui_, &ui_, &ui_, &ui_};
+    EXPECT_EQ(UndoLastChange(context).outcome, UndoOutcome::Restored);
+    EXPECT_EQ(Entries(), (Texts{"a.jpg=a.jpg", "b.jpg=b.jpg"}));
+}
+
 }  // namespace
 }  // namespace velmor::execute
