@@ -32,13 +32,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"list", RunList},
-    {"preview", RunPreview},
-    {"rename", RunRename},
-    {"undo", RunUndo},
-    {"history", RunHistory},
-    {"stamp", RunStamp},
-    {"attrib", RunAttrib},
+    {"list", RunList},       {"preview", RunPreview}, {"rename", RunRename}, {"undo", RunUndo},
+    {"history", RunHistory}, {"stamp", RunStamp},     {"attrib", RunAttrib},
 };
 
 }  // namespace
