@@ -1,10 +1,6 @@
 #include "execute/Journal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <utility>
@@ -36,28 +32,6 @@ bool ReadPlace(char letter, Place& place) {
 bool ReadNumber(std::string_view text, std::size_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
 }
 
 }  // namespace
@@ -100,31 +74,12 @@ CList RemainingRecord(const CList& plan, const std::vector<Place>& places) {
     return left;
 }
 
-Journal::Journal(Journal&& other) noexcept
-    : path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
-      created_(other.created_),
-      pending_(std::move(other.pending_)),
-      lastTried_(other.lastTried_) {}
-
-Journal& Journal::operator=(Journal&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-        created_ = other.created_;
-        pending_ = std::move(other.pending_);
-        lastTried_ = other.lastTried_;
-    }
-    return *this;
-}
+Journal::Journal(Journal&& other) noexcept = default;
+Journal& Journal::operator=(Journal&& other) noexcept = default;
 
 Journal::~Journal() {
-    if (fd_ >= 0) {
+    if (file_.IsOpen()) {
         Write(false);
-        close(fd_);
     }
 }
 
@@ -133,39 +88,16 @@ int Journal::Write(bool sync) {
         pending_.clear();
         return 0;
     }
-    if (fd_ < 0) {
-        fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        created_ = fd_ >= 0;
-        if (fd_ < 0 && errno == EEXIST) {
-            fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        }
-        if (fd_ < 0) {
+    if (!file_.IsOpen()) {
+        if (const int error = file_.Open(path_); error != 0) {
             pending_.clear();
-            return errno;
+            return error;
         }
     }
-    const int error = WriteAll(fd_, pending_);
+    const int error = file_.Append(pending_);
     pending_.clear();
-    if (error != 0 || !sync) {
-        return error;
-    }
-    if (fdatasync(fd_) != 0) {
-        return errno;
-    }
-    if (created_) {
-        // A new file's name must reach the disk too, or the synced lines could be nameless.
-        const int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0) {
-            return errno;
-        }
-        const int result = fsync(folder) == 0 ? 0 : errno;
-        close(folder);
-        if (result != 0) {
-            return result;
-        }
-        created_ = false;
-    }
-    return 0;
+    // The first sync of a new file also syncs its folder, so the synced lines have a name.
+    return error != 0 || !sync ? error : file_.Sync();
 }
 
 int Journal::BeginRun(const CList& plan) {
@@ -217,10 +149,9 @@ int Journal::EndRun() {
 }
 
 void Journal::Detach() {
-    if (fd_ >= 0) {
+    if (file_.IsOpen()) {
         Write(false);
-        close(fd_);
-        fd_ = -1;
+        file_.Close();
     }
     pending_.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "execute/ChangeRecord.h"
+#include "platform/DataFiles.h"
 
 // The journal: every rename run and every undo is written to the day's history file before its
 // first rename, and its progress after, so that a crash or kill at any moment leaves a file from
@@ -84,8 +85,7 @@ class Journal {
     int Write(bool sync);
 
     std::string path_;
-    int fd_ = -1;
-    bool created_ = false;
+    platform::AppendFile file_;
     std::string pending_;
     std::size_t lastTried_ = 0;
 };

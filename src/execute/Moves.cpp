@@ -1,8 +1,5 @@
 #include "execute/Moves.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 
 namespace velmor::execute {
@@ -66,8 +63,7 @@ bool FolderRenamer::IsFolder(const std::string& folder, const std::string& name)
         Forget(folder);
         return false;
     }
-    struct stat st;
-    return fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    return platform::IsFolderAt(fd, name.c_str());
 }
 
 }  // namespace velmor::execute

@@ -120,4 +120,9 @@ bool EntryExistsAt(int folderFd, const char* name) {
     return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool IsFolderAt(int folderFd, const char* name) {
+    struct stat st;
+    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace velmor::platform

@@ -50,4 +50,7 @@ class FolderHandle {
 /// Whether an entry named name exists in the folder (lstat: a dangling link counts).
 bool EntryExistsAt(int folderFd, const char* name);
 
+/// Whether the entry named name in the folder is itself a folder (a link to one is not).
+bool IsFolderAt(int folderFd, const char* name);
+
 }  // namespace velmor::platform
