@@ -138,9 +138,6 @@ int ListAll(const ParsedArgs& parsed, std::string_view command, listing::Listing
         status != 0) {
         return status;
     }
-    for (FileEntry& row : rows) {
-        row.selected = true;
-    }
     return 0;
 }
 

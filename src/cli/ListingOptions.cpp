@@ -115,6 +115,10 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
                                      : error == ENOTDIR ? "not a folder " + shown
                                                         : "cannot read the folder " + shown);
     }
+    // The commands act on every row they list, as the window does with all rows selected.
+    for (FileEntry& row : rows) {
+        row.selected = true;
+    }
     return 0;
 }
 

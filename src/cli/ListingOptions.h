@@ -24,7 +24,8 @@ extern const char* const kListingOptionsHelp;
 /// the first bad value, or "" when all are good.
 std::string ApplyListingOptions(const ParsedArgs& parsed, listing::ListingInputs& inputs);
 
-/// The folder operand of command listed as the window lists it, in display order. On success
+/// The folder operand of command listed as the window lists it, in display order, with every
+/// row selected. On success
 /// folder is the absolute folder path and the result is 0; otherwise one line has gone to err
 /// and the result is the exit status.
 int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,

@@ -66,9 +66,6 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
         status != 0) {
         return status;
     }
-    for (FileEntry& row : rows) {
-        row.selected = true;
-    }
     engine::UpdateNewNames(rows, settings, folder, environment);
 
     return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out,

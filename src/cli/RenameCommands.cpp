@@ -289,9 +289,6 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         status != 0) {
         return status;
     }
-    for (FileEntry& row : rows) {
-        row.selected = true;
-    }
     engine::UpdateNewNames(rows, settings, folder, environment);
     if (listText) {
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
