@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "engine/Text.h"
+
+// The one bridge between the byte strings of the core (names in the active multibyte scheme)
+// and the QStrings of the window. Nothing else in the window converts names.
+
+namespace velmor::app {
+
+/// The scheme of every name the window shows; set once at start-up (UTF-8 until then).
+void SetTextScheme(engine::Scheme scheme);
+engine::Scheme TextScheme();
+
+/// bytes (a name or text in the active scheme) for display: a byte that decodes to nothing
+/// shows as U+FFFD.
+QString ToQString(std::string_view bytes);
+
+/// text in the active scheme; a character the scheme cannot hold becomes "?".
+std::string ToBytes(const QString& text);
+
+/// A fixed UTF-8 text of the program (the Japanese captions and messages) as a QString.
+inline QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace velmor::app
