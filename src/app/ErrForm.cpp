@@ -1,0 +1,200 @@
+#include "app/ErrForm.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "app/QtText.h"
+
+namespace velmor::app {
+
+namespace {
+
+constexpr const char* kCaption = "重複検知";
+constexpr const char* kCollides = "において、既存ファイルと 変更ファイルの名前が重複しています。";
+constexpr const char* kChoose = "処理内容を選択して下さい。";
+constexpr const char* kInsideGroup = " 選択ファイル内の重複 ";
+constexpr const char* kOutsideGroup = " 選択外/フィルタされたファイルの重複 ";
+constexpr const char* kHeldBack = "こちらの変更は保留されます。";
+constexpr std::array<const char*, 3> kColumns = {"パス", "変更前名称", "変更後名称"};
+constexpr std::array<int, 3> kColumnWidths = {70, 120, 120};
+constexpr int kFolderColumnMax = 150;
+constexpr const char* kFilesSuffix = " Files";
+constexpr const char* kExecute = "実行";
+constexpr const char* kAbort = "中断";
+
+struct OptionText {
+    execute::CollisionOption option;
+    const char* objectName;
+    const char* text;
+};
+constexpr std::array<OptionText, 4> kOptions = {{
+    {execute::CollisionOption::Individual, "RButton_Individual", "個別処理"},
+    {execute::CollisionOption::PrefixUnderscore, "RButton_PrefixUnderscore",
+     "現在名の先頭に _ を付加"},
+    {execute::CollisionOption::SelectCollisions, "RButton_SelectCollisions",
+     "重複ファイルのみ選択状態"},
+    {execute::CollisionOption::Skip, "RButton_Skip", "処理しない"},
+}};
+
+QTreeWidget* MakeList(const char* objectName) {
+    auto* list = new QTreeWidget;
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setColumnCount(static_cast<int>(kColumns.size()));
+    QStringList headers;
+    for (const char* column : kColumns) {
+        headers << Tr(column);
+    }
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setMinimumSize(360, 180);
+    list->header()->setStretchLastSection(true);
+    list->setTextElideMode(Qt::ElideMiddle);
+    return list;
+}
+
+// Rows of one folder keep the order the run found them in.
+void FillList(QTreeWidget* list, const std::vector<execute::CollisionRow>& rows) {
+    std::vector<const execute::CollisionRow*> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& row : rows) {
+        sorted.push_back(&row);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return a->folder < b->folder; });
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(sorted.size()));
+    for (const auto* row : sorted) {
+        items.push_back(new QTreeWidgetItem(
+            QStringList{ToQString(row->folder), ToQString(row->name), ToQString(row->newName)}));
+    }
+    list->addTopLevelItems(items);
+    // Names get the room they need (the list scrolls sideways); a deep folder is shortened in
+    // the middle and shown whole in its tooltip.
+    for (int column = 0; column < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+        const int width =
+            std::max(list->columnWidth(column), kColumnWidths[static_cast<std::size_t>(column)]);
+        list->setColumnWidth(column, column == 0 ? std::min(width, kFolderColumnMax) : width);
+    }
+}
+
+QString CountText(std::size_t n) {
+    return QString::number(n) + Tr(kFilesSuffix);
+}
+
+}  // namespace
+
+ErrForm::ErrForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TErrForm"));
+    setWindowTitle(Tr(kCaption));
+    setModal(true);
+
+    pathLabel_ = new QLabel;
+    pathLabel_->setObjectName(QStringLiteral("Label_Path"));
+    QFont bold = pathLabel_->font();
+    bold.setBold(true);
+    pathLabel_->setFont(bold);
+    pathLabel_->setWordWrap(true);
+    pathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pathLabel_->setTextFormat(Qt::PlainText);
+    auto* collides = new QLabel(Tr(kCollides));
+    collides->setObjectName(QStringLiteral("Label_Collides"));
+    auto* choose = new QLabel(Tr(kChoose));
+    choose->setObjectName(QStringLiteral("Label_Choose"));
+
+    insideList_ = MakeList("ListView_Inside");
+    insideCount_ = new QLabel(CountText(0));
+    insideCount_->setObjectName(QStringLiteral("Label_InsideCount"));
+    auto* heldBack = new QLabel(Tr(kHeldBack));
+    heldBack->setObjectName(QStringLiteral("Label_HeldBack"));
+    auto* insideGroup = new QGroupBox(Tr(kInsideGroup));
+    insideGroup->setObjectName(QStringLiteral("GroupBox_Inside"));
+    auto* insideLayout = new QVBoxLayout(insideGroup);
+    insideLayout->addWidget(insideList_, 1);
+    auto* insideFoot = new QHBoxLayout;
+    insideFoot->addWidget(insideCount_);
+    insideFoot->addStretch(1);
+    insideFoot->addWidget(heldBack);
+    insideLayout->addLayout(insideFoot);
+
+    outsideList_ = MakeList("ListView_Outside");
+    outsideCount_ = new QLabel(CountText(0));
+    outsideCount_->setObjectName(QStringLiteral("Label_OutsideCount"));
+    auto* optionGroup = new QGroupBox;
+    optionGroup->setObjectName(QStringLiteral("RadioGroup_Process"));
+    auto* optionLayout = new QGridLayout(optionGroup);
+    options_ = new QButtonGroup(this);
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        auto* button = new QRadioButton(Tr(kOptions[i].text));
+        button->setObjectName(QString::fromLatin1(kOptions[i].objectName));
+        options_->addButton(button, static_cast<int>(kOptions[i].option));
+        optionLayout->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    }
+    options_->button(static_cast<int>(execute::CollisionOption::Individual))->setChecked(true);
+    auto* outsideGroup = new QGroupBox(Tr(kOutsideGroup));
+    outsideGroup->setObjectName(QStringLiteral("GroupBox_Outside"));
+    auto* outsideLayout = new QVBoxLayout(outsideGroup);
+    outsideLayout->addWidget(outsideList_, 1);
+    outsideLayout->addWidget(outsideCount_);
+    outsideLayout->addWidget(optionGroup);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(insideGroup, 1);
+    groups->addWidget(outsideGroup, 1);
+
+    auto* execute = new QPushButton(Tr(kExecute));
+    execute->setObjectName(QStringLiteral("BitBtn_OK"));
+    execute->setDefault(true);
+    auto* abort = new QPushButton(Tr(kAbort));
+    abort->setObjectName(QStringLiteral("BitBtn_Cancel"));
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(execute, QDialogButtonBox::AcceptRole);
+    buttons->addButton(abort, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pathLabel_);
+    layout->addWidget(collides);
+    layout->addWidget(choose);
+    layout->addLayout(groups, 1);
+    layout->addWidget(buttons);
+}
+
+void ErrForm::Fill(const execute::CollisionReport& report) {
+    pathLabel_->setText(ToQString(report.folder));
+    FillList(insideList_, report.insideOverlaps);
+    FillList(outsideList_, report.outsideCollisions);
+    insideCount_->setText(CountText(report.insideOverlaps.size()));
+    outsideCount_->setText(CountText(report.outsideCollisions.size()));
+}
+
+std::optional<execute::CollisionOption> ErrForm::Choose(const execute::CollisionReport& report) {
+    Fill(report);
+    if (exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return Option();
+}
+
+execute::CollisionOption ErrForm::Option() const {
+    return static_cast<execute::CollisionOption>(options_->checkedId());
+}
+
+}  // namespace velmor::app

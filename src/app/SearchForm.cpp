@@ -1,0 +1,116 @@
+#include "app/SearchForm.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/QtText.h"
+
+namespace velmor::app {
+
+namespace {
+
+constexpr const char* kCaption = "SearchForm";
+constexpr const char* kStarting = "初期化中";
+constexpr const char* kSorting = "ソート中";
+constexpr const char* kFilesFound = "Files Found";
+constexpr const char* kCancel = "Cancel";
+
+}  // namespace
+
+SearchForm::SearchForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("TSearchForm"));
+    setWindowTitle(Tr(kCaption));
+    setModal(false);
+
+    panel_ = new QLabel;
+    panel_->setObjectName(QStringLiteral("Panel"));
+    panel_->setFrameShape(QFrame::Panel);
+    panel_->setFrameShadow(QFrame::Sunken);
+    panel_->setTextFormat(Qt::PlainText);
+    panel_->setMargin(2);
+    // A deep path is cut at the strip's edge instead of widening the window.
+    panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    panel_->setAutoFillBackground(true);
+
+    count_ = new QLabel(QStringLiteral("0"));
+    count_->setObjectName(QStringLiteral("Label_Count"));
+    count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    auto* found = new QLabel(Tr(kFilesFound));
+    found->setObjectName(QStringLiteral("Label_Found"));
+    auto* cancel = new QPushButton(Tr(kCancel));
+    cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &SearchForm::BitBtn_CancelClick);
+
+    auto* counter = new QHBoxLayout;
+    counter->addWidget(count_);
+    counter->addWidget(found);
+    counter->addStretch(1);
+    counter->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel_);
+    layout->addLayout(counter);
+    setFixedSize(380, sizeHint().height());
+}
+
+void SearchForm::Begin(std::atomic<bool>* cancel) {
+    cancel_ = cancel;
+    SetStrip(Tr(kStarting), Qt::AlignCenter, Qt::black);
+    count_->setText(QStringLiteral("0"));
+    const QScreen* screen =
+        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+}
+
+void SearchForm::ShowFolder(const QString& folder) {
+    panel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel_->setText(folder);
+    panel_->repaint();
+}
+
+void SearchForm::SetCount(std::size_t rows) {
+    count_->setText(QString::number(rows));
+}
+
+void SearchForm::ShowSorting() {
+    SetStrip(Tr(kSorting), Qt::AlignCenter, Qt::red);
+}
+
+void SearchForm::End() {
+    cancel_ = nullptr;
+    hide();
+}
+
+void SearchForm::reject() {
+    BitBtn_CancelClick();
+}
+
+void SearchForm::BitBtn_CancelClick() {
+    if (cancel_ != nullptr) {
+        *cancel_ = true;
+    }
+    QDialog::reject();
+}
+
+void SearchForm::SetStrip(const QString& text, Qt::Alignment alignment, const QColor& colour) {
+    QPalette palette = panel_->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    panel_->setPalette(palette);
+    panel_->setAlignment(alignment);
+    panel_->setText(text);
+}
+
+}  // namespace velmor::app

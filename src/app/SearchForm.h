@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <atomic>
+#include <cstddef>
+
+class QLabel;
+
+namespace velmor::app {
+
+/// The progress window of a listing that searches subfolders (TSearchForm): a status strip, the
+/// number of rows found and a cancel button. Modeless, always on top, without title-bar
+/// buttons, centred on the screen.
+class SearchForm : public QDialog {
+    Q_OBJECT
+  public:
+    explicit SearchForm(QWidget* parent = nullptr);
+
+    /// Shows the window for a new listing: strip centred, black, "初期化中"; counter "0".
+    /// Cancelling sets *cancel (which must outlive the window's showing; nullptr: nothing to
+    /// set) and closes the window.
+    void Begin(std::atomic<bool>* cancel);
+    /// The folder being scanned, left-aligned in the strip, painted at once.
+    void ShowFolder(const QString& folder);
+    void SetCount(std::size_t rows);
+    /// Strip centred, red, "ソート中".
+    void ShowSorting();
+    /// Closes the window without cancelling.
+    void End();
+
+    /// The cancel button, Esc and closing the window from outside all cancel.
+    void reject() override;
+
+  private:
+    void BitBtn_CancelClick();
+    void SetStrip(const QString& text, Qt::Alignment alignment, const QColor& colour);
+
+    QLabel* panel_;
+    QLabel* count_;
+    std::atomic<bool>* cancel_ = nullptr;
+};
+
+}  // namespace velmor::app

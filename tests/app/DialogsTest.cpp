@@ -1,0 +1,223 @@
+// The duplicate dialog, the undo confirmation and the search progress window, driven as the
+// user drives them: the modal ones are answered from inside their own event loop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "app/ErrForm.h"
+#include "app/QtText.h"
+#include "app/RetForm.h"
+#include "app/SearchForm.h"
+
+// Failures print the texts, not their UTF-16 code units.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace velmor::app {
+namespace {
+
+using execute::CollisionOption;
+using execute::CollisionReport;
+using execute::CollisionRow;
+
+// Once the modal dialog is up: look at it, then click the named button. A dialog that is not
+// the active modal window, or a click that does not close it, fails the test instead of hanging.
+void AnswerModal(const QString& objectName, std::function<void(QDialog&)> look,
+                 const char* button) {
+    QTimer::singleShot(0, [objectName, look = std::move(look), button] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != objectName) {
+            ADD_FAILURE() << "no modal " << objectName.toStdString();
+            if (dialog != nullptr) {
+                dialog->done(QDialog::Rejected);
+            }
+            return;
+        }
+        look(*dialog);
+        auto* target = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+        if (target == nullptr) {
+            ADD_FAILURE() << "no button " << button;
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << button << " left the dialog open";
+            dialog->done(QDialog::Rejected);
+        }
+    });
+}
+
+// Screenshots for a person to look at, when VELMOR_SHOT_DIR names a folder.
+void SaveShot(QWidget& widget, const char* file) {
+    const QString folder = qEnvironmentVariable("VELMOR_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(file));
+    }
+}
+
+QString Label(QDialog& dialog, const char* name) {
+    auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+    return label != nullptr ? label->text() : QStringLiteral("<missing>");
+}
+
+std::vector<QStringList> Rows(QDialog& dialog, const char* listName) {
+    std::vector<QStringList> rows;
+    auto* list = dialog.findChild<QTreeWidget*>(QString::fromLatin1(listName));
+    if (list == nullptr) {
+        return rows;
+    }
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows.push_back({item->text(0), item->text(1), item->text(2)});
+    }
+    return rows;
+}
+
+QStringList Row(const char* folder, const char* name, const char* newName) {
+    return {Tr(folder), Tr(name), Tr(newName)};
+}
+
+TEST(ErrForm, ShowsBothListsSortedByFolderAndKeepsTheLastOption) {
+    CollisionReport report;
+    report.folder = "/home/利用者/写真/2008年 旅行";
+    report.insideOverlaps = {{"/夏/", "海.jpg", "山.jpg", 4}, {"/", "a.jpg", "b.jpg", 0}};
+    report.outsideCollisions = {{"/夏/", "山.jpg", "川.jpg", 5},
+                                {"/", "b.jpg", "c.jpg", 1},
+                                {"/", "写真 001.jpg", "c.jpg", 2}};
+    ErrForm form;
+
+    AnswerModal(
+        QStringLiteral("TErrForm"),
+        [](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), Tr("重複検知"));
+            EXPECT_EQ(Label(dialog, "Label_Path"), Tr("/home/利用者/写真/2008年 旅行"));
+            EXPECT_EQ(Label(dialog, "Label_InsideCount"), QStringLiteral("2 Files"));
+            EXPECT_EQ(Label(dialog, "Label_OutsideCount"), QStringLiteral("3 Files"));
+            EXPECT_EQ(Rows(dialog, "ListView_Inside"),
+                      (std::vector{Row("/", "a.jpg", "b.jpg"), Row("/夏/", "海.jpg", "山.jpg")}));
+            // Rows of one folder stay in the order the run found them.
+            EXPECT_EQ(Rows(dialog, "ListView_Outside"),
+                      (std::vector{Row("/", "b.jpg", "c.jpg"), Row("/", "写真 001.jpg", "c.jpg"),
+                                   Row("/夏/", "山.jpg", "川.jpg")}));
+            auto* first = dialog.findChild<QRadioButton*>(QStringLiteral("RButton_Individual"));
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(first->isChecked());
+            SaveShot(dialog, "errform.png");
+            QTest::mouseClick(
+                dialog.findChild<QRadioButton*>(QStringLiteral("RButton_SelectCollisions")),
+                Qt::LeftButton);
+        },
+        "BitBtn_OK");
+    EXPECT_EQ(form.Choose(report), CollisionOption::SelectCollisions);
+
+    // The next run shows its own rows only, starts on the option chosen last, and "中断"
+    // chooses nothing.
+    report.insideOverlaps.clear();
+    report.outsideCollisions.resize(1);
+    AnswerModal(
+        QStringLiteral("TErrForm"),
+        [](QDialog& dialog) {
+            EXPECT_EQ(Label(dialog, "Label_InsideCount"), QStringLiteral("0 Files"));
+            EXPECT_EQ(Label(dialog, "Label_OutsideCount"), QStringLiteral("1 Files"));
+            EXPECT_TRUE(Rows(dialog, "ListView_Inside").empty());
+            EXPECT_EQ(Rows(dialog, "ListView_Outside").size(), 1u);
+            auto* kept =
+                dialog.findChild<QRadioButton*>(QStringLiteral("RButton_SelectCollisions"));
+            ASSERT_NE(kept, nullptr);
+            EXPECT_TRUE(kept->isChecked());
+        },
+        "BitBtn_Cancel");
+    EXPECT_EQ(form.Choose(report), std::nullopt);
+}
+
+TEST(RetForm, ShowsTheLinesAndAnswersOkOrCancel) {
+    execute::UndoPreview preview;
+    preview.folder = "/home/利用者/写真/旅行";
+    preview.countText = "計： 2 Files";
+    preview.lines = {"/海.jpg \t← /山.jpg", "/夏/写真 001.jpg \t← /夏/写真 002.jpg"};
+    RetForm form;
+    struct Case {
+        const char* name;
+        const char* button;
+        bool expected;
+    };
+    const Case cases[] = {{"ok", "BitBtn_OK", true}, {"cancel", "BitBtn_Cancel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerModal(
+            QStringLiteral("TRetForm"),
+            [](QDialog& dialog) {
+                EXPECT_EQ(dialog.windowTitle(), Tr("処理の復元"));
+                EXPECT_EQ(Label(dialog, "Label_Path"), Tr("/home/利用者/写真/旅行"));
+                EXPECT_EQ(Label(dialog, "Label_Count"), Tr("計： 2 Files"));
+                auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+                ASSERT_NE(memo, nullptr);
+                EXPECT_TRUE(memo->isReadOnly());
+                EXPECT_EQ(memo->toPlainText(),
+                          Tr("/海.jpg \t← /山.jpg\n/夏/写真 001.jpg \t← /夏/写真 002.jpg"));
+                SaveShot(dialog, "retform.png");
+            },
+            c.button);
+        EXPECT_EQ(form.Confirm(preview), c.expected);
+    }
+}
+
+TEST(SearchForm, CancelSetsTheFlagAndClosesEndDoesNot) {
+    SearchForm form;
+    struct Case {
+        const char* name;
+        std::function<void(SearchForm&)> act;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"cancel button",
+         [](SearchForm& f) {
+             QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel")),
+                               Qt::LeftButton);
+         },
+         true},
+        {"escape", [](SearchForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, true},
+        {"end of listing", [](SearchForm& f) { f.End(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> cancel = false;
+        form.Begin(&cancel);
+        ASSERT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.isModal());
+        auto* panel = form.findChild<QLabel*>(QStringLiteral("Panel"));
+        auto* count = form.findChild<QLabel*>(QStringLiteral("Label_Count"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(panel->text(), Tr("初期化中"));
+        EXPECT_EQ(count->text(), QStringLiteral("0"));
+        form.ShowFolder(Tr("/home/利用者/写真/夏"));
+        form.SetCount(42);
+        EXPECT_EQ(panel->text(), Tr("/home/利用者/写真/夏"));
+        EXPECT_EQ(count->text(), QStringLiteral("42"));
+        form.ShowSorting();
+        EXPECT_EQ(panel->text(), Tr("ソート中"));
+        SaveShot(form, "searchform.png");
+
+        c.act(form);
+        EXPECT_EQ(cancel.load(), c.cancelled);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace velmor::app
