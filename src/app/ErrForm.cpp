@@ -80,8 +80,10 @@ void FillList(QTreeWidget* list, const std::vector<execute::CollisionRow>& rows)
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(sorted.size()));
     for (const auto* row : sorted) {
-        items.push_back(new QTreeWidgetItem(
-            QStringList{ToQString(row->folder), ToQString(row->name), ToQString(row->newName)}));
+        auto* item = new QTreeWidgetItem(
+            QStringList{ToQString(row->folder), ToQString(row->name), ToQString(row->newName)});
+        item->setToolTip(0, item->text(0));
+        items.push_back(item);
     }
     list->addTopLevelItems(items);
     // Names get the room they need (the list scrolls sideways); a deep folder is shortened in
