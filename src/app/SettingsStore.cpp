@@ -1,0 +1,272 @@
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QVariant>
+#include <optional>
+#include <utility>
+
+#include "app/CommaText.h"
+#include "app/QtText.h"
+#include "app/UserDialogs.h"
+#include "platform/DataFiles.h"
+
+namespace velmor::app {
+
+namespace {
+
+const char* const kVersion = "4.63";
+const char* const kAskDeleteAssociation = "フォルダに関連付けされている設定も削除しますか？";
+const char* const kAskDeleteAssociationTitle = "確認:Velmor";
+
+// An XDG base folder: the variable when it holds an absolute path (relative ones are invalid
+// by the XDG rules), else the fallback below the home folder.
+QString XdgFolder(const char* variable, const char* homeFallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
+        return value;
+    }
+    return QDir::homePath() + QLatin1String(homeFallback);
+}
+
+QString Key(const char* key) {
+    return QString::fromLatin1(key);
+}
+
+// INI files give every number back as text; anything that is not a whole number is treated
+// like a missing value.
+int ReadInt(const QSettings& store, const char* key, int fallback) {
+    const QVariant value = store.value(Key(key));
+    bool ok = false;
+    int number = 0;
+    if (value.typeId() == QMetaType::QString) {
+        number = value.toString().toInt(&ok);
+    } else if (value.typeId() == QMetaType::Int) {
+        number = value.toInt(&ok);
+    }
+    return ok ? number : fallback;
+}
+
+std::optional<QString> ReadText(const QSettings& store, const char* key) {
+    const QVariant value = store.value(Key(key));
+    if (value.typeId() == QMetaType::QString) {
+        return value.toString();
+    }
+    // A hand-edited value with unquoted commas comes back split into a list.
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(','));
+    }
+    return std::nullopt;
+}
+
+class Reader {
+  public:
+    explicit Reader(const QSettings& store) : store_(store) {}
+
+    void Int(const char* key, int& field) const { field = ReadInt(store_, key, field); }
+    void Flag(const char* key, bool& field) const {
+        field = ReadInt(store_, key, field ? 1 : 0) != 0;
+    }
+    void Text(const char* key, std::string& field) const {
+        if (auto text = ReadText(store_, key)) {
+            field = ToBytes(*text);
+        }
+    }
+    void List(const char* key, std::vector<std::string>& field) const {
+        if (auto text = ReadText(store_, key)) {
+            field = DecodeCommaText(ToBytes(*text), TextScheme());
+        }
+    }
+
+  private:
+    const QSettings& store_;
+};
+
+class Writer {
+  public:
+    explicit Writer(QSettings& store) : store_(store) {}
+
+    void Int(const char* key, int value) const { store_.setValue(Key(key), value); }
+    void Flag(const char* key, bool value) const { store_.setValue(Key(key), value ? 1 : 0); }
+    void Text(const char* key, const std::string& value) const {
+        store_.setValue(Key(key), ToQString(value));
+    }
+    void List(const char* key, const std::vector<std::string>& value) const {
+        store_.setValue(Key(key), ToQString(EncodeCommaText(value, TextScheme())));
+    }
+
+  private:
+    QSettings& store_;
+};
+
+// Every value except the window geometry (Height, Width, Top, Left, State of [System]), which
+// is read first and written by its own rule. One list for reading and writing, so the two
+// cannot drift apart. Settings is AppSettings for reading, const AppSettings for writing.
+template <class Settings, class Visitor>
+void VisitValues(Settings& a, const Visitor& v) {
+    v.Text("System/StartPath", a.startPath);
+    v.Text("System/LastPath", a.lastPath);
+    v.Text("System/ListPath", a.listPath);
+    v.Int("System/WidthTree", a.widthTree);
+    v.Int("System/WidthRename", a.widthRename);
+    v.Flag("System/VisibleFavorite", a.visibleFavorite);
+    v.Flag("System/VisibleToolBar", a.visibleToolBar);
+    v.Flag("System/VisibleTree", a.visibleTree);
+    v.Flag("System/VisibleCEx", a.visibleCEx);
+    v.Int("System/MaxHDirList", a.maxHDirList);
+    v.Int("System/ListFontSize", a.listFontSize);
+    v.Flag("System/MoveCaret", a.moveCaret);
+    v.Int("System/CaretSet", a.caretSet);
+    v.Int("System/CaretCount", a.caretCount);
+    v.Text("System/CaretWord", a.caretWord);
+    v.Flag("System/AdvRecovery", a.advRecovery);
+    v.Text("System/RefreshMode", a.refreshMode);
+
+    v.Int("ListBox/WidthColumn1", a.widthColumn[0]);
+    v.Int("ListBox/WidthColumn2", a.widthColumn[1]);
+    v.Int("ListBox/WidthColumn3", a.widthColumn[2]);
+    v.Int("ListBox/WidthColumn4", a.widthColumn[3]);
+    v.Int("ListBox/WidthColumn5", a.widthColumn[4]);
+    v.Int("ListBox/WidthColumn6", a.widthColumn[5]);
+    v.Flag("ListBox/FileSizeByte", a.fileSizeByte);
+    v.Flag("ListBox/TimeSecond", a.timeSecond);
+    v.Flag("ListBox/DoubleClickEdit", a.doubleClickEdit);
+    v.Flag("ListBox/DoubleClickFolder", a.doubleClickFolder);
+    v.Flag("ListBox/ShowFileIcon", a.showFileIcon);
+
+    v.Int("Velmor/Start", a.rename.start);
+    v.Int("Velmor/Figure", a.rename.digits);
+    v.Int("Velmor/Insert", a.rename.insertPosition);
+    v.Int("Velmor/Flag", a.rename.ruleCode);
+    v.Int("Velmor/RCategory", a.rename.sequenceLayout);
+    v.Int("Velmor/SearchDrives", a.searchDrives);
+    v.Int("Velmor/Modes", a.modes);
+    v.Int("Velmor/FlexModeLimit", a.flexModeLimit);
+    v.Int("Velmor/Increment", a.rename.increment);
+    v.Int("Velmor/FolderPreview", a.folderPreview);
+    v.Text("Velmor/Word", a.rename.word);
+    v.Text("Velmor/WordD", a.rename.deleteWord);
+    v.Text("Velmor/ChangePre", a.rename.replaceFrom);
+    v.Text("Velmor/ChangePost", a.rename.replaceTo);
+    v.Text("Velmor/ChangeCEx", a.rename.commandText);
+    v.Text("Velmor/Extension", a.rename.extension);
+    v.Text("Velmor/DateString", a.rename.dateFormat);
+    v.Flag("Velmor/AlartLower", a.alartLower);
+    v.Flag("Velmor/SameCleared", a.rename.sameCleared);
+    v.Flag("Velmor/AutoSelect", a.autoSelect);
+    v.Flag("Velmor/ExtLower", a.rename.lowerCaseExtension);
+    v.Flag("Velmor/SaveStartValue", a.saveStartValue);
+    v.Flag("Velmor/ShowFolder", a.showFolder);
+    v.Flag("Velmor/AutoAddExt", a.autoAddExt);
+    v.Flag("Velmor/LR_Clipboard", a.lrClipboard);
+    v.Int("Velmor/OffsetTime_Hour", a.offsetTimeHour);
+    v.Int("Velmor/OffsetTime_Min", a.offsetTimeMin);
+    v.Int("Velmor/OffsetTime_Sec", a.offsetTimeSec);
+    v.Flag("Velmor/CExEnable", a.rename.commandsEnabled);
+
+    v.Int("View/Height", a.searchPanelHeight);
+    v.Text("View/Wildcard", a.wildcard);
+    v.Int("View/Status", a.status);
+    v.Flag("View/HideAttr", a.hideAttr);
+    v.Flag("View/DirLower", a.dirLower);
+    v.Flag("View/Preview", a.preview);
+    v.Flag("View/ExtraPreview", a.extraPreview);
+    v.Flag("View/PreviewEFile", a.previewEFile);
+    v.Flag("View/UsePlugin", a.usePlugin);
+    v.Flag("View/UseDFolder", a.useDFolder);
+    v.Flag("View/UseEFolder", a.useEFolder);
+    v.Flag("View/PicStretch", a.picStretch);
+    v.Text("View/SusieEFolder", a.susieEFolder);
+    v.Int("View/PreviewHeight", a.previewHeight);
+
+    v.Int("HList/WMaxListCount", a.wMaxListCount);
+    v.Int("HList/WMaxDropCount", a.wMaxDropCount);
+    v.List("HList/WValue", a.wValue);
+    v.Int("HList/SMaxListCount", a.sMaxListCount);
+    v.Int("HList/SMaxDropCount", a.sMaxDropCount);
+    v.List("HList/SValue", a.sValue);
+    v.Int("HList/CExMaxListCount", a.cexMaxListCount);
+    v.Int("HList/CExMaxDropCount", a.cexMaxDropCount);
+    v.List("HList/CExValue", a.cexValue);
+
+    v.Text("Favorite/DIR1", a.dir[0]);
+    v.Text("Favorite/DIR2", a.dir[1]);
+    v.Text("Favorite/DIR3", a.dir[2]);
+    v.Text("Favorite/DIR4", a.dir[3]);
+    v.Text("Favorite/DIR5", a.dir[4]);
+    v.Text("Favorite/DIR6", a.dir[5]);
+}
+
+}  // namespace
+
+QString SettingsFilePath() {
+    return XdgFolder("XDG_CONFIG_HOME", "/.config") + QStringLiteral("/Zeph/Velmor.conf");
+}
+
+QString FolderAssociationPath() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share") +
+           QStringLiteral("/applications/velmor-folder.desktop");
+}
+
+SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
+
+AppSettings SettingsStore::Read(QSize screenSize) const {
+    const QSettings store(path_, QSettings::IniFormat);
+    AppSettings a;
+    a.susieEFolder = platform::UserDataFolder();
+
+    a.height = ReadInt(store, "System/Height", a.height);
+    a.width = ReadInt(store, "System/Width", a.width);
+    a.top = ReadInt(store, "System/Top", (screenSize.height() - a.height) / 2);
+    a.left = ReadInt(store, "System/Left", (screenSize.width() - a.width) / 2);
+    a.state = ReadInt(store, "System/State", a.state);
+
+    VisitValues(a, Reader(store));
+    return a;
+}
+
+bool SettingsStore::Write(const AppSettings& settings, int windowState,
+                          const std::string& programPath) {
+    QSettings store(path_, QSettings::IniFormat);
+    const Writer writer(store);
+    writer.Text("Path", programPath);
+    store.setValue(QStringLiteral("Ver"), QLatin1String(kVersion));
+
+    if (windowState == 1 || windowState == 2) {
+        writer.Int("System/State", windowState);
+    } else {
+        writer.Int("System/Top", settings.top);
+        writer.Int("System/Left", settings.left);
+        writer.Int("System/Height", settings.height);
+        writer.Int("System/Width", settings.width);
+        writer.Int("System/State", 0);
+    }
+
+    VisitValues(settings, writer);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+void SettingsStore::Clear() {
+    QSettings store(path_, QSettings::IniFormat);
+    store.clear();
+    store.sync();
+}
+
+void SettingsStore::WriteTutorialFlag() {
+    QSettings store(path_, QSettings::IniFormat);
+    store.setValue(QStringLiteral("System/Tutorial"), 1);
+    store.sync();
+}
+
+void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
+    store.Clear();
+    const QString association = FolderAssociationPath();
+    if (QFile::exists(association) &&
+        dialogs.Ask(Tr(kAskDeleteAssociation), Tr(kAskDeleteAssociationTitle))) {
+        QFile::remove(association);
+    }
+}
+
+}  // namespace velmor::app

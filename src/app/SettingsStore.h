@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <string>
+
+#include "app/AppSettings.h"
+
+// The settings store: every value of AppSettings in one per-user INI file, one group per part of
+// the window (System, ListBox, Velmor, View, HList, Favorite) and two root values in [General].
+// The file is read once when the main window is made and written once when it closes.
+
+namespace velmor::app {
+
+class UserDialogs;
+
+/// $XDG_CONFIG_HOME/Zeph/Velmor.conf (default ~/.config/Zeph/Velmor.conf).
+QString SettingsFilePath();
+
+/// The desktop entry of the folder association: $XDG_DATA_HOME/applications/velmor-folder.desktop
+/// (default ~/.local/share/applications/velmor-folder.desktop).
+QString FolderAssociationPath();
+
+class SettingsStore {
+  public:
+    explicit SettingsStore(QString path = SettingsFilePath());
+
+    const QString& Path() const { return path_; }
+
+    /// Every stored value; a missing value, or one stored with another type (text where an
+    /// integer is expected), takes its default. Top and Left default to the window centred on
+    /// screenSize with the Height and Width just read (rounded toward zero). SusieEFolder
+    /// defaults to the data folder. Histories are kept as read, even past their limit.
+    AppSettings Read(QSize screenSize) const;
+
+    /// Writes every value, creating the file and its folders when missing. The geometry follows
+    /// windowState, not settings.state: 1 (minimised) writes only State=1, 2 (maximised) only
+    /// State=2, anything else Top, Left, Height, Width and State=0, so a window closed minimised
+    /// or maximised keeps the normal geometry stored earlier. programPath: the running program's
+    /// full path (the root value Path). Returns false when the file cannot be written.
+    bool Write(const AppSettings& settings, int windowState, const std::string& programPath);
+
+    /// Deletes every stored value.
+    void Clear();
+
+    /// Tutorial = 1 in [System]: the mark a reset leaves behind (read by nothing).
+    void WriteTutorialFlag();
+
+  private:
+    QString path_;
+};
+
+/// The "/d" start and the reset: Clear(); then, when the folder association's desktop entry
+/// exists, ask whether to remove it too (Yes/No) and on Yes remove it.
+void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
+
+}  // namespace velmor::app

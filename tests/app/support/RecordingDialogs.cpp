@@ -1,0 +1,39 @@
+#include "app/support/RecordingDialogs.h"
+
+namespace velmor::testing {
+
+void RecordingDialogs::Show(const QString& text, app::MessageIcon icon, const QString& title) {
+    messages.push_back({text, icon, title});
+}
+
+bool RecordingDialogs::Ask(const QString& text, const QString& title, bool okCancel) {
+    bool answer = defaultAnswer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    questions.push_back({text, title, okCancel, answer});
+    return answer;
+}
+
+void RecordingDialogs::Answer(std::initializer_list<bool> next) {
+    answers.insert(answers.end(), next.begin(), next.end());
+}
+
+QStringList RecordingDialogs::MessageTexts() const {
+    QStringList texts;
+    for (const Message& m : messages) {
+        texts << m.text;
+    }
+    return texts;
+}
+
+QStringList RecordingDialogs::QuestionTexts() const {
+    QStringList texts;
+    for (const Question& q : questions) {
+        texts << q.text;
+    }
+    return texts;
+}
+
+}  // namespace velmor::testing

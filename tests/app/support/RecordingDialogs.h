@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <initializer_list>
+#include <vector>
+
+#include "app/UserDialogs.h"
+
+namespace velmor::testing {
+
+/// Stands in for the message boxes: records every message and question and answers the
+/// questions from a queue (then with defaultAnswer). The executor's messages (ShowMessage)
+/// arrive through Show like every other.
+class RecordingDialogs : public app::UserDialogs {
+  public:
+    struct Message {
+        QString text;
+        app::MessageIcon icon;
+        QString title;
+    };
+    struct Question {
+        QString text;
+        QString title;
+        bool okCancel;
+        bool answer;  ///< what the recorder answered
+    };
+
+    void Show(const QString& text, app::MessageIcon icon, const QString& title = {}) override;
+    bool Ask(const QString& text, const QString& title, bool okCancel = false) override;
+
+    /// Queues answers for the next questions, in order.
+    void Answer(std::initializer_list<bool> answers);
+
+    /// The texts only, in order, for a compact comparison.
+    QStringList MessageTexts() const;
+    QStringList QuestionTexts() const;
+
+    std::vector<Message> messages;
+    std::vector<Question> questions;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+};
+
+}  // namespace velmor::testing
