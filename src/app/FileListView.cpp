@@ -1,0 +1,283 @@
+#include "app/FileListView.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "app/FileListModel.h"
+
+namespace velmor::app {
+
+namespace {
+
+constexpr std::array<int, 6> kDefaultWidths = {140, 140, 80, 60, 125, 125};
+constexpr int kAttributesWidth = 50;
+constexpr int kIconSize = 16;
+constexpr int kLastColumn = FileListModel::ColumnCount - 1;
+
+// Files from the file manager, not rows dragged inside the list.
+bool IsOutsideFileDrag(const QDropEvent* event, const QObject* self) {
+    return event->mimeData() != nullptr && event->mimeData()->hasUrls() && event->source() != self;
+}
+
+// A file manager offers copy, move and link; taking "move" would let it delete the files.
+void AcceptAsCopy(QDropEvent* event) {
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+}  // namespace
+
+FileListView::FileListView(FileListModel* model, std::vector<FileEntry>* rows, QWidget* parent)
+    : QTableView(parent), model_(model), rows_(rows) {
+    setObjectName(QStringLiteral("ListView"));
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setIconSize(QSize(kIconSize, kIconSize));
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+
+    // Fixed row heights keep scrolling and painting independent of the row count.
+    QHeaderView* vertical = verticalHeader();
+    vertical->setSectionResizeMode(QHeaderView::Fixed);
+    vertical->setMinimumSectionSize(1);
+    vertical->hide();
+
+    QHeaderView* horizontal = horizontalHeader();
+    horizontal->setSectionResizeMode(QHeaderView::Interactive);
+    horizontal->setStretchLastSection(false);
+    horizontal->setSectionsClickable(true);
+    horizontal->setSectionsMovable(false);
+    horizontal->setHighlightSections(false);
+    horizontal->setSortIndicatorShown(true);
+    horizontal->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetColumnWidths(kDefaultWidths);
+    SetFontHeight(fontHeight_);
+    SetSortIndicator(1);
+
+    connect(horizontal, &QHeaderView::sectionClicked, this, &FileListView::ColumnClicked);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileListView::MirrorSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { MirrorCurrent(current); });
+    // Connected after setModel, so it runs after the view and its selection model have cleared
+    // themselves for the reset.
+    connect(model, &QAbstractItemModel::modelReset, this, &FileListView::SyncSelectionFromRows);
+    SyncSelectionFromRows();
+}
+
+void FileListView::SyncSelectionFromRows() {
+    mirroringSuspended_ = true;
+    QItemSelection selection;
+    std::size_t count = 0;
+    int focused = -1;
+    int runStart = -1;
+    const int rowCount = static_cast<int>(rows_->size());
+    for (int r = 0; r < rowCount; ++r) {
+        FileEntry& row = (*rows_)[static_cast<std::size_t>(r)];
+        if (row.focused) {
+            if (focused < 0) {
+                focused = r;
+            } else {
+                row.focused = false;
+            }
+        }
+        if (row.selected) {
+            ++count;
+            if (runStart < 0) {
+                runStart = r;
+            }
+        } else if (runStart >= 0) {
+            selection.select(model_->index(runStart, 0), model_->index(r - 1, kLastColumn));
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) {
+        selection.select(model_->index(runStart, 0), model_->index(rowCount - 1, kLastColumn));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (focused >= 0) {
+        selectionModel()->setCurrentIndex(model_->index(focused, 0), QItemSelectionModel::NoUpdate);
+    } else {
+        selectionModel()->clearCurrentIndex();
+    }
+    selectedCount_ = count;
+    focusedRow_ = focused;
+    mirroringSuspended_ = false;
+}
+
+void FileListView::SelectAllSilently() {
+    if (rows_->empty()) {
+        return;
+    }
+    mirroringSuspended_ = true;
+    const int last = static_cast<int>(rows_->size()) - 1;
+    selectionModel()->select(QItemSelection(model_->index(0, 0), model_->index(last, kLastColumn)),
+                             QItemSelectionModel::ClearAndSelect);
+    for (FileEntry& row : *rows_) {
+        row.selected = true;
+    }
+    selectedCount_ = rows_->size();
+    mirroringSuspended_ = false;
+}
+
+void FileListView::SetFontHeight(int height) {
+    QFont listFont = font();
+    if (height < 0) {
+        listFont.setPixelSize(-height);
+    } else if (height > 0) {
+        // A positive height is the whole cell: shrink the character height until the line fits.
+        int pixels = height;
+        listFont.setPixelSize(pixels);
+        while (pixels > 1 && QFontMetrics(listFont).height() > height) {
+            listFont.setPixelSize(--pixels);
+        }
+    }
+    fontHeight_ = height;
+    setFont(listFont);
+    const int lineHeight = std::max(QFontMetrics(listFont).height(), kIconSize);
+    verticalHeader()->setDefaultSectionSize(lineHeight + 3);
+}
+
+void FileListView::SetColumnWidths(const std::array<int, 6>& widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        setColumnWidth(static_cast<int>(i), widths[i]);
+    }
+    setColumnWidth(kLastColumn, kAttributesWidth);
+}
+
+std::array<int, 6> FileListView::ColumnWidths() const {
+    std::array<int, 6> widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = columnWidth(static_cast<int>(i));
+    }
+    return widths;
+}
+
+void FileListView::SetSortIndicator(int sortKey) {
+    const int column = std::abs(sortKey) - 1;
+    horizontalHeader()->setSortIndicator(column,
+                                         sortKey < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void FileListView::keyReleaseEvent(QKeyEvent* event) {
+    QTableView::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) {
+        emit KeyReleased(event->key());
+    }
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    emit MouseReleased(event->button());
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsOutsideFileDrag(event, this)) {
+        AcceptAsCopy(event);
+        return;
+    }
+    QTableView::dragEnterEvent(event);
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (IsOutsideFileDrag(event, this)) {
+        AcceptAsCopy(event);
+        return;
+    }
+    QTableView::dragMoveEvent(event);
+}
+
+void FileListView::dropEvent(QDropEvent* event) {
+    if (IsOutsideFileDrag(event, this)) {
+        AcceptAsCopy(event);
+        emit FilesDropped(event->mimeData()->urls());
+        return;
+    }
+    QTableView::dropEvent(event);
+}
+
+void FileListView::MirrorSelection(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    if (mirroringSuspended_) {
+        return;
+    }
+    const int rowCount = static_cast<int>(rows_->size());
+    bool becameSelected = false;
+    for (const QItemSelectionRange& range : selected) {
+        for (int r = range.top(); r <= range.bottom() && r < rowCount; ++r) {
+            FileEntry& row = (*rows_)[static_cast<std::size_t>(r)];
+            if (!row.selected) {
+                row.selected = true;
+                ++selectedCount_;
+                becameSelected = true;
+            }
+        }
+    }
+    bool becameUnselected = false;
+    int firstEmptied = INT_MAX;
+    int lastEmptied = -1;
+    for (const QItemSelectionRange& range : deselected) {
+        // A range short of whole rows may leave other cells of its rows selected.
+        const bool wholeRows = range.left() == 0 && range.right() == kLastColumn;
+        for (int r = range.top(); r <= range.bottom() && r < rowCount; ++r) {
+            FileEntry& row = (*rows_)[static_cast<std::size_t>(r)];
+            if (!row.selected || (!wholeRows && selectionModel()->rowIntersectsSelection(r))) {
+                continue;
+            }
+            row.selected = false;
+            --selectedCount_;
+            becameUnselected = true;
+            if (!row.newName.empty()) {
+                row.newName.clear();
+                firstEmptied = std::min(firstEmptied, r);
+                lastEmptied = std::max(lastEmptied, r);
+            }
+        }
+    }
+    if (lastEmptied >= 0) {
+        model_->NewNamesChanged(firstEmptied, lastEmptied);
+    }
+    if (becameSelected || becameUnselected) {
+        emit RowsSelectionChanged(becameSelected, becameUnselected);
+    }
+}
+
+void FileListView::MirrorCurrent(const QModelIndex& current) {
+    if (mirroringSuspended_) {
+        return;
+    }
+    const int rowCount = static_cast<int>(rows_->size());
+    if (focusedRow_ >= 0 && focusedRow_ < rowCount) {
+        (*rows_)[static_cast<std::size_t>(focusedRow_)].focused = false;
+    }
+    focusedRow_ = current.isValid() && current.row() < rowCount ? current.row() : -1;
+    if (focusedRow_ >= 0) {
+        (*rows_)[static_cast<std::size_t>(focusedRow_)].focused = true;
+    }
+}
+
+}  // namespace velmor::app

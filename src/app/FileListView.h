@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QTableView>
+#include <QUrl>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "model/FileEntry.h"
+
+class QItemSelection;
+
+namespace velmor::app {
+
+class FileListModel;
+
+/// The file list (`ListView`): report view, extended selection of whole rows, grid lines, fixed
+/// row heights. The view's selection and current row are mirrored into FileEntry::selected and
+/// FileEntry::focused as they change, in work proportional to the rows that changed.
+class FileListView : public QTableView {
+    Q_OBJECT
+  public:
+    FileListView(FileListModel* model, std::vector<FileEntry>* rows, QWidget* parent = nullptr);
+
+    /// Selects exactly the rows whose flag is set and puts the current row on the focused row
+    /// (none when no row is focused), without emitting RowsSelectionChanged. Also runs by itself
+    /// after every model reset, so rows reordered with their flags keep their selection.
+    void SyncSelectionFromRows();
+    /// Selects every row in one step and sets every flag, without emitting
+    /// RowsSelectionChanged: the caller runs the new-name pass once afterwards.
+    void SelectAllSilently();
+    std::size_t SelectedCount() const { return selectedCount_; }
+
+    /// height in pixels: negative is the character height (-12, -14, -16), positive the cell
+    /// height. The rows follow the font.
+    void SetFontHeight(int height);
+    int FontHeight() const { return fontHeight_; }
+
+    /// Widths of the first six columns; the seventh ("属性") stays 50.
+    void SetColumnWidths(const std::array<int, 6>& widths);
+    std::array<int, 6> ColumnWidths() const;
+
+    /// The header arrow on column |sortKey| - 1, descending when sortKey is negative.
+    void SetSortIndicator(int sortKey);
+
+  signals:
+    /// Rows became selected or unselected by the user or by a programmatic change of the
+    /// selection model; emitted after the flags were updated and the new-name cells of the rows
+    /// that became unselected were emptied.
+    void RowsSelectionChanged(bool rowsBecameSelected, bool rowsBecameUnselected);
+    /// A key was released in the list (auto-repeat releases are not reported).
+    void KeyReleased(int key);
+    /// A mouse button was released in the list, after the view handled the release.
+    void MouseReleased(Qt::MouseButton button);
+    /// A column header was clicked; column is 0-based.
+    void ColumnClicked(int column);
+    /// Files were dropped onto the list from outside (text/uri-list).
+    void FilesDropped(const QList<QUrl>& urls);
+
+  protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void MirrorSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void MirrorCurrent(const QModelIndex& current);
+
+    FileListModel* model_;
+    std::vector<FileEntry>* rows_;
+    std::size_t selectedCount_ = 0;
+    int focusedRow_ = -1;
+    int fontHeight_ = -12;
+    // Set while the view changes its own selection to match the flags: the flags are already
+    // right, and the window must not see those changes as the user's.
+    bool mirroringSuspended_ = false;
+};
+
+}  // namespace velmor::app
