@@ -8,9 +8,13 @@ namespace {
 engine::Scheme activeScheme = engine::Scheme::Utf8;
 }
 
-void SetTextScheme(engine::Scheme scheme) { activeScheme = scheme; }
+void SetTextScheme(engine::Scheme scheme) {
+    activeScheme = scheme;
+}
 
-engine::Scheme TextScheme() { return activeScheme; }
+engine::Scheme TextScheme() {
+    return activeScheme;
+}
 
 QString ToQString(std::string_view bytes) {
     if (activeScheme == engine::Scheme::Utf8) {

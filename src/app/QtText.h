@@ -23,6 +23,8 @@ QString ToQString(std::string_view bytes);
 std::string ToBytes(const QString& text);
 
 /// A fixed UTF-8 text of the program (the Japanese captions and messages) as a QString.
-inline QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString Tr(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 }  // namespace velmor::app

@@ -1,0 +1,369 @@
+// The main window's life: creation, the deferred start-up, the settings it applies and collects,
+// and the shut-down.
+#include "app/ActForm.h"
+#include "app/ActFormHooks.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ActFormTexts.h"
+#include "app/ErrForm.h"
+#include "app/FileListModel.h"
+#include "app/FileListView.h"
+#include "app/FolderTree.h"
+#include "app/InputHistory.h"
+#include "app/LaterWindows.h"
+#include "app/QtText.h"
+#include "app/RenamePane.h"
+#include "app/RetForm.h"
+#include "app/SearchForm.h"
+#include "app/SettingsStore.h"
+#include "app/StatusLine.h"
+#include "app/UserDialogs.h"
+#include "execute/HistoryFile.h"
+#include "listing/ColumnText.h"
+#include "listing/NaturalOrder.h"
+#include "platform/DataFiles.h"
+#include "platform/Locale.h"
+#include "platform/MimeDatabase.h"
+#include "platform/ProgramPaths.h"
+
+namespace velmor::app {
+
+ActForm::ActForm(const ActFormOptions& options) : options_(options) {
+    // 1. The rest of the start-up waits for the first idle moment, once the window shows.
+    idle_.Set([this] { IdleStartup(); });
+    setObjectName(QStringLiteral("TActForm"));
+    setWindowTitle(Tr(texts::kTitle));
+    setMinimumSize(500, 400);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    dialogs_ = options_.dialogs;
+    if (dialogs_ == nullptr) {
+        ownDialogs_ = std::make_unique<MessageBoxDialogs>(this);
+        dialogs_ = ownDialogs_.get();
+    }
+    environment_.scheme = engine::SchemeForCodeset(platform::SystemCodeset());
+    environment_.separators = platform::LocaleDateSeparators();
+    SetTextScheme(environment_.scheme);
+    collator_ = std::make_unique<listing::NameCollator>(environment_.scheme);
+    typeNamer_ = std::make_unique<listing::FileTypeNamer>(
+        std::make_shared<const platform::MimeDatabase>(platform::MimeDatabase::DefaultDataFolders(),
+                                                       platform::MessagesLanguage()),
+        environment_.scheme);
+
+    // 2-5. Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    auto* central = new QWidget;
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* plastic = new QWidget;
+    plastic->setObjectName(QStringLiteral("Splitter_Plastic"));
+    plastic->setFixedWidth(3);
+    plastic->setCursor(Qt::ArrowCursor);
+    layout->addWidget(plastic);
+    splitterLeft_ = new QSplitter(Qt::Horizontal);
+    splitterLeft_->setObjectName(QStringLiteral("Splitter_Left"));
+    splitterLeft_->setChildrenCollapsible(false);
+    splitterLeft_->addWidget(BuildLeftPane());
+    splitterRight_ = new QSplitter(Qt::Horizontal);
+    splitterRight_->setObjectName(QStringLiteral("Splitter_Right"));
+    splitterRight_->setChildrenCollapsible(false);
+    splitterRight_->addWidget(BuildCentre());
+    pane_ = new RenamePane;
+    pane_->setMinimumWidth(160);
+    splitterRight_->addWidget(pane_);
+    splitterRight_->setStretchFactor(0, 1);
+    splitterRight_->setStretchFactor(1, 0);
+    splitterLeft_->addWidget(splitterRight_);
+    splitterLeft_->setStretchFactor(0, 0);
+    splitterLeft_->setStretchFactor(1, 1);
+    layout->addWidget(splitterLeft_, 1);
+    setCentralWidget(central);
+    statusLine_ = new StatusLine(this);
+    setStatusBar(statusLine_);
+    hooks_ = std::make_unique<Hooks>(this);
+
+    connect(pane_, &RenamePane::SettingsEdited, this, [this] { RunNewNamePass(); });
+    connect(pane_, &RenamePane::RuleSelected, this, &ActForm::RuleSelected);
+    connect(pane_, &RenamePane::ExecuteRequested, this, [this] { ExecuteCommand(); });
+    connect(pane_, &RenamePane::CloseRequested, this, [this] {
+        pane_->hide();
+        mRenameWindow_->setChecked(false);
+    });
+    boxCommands_->lineEdit()->installEventFilter(this);
+
+    // 6-7. The places the window keeps for the whole run.
+    folders_ = FindSpecialFolders();
+    store_ = std::make_unique<SettingsStore>();
+
+    // 8-9. The stored settings, the "/d" start included.
+    LoadSettings();
+
+    // 10. Tabs at the top when the manifest file is there.
+    pane_->SetTabsAtTop(
+        QFile::exists(ToQString(folders_.program) + QStringLiteral("/velmor.EXE.manifest")));
+
+    // 11. Today at midnight in the timestamp rule's field.
+    pane_->SetTimestampText(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) +
+                            QStringLiteral(" 00:00"));
+
+    // 12. Files dropped from the file manager are taken by the list.
+    // 13.
+    SyncMenuChecks();
+    BuildSecondaryWindows();
+}
+
+ActForm::~ActForm() {
+    // Destroyed: the regular-expression library goes with the environment; then the history.
+    if (historyStore_ != nullptr && settings_.advRecovery) {
+        historyStore_->Save(history_, execute::SystemClock().Now());
+    }
+}
+
+void ActForm::BuildSecondaryWindows() {
+    custForm_ = new CustForm(this);
+    errForm_ = new ErrForm(this);
+    verForm_ = new VerForm(this);
+    genericForm_ = new GenericForm(this);
+    retForm_ = new RetForm(this);
+    searchForm_ = new SearchForm(this);
+    lrenameForm_ = new LRenameForm(this);
+}
+
+void ActForm::IdleStartup() {
+    // 2. The regular-expression library.
+    environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
+    // 3. The folder tree.
+    statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
+    tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+    tree_->BuildTree();
+    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
+    // 4-5. The first folder.
+    if (!ApplyCommandLine()) {
+        OpenFolder(folders_.documents);
+    }
+    tree_->ExpandSelected();
+    // 9. The separators at their width.
+    pane_->DrawSeparators();
+    // 11-12. The day's history and the undo caption.
+    historyStore_ =
+        std::make_unique<execute::HistoryStore>(folders_.program, settings_.advRecovery);
+    if (settings_.advRecovery) {
+        platform::MakeFolders(folders_.program);
+    }
+    historyStore_->Load(history_, execute::SystemClock().Now());
+    SetUndoCaption();
+    started_ = true;
+}
+
+bool ActForm::ApplyCommandLine() {
+    const QString argument = options_.arguments.isEmpty() ? QString() : options_.arguments.first();
+    const CommandLineTarget target = ChooseCommandLineTarget(argument);
+    if (target.fromSettings) {
+        return OpenFolder(settings_.startPath.empty() ? settings_.lastPath : settings_.startPath);
+    }
+    return OpenFolder(target.folder) || OpenFolder(FolderOfPath(target.folder));
+}
+
+void ActForm::LoadSettings() {
+    if (!options_.arguments.isEmpty() && options_.arguments.first() == QStringLiteral("/d")) {
+        DeleteStoredSettings(*store_, *dialogs_);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    settings_ =
+        store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
+    if (settings_.susieEFolder.empty()) {
+        settings_.susieEFolder = folders_.program;
+    }
+    ApplySettings();
+}
+
+void ActForm::ApplySettings() {
+    const AppSettings& s = settings_;
+    setGeometry(s.left, s.top, s.width, s.height);
+    if (s.state == 1) {
+        setWindowState(Qt::WindowMinimized);
+    } else if (s.state == 2) {
+        setWindowState(Qt::WindowMaximized);
+    } else if (s.state == 0) {
+        setWindowState(Qt::WindowNoState);
+    }
+    splitterLeft_->setSizes({s.widthTree, std::max(1, s.width - s.widthTree)});
+    splitterRight_->setSizes({std::max(1, s.width - s.widthTree - s.widthRename), s.widthRename});
+    panelFavorite_->setVisible(s.visibleFavorite);
+    toolBar_->setVisible(s.visibleToolBar);
+    panelTree_->setVisible(s.visibleTree);
+    panelCommand_->setVisible(s.visibleCEx);
+    pane_->setVisible(true);
+    SetListFontHeight(s.listFontSize);
+    SetRefreshMode(ToQString(s.refreshMode));
+
+    list_->SetColumnWidths(s.widthColumn);
+    model_->SetShowFileIcons(s.showFileIcon);
+
+    pane_->ShowSettings(s.rename);
+    pane_->SetAutoSelect(s.autoSelect);
+    pane_->SetSaveStartValue(s.saveStartValue);
+    {
+        const QSignalBlocker blockCheck(checkCommands_);
+        const QSignalBlocker blockBox(boxCommands_);
+        checkCommands_->setChecked(s.rename.commandsEnabled);
+        boxCommands_->setEditText(ToQString(s.rename.commandText));
+    }
+
+    splitterSearch_->setSizes({std::max(1, s.height - s.searchPanelHeight), s.searchPanelHeight});
+    editExt_->setText(ToQString(s.wildcard));
+    if (s.status == 0) {
+        radioAll_->setChecked(true);
+    } else if (s.status == 5) {
+        radioChoice_->setChecked(true);
+    }
+    checkAttr_->setChecked(s.hideAttr);
+    checkLowDir_->setChecked(s.dirLower);
+    checkPreview_->setChecked(s.preview);
+
+    wordHistory_ = std::make_unique<InputHistory>(s.wMaxListCount, s.wMaxDropCount);
+    wordHistory_->SetEntries(s.wValue);
+    for (const char* name : {"CBox_Word", "CBox_PreChange", "CBox_PostChange"}) {
+        if (auto* box = pane_->findChild<QComboBox*>(QString::fromLatin1(name))) {
+            wordHistory_->Attach(box);
+        }
+    }
+    deleteWordHistory_ = std::make_unique<InputHistory>(s.sMaxListCount, s.sMaxDropCount);
+    deleteWordHistory_->SetEntries(s.sValue);
+    if (auto* box = pane_->findChild<QComboBox*>(QStringLiteral("CBox_DWord"))) {
+        deleteWordHistory_->Attach(box);
+    }
+    commandHistory_ = std::make_unique<InputHistory>(s.cexMaxListCount, s.cexMaxDropCount);
+    commandHistory_->SetEntries(s.cexValue);
+    commandHistory_->Attach(boxCommands_);
+    {
+        const QSignalBlocker blockBox(boxCommands_);
+        boxCommands_->setEditText(ToQString(s.rename.commandText));
+    }
+}
+
+void ActForm::CollectSettings() {
+    AppSettings& s = settings_;
+    if (windowState() == Qt::WindowNoState) {
+        const QRect frame = geometry();
+        s.left = frame.x();
+        s.top = frame.y();
+        s.width = frame.width();
+        s.height = frame.height();
+    }
+    const QList<int> left = splitterLeft_->sizes();
+    if (panelTree_->isVisible() && !left.isEmpty()) {
+        s.widthTree = left.first();
+    }
+    const QList<int> right = splitterRight_->sizes();
+    if (pane_->isVisible() && right.size() > 1) {
+        s.widthRename = right.last();
+    }
+    s.visibleFavorite = !panelFavorite_->isHidden();
+    s.visibleToolBar = !toolBar_->isHidden();
+    s.visibleTree = !panelTree_->isHidden();
+    s.visibleCEx = !panelCommand_->isHidden();
+    s.refreshMode = ToBytes(refreshButton_->text());
+    s.widthColumn = list_->ColumnWidths();
+
+    const std::int32_t oldIncrement = s.rename.increment;
+    s.rename = pane_->Settings();
+    s.rename.increment = oldIncrement;
+    s.rename.commandsEnabled = checkCommands_->isChecked();
+    s.rename.commandText = ToBytes(boxCommands_->currentText());
+    s.autoSelect = pane_->AutoSelect();
+    s.saveStartValue = pane_->SaveStartValue();
+
+    const QList<int> search = splitterSearch_->sizes();
+    if (search.size() > 1) {
+        s.searchPanelHeight = search.last();
+    }
+    s.wildcard = ToBytes(editExt_->text());
+    s.status = radioChoice_->isChecked() ? 5 : 0;
+    s.hideAttr = checkAttr_->isChecked();
+    s.dirLower = checkLowDir_->isChecked();
+    s.preview = checkPreview_->isChecked();
+    s.wValue = wordHistory_->Entries();
+    s.sValue = deleteWordHistory_->Entries();
+    s.cexValue = commandHistory_->Entries();
+}
+
+void ActForm::SaveSettings() {
+    CollectSettings();
+    const int state = windowState().testFlag(Qt::WindowMinimized)   ? 1
+                      : windowState().testFlag(Qt::WindowMaximized) ? 2
+                                                                    : 0;
+    store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor");
+}
+
+void ActForm::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        idle_.Clear();
+        list_->blockSignals(true);
+        SaveSettings();
+    }
+    event->accept();
+}
+
+void ActForm::ResetSettings() {
+    store_->Clear();
+    store_->WriteTutorialFlag();
+    DeleteStoredSettings(*store_, *dialogs_);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    settings_ =
+        store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
+    if (settings_.susieEFolder.empty()) {
+        settings_.susieEFolder = folders_.program;
+    }
+    ApplySettings();
+    SyncMenuChecks();
+    RefreshList();
+}
+
+void ActForm::SyncMenuChecks() {
+    mFolderTree_->setChecked(!panelTree_->isHidden());
+    mFavorite_->setChecked(!panelFavorite_->isHidden());
+    mRenameWindow_->setChecked(!pane_->isHidden());
+    mToolButton_->setChecked(!toolBar_->isHidden());
+    mCExCommand_->setChecked(!panelCommand_->isHidden());
+    pCaretOnOff_->setChecked(settings_.moveCaret);
+    pAutoStretch_->setChecked(settings_.picStretch);
+    mShowFolder_->setChecked(settings_.showFolder);
+    showFolderButton_->setChecked(settings_.showFolder);
+    showFolderButton_->setIcon(style()->standardIcon(
+        settings_.showFolder ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+    mSize_->setChecked(settings_.fileSizeByte);
+    mTime_->setChecked(settings_.timeSecond);
+}
+
+void ActForm::IdleNamesAndPreview() {
+    if (list_->SelectedCount() > 0) {
+        RunNewNamePass();
+    }
+}
+
+void ActForm::IdlePreview() {
+    // The preview pane comes with its own issue; nothing to refresh yet.
+}
+
+}  // namespace velmor::app

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/IdleAction.h"
+#include "app/StartUp.h"
+#include "engine/Environment.h"
+#include "execute/ChangeRecord.h"
+#include "execute/RenameUi.h"
+#include "model/FileEntry.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace velmor::execute {
+class HistoryStore;
+}
+namespace velmor::listing {
+class FileTypeNamer;
+class NameCollator;
+}  // namespace velmor::listing
+
+namespace velmor::app {
+
+class ErrForm;
+class FileListModel;
+class FileListView;
+class FolderTree;
+class InputHistory;
+class RenamePane;
+class RetForm;
+class SearchForm;
+class SettingsStore;
+class StatusLine;
+class UserDialogs;
+
+/// How the window starts: the command line and, for tests, the dialogs to use.
+struct ActFormOptions {
+    QStringList arguments;           ///< the arguments after the program's name
+    UserDialogs* dialogs = nullptr;  ///< null: message boxes over the window
+};
+
+/// TActForm: the main window. It owns the rows, the rule settings, the change history and every
+/// window of the program, and carries the handlers of the command table.
+class ActForm : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit ActForm(const ActFormOptions& options);
+    ~ActForm() override;
+
+    // The operations the command table reaches, public so tests can drive them as a user would.
+    bool OpenFolder(const std::string& folder);
+    void RefreshList();
+    void RefreshAll();
+    void RunNewNamePass();
+    void ExecuteCommand();
+    void UndoLastChange();
+    void CopyLastRecord();
+    void SelectAllRows();
+    void ResetSettings();
+    void SyncMenuChecks();
+    void HandleDroppedFiles(const QList<QUrl>& urls);
+
+    const std::vector<FileEntry>& Rows() const { return rows_; }
+    const std::string& ListedFolder() const { return listedFolder_; }
+    const execute::ChangeHistory& History() const { return history_; }
+    bool FastMode() const { return fastMode_; }
+    int SortKey() const { return sortKey_; }
+    const SpecialFolders& Folders() const { return folders_; }
+    /// True once the deferred start-up has run.
+    bool Started() const { return started_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    class Hooks;
+
+    // Construction (ActFormLayout.cpp).
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    QWidget* BuildLeftPane();
+    QWidget* BuildCentre();
+    void BuildSecondaryWindows();
+    QAction* NewAction(const char* name, const char* caption, bool enabled = true);
+
+    // Start-up and shut-down (ActForm.cpp).
+    void IdleStartup();
+    bool ApplyCommandLine();
+    void LoadSettings();
+    void ApplySettings();
+    void CollectSettings();
+    void SaveSettings();
+    void IdleNamesAndPreview();
+    void IdlePreview();
+
+    // Handlers (ActFormHandlers.cpp).
+    bool ListFolder(const std::string& folder);
+    void TreeViewChanging(const QString& path);
+    void ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselected);
+    void ListViewKeyUp(int key);
+    void ListViewMouseUp(Qt::MouseButton button);
+    void ListViewColumnClick(int column);
+    void RuleSelected(int ruleCode);
+    void ListRowsChanged();
+    void ShowCounts();
+    void ListFilteredIfChosen();
+    void RButton_AllClick();
+    void RButton_ChoiceClick();
+    void Edit_ExtChange();
+    void SpeedButton2Click();
+    void CheckBox_LowDirClick(bool checked);
+    void SpeedButton_OneLowDirClick();
+    void SpeedButton_ShowFolderClick();
+    void M_SizeClick();
+    void M_TimeClick();
+    void ToolButton_RefreshClick();
+    void SetRefreshMode(const QString& caption);
+    void ToggleRegion(QWidget* region, QAction* entry);
+    void SetListFontHeight(int height);
+    void SetUndoCaption();
+    void OpenPathBox();
+    void ChangeTimestamps();
+    void ChangeAttributes();
+    void P_UpFolderClick();
+
+    ActFormOptions options_;
+    std::unique_ptr<UserDialogs> ownDialogs_;
+    UserDialogs* dialogs_ = nullptr;
+    std::unique_ptr<SettingsStore> store_;
+    AppSettings settings_;
+    SpecialFolders folders_;
+    engine::Environment environment_;
+    std::unique_ptr<listing::NameCollator> collator_;
+    std::unique_ptr<listing::FileTypeNamer> typeNamer_;
+    std::unique_ptr<execute::HistoryStore> historyStore_;
+    std::unique_ptr<Hooks> hooks_;
+    execute::ChangeHistory history_;
+    std::vector<FileEntry> rows_;
+    std::string listedFolder_;
+    IdleAction idle_;
+    std::atomic<bool> cancel_{false};
+    bool fastMode_ = false;
+    int sortKey_ = 1;
+    bool filterOnce_ = false;
+    bool subfoldersOnce_ = false;
+    bool recordHistory_ = false;
+    bool started_ = false;
+    bool closing_ = false;
+
+    // Regions and controls.
+    QToolBar* toolBar_ = nullptr;
+    QWidget* panelTree_ = nullptr;
+    QWidget* panelFavorite_ = nullptr;
+    QWidget* panelCommand_ = nullptr;
+    QSplitter* splitterLeft_ = nullptr;
+    QSplitter* splitterRight_ = nullptr;
+    QSplitter* splitterSearch_ = nullptr;
+    FolderTree* tree_ = nullptr;
+    FileListModel* model_ = nullptr;
+    FileListView* list_ = nullptr;
+    RenamePane* pane_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    QLineEdit* editFullPath_ = nullptr;
+    QLineEdit* editExt_ = nullptr;
+    QRadioButton* radioAll_ = nullptr;
+    QRadioButton* radioChoice_ = nullptr;
+    QCheckBox* checkAttr_ = nullptr;
+    QCheckBox* checkLowDir_ = nullptr;
+    QCheckBox* checkPreview_ = nullptr;
+    QToolButton* showFolderButton_ = nullptr;
+    QCheckBox* checkCommands_ = nullptr;
+    QComboBox* boxCommands_ = nullptr;
+    QToolButton* refreshButton_ = nullptr;
+    QToolButton* undoButton_ = nullptr;
+    std::unique_ptr<InputHistory> wordHistory_;
+    std::unique_ptr<InputHistory> deleteWordHistory_;
+    std::unique_ptr<InputHistory> commandHistory_;
+
+    // Actions of the menus, tool bar and pop-ups, by their names.
+    QAction* mFolderTree_ = nullptr;
+    QAction* mFavorite_ = nullptr;
+    QAction* mRenameWindow_ = nullptr;
+    QAction* mToolButton_ = nullptr;
+    QAction* mCExCommand_ = nullptr;
+    QAction* mShowFolder_ = nullptr;
+    QAction* mSize_ = nullptr;
+    QAction* mTime_ = nullptr;
+    QAction* pCaretOnOff_ = nullptr;
+    QAction* pAutoStretch_ = nullptr;
+    QMenu* listMenu_ = nullptr;
+    QMenu* treeMenu_ = nullptr;
+
+    // The secondary windows, created once and hidden.
+    ErrForm* errForm_ = nullptr;
+    RetForm* retForm_ = nullptr;
+    SearchForm* searchForm_ = nullptr;
+    QWidget* custForm_ = nullptr;
+    QWidget* verForm_ = nullptr;
+    QWidget* genericForm_ = nullptr;
+    QWidget* lrenameForm_ = nullptr;
+};
+
+}  // namespace velmor::app

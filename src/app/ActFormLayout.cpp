@@ -1,0 +1,476 @@
+// The regions of the main window, its menus, tool bar and pop-ups: every entry of the command
+// table bound to its operation. Entries whose operation is not built yet are present, disabled.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ActForm.h"
+#include "app/ActFormTexts.h"
+#include "app/FileListModel.h"
+#include "app/FileListView.h"
+#include "app/FolderTree.h"
+#include "app/QtText.h"
+#include "app/RenamePane.h"
+
+namespace velmor::app {
+
+namespace {
+
+QToolButton* FlatButton(const char* name, const QString& caption, const char* hint = nullptr) {
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setAutoRaise(true);
+    if (hint != nullptr) {
+        button->setToolTip(Tr(hint));
+    }
+    return button;
+}
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
+    return QApplication::style()->standardIcon(pixmap);
+}
+
+}  // namespace
+
+QAction* ActForm::NewAction(const char* name, const char* caption, bool enabled) {
+    auto* action = new QAction(Tr(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+void ActForm::BuildActions() {
+    mFolderTree_ = NewAction("M_FolderTree", texts::kFolderTree);
+    mFavorite_ = NewAction("M_Favorite", texts::kFavorite);
+    mRenameWindow_ = NewAction("M_RenameWindow", texts::kRenameWindow);
+    mToolButton_ = NewAction("M_ToolButton", texts::kToolButton);
+    mCExCommand_ = NewAction("M_CExCommand", texts::kCExCommand);
+    mShowFolder_ = NewAction("M_ShowFolder", texts::kShowFolder);
+    mSize_ = NewAction("M_Size", texts::kSize);
+    mTime_ = NewAction("M_Time", texts::kTime);
+    for (QAction* toggle : {mFolderTree_, mFavorite_, mRenameWindow_, mToolButton_, mCExCommand_,
+                            mShowFolder_, mSize_, mTime_}) {
+        toggle->setCheckable(true);
+    }
+    connect(mFolderTree_, &QAction::triggered, this,
+            [this] { ToggleRegion(panelTree_, mFolderTree_); });
+    connect(mFavorite_, &QAction::triggered, this,
+            [this] { ToggleRegion(panelFavorite_, mFavorite_); });
+    connect(mRenameWindow_, &QAction::triggered, this,
+            [this] { ToggleRegion(pane_, mRenameWindow_); });
+    connect(mToolButton_, &QAction::triggered, this,
+            [this] { ToggleRegion(toolBar_, mToolButton_); });
+    connect(mCExCommand_, &QAction::triggered, this,
+            [this] { ToggleRegion(panelCommand_, mCExCommand_); });
+    connect(mShowFolder_, &QAction::triggered, this, [this] { SpeedButton_ShowFolderClick(); });
+    connect(mSize_, &QAction::triggered, this, [this] { M_SizeClick(); });
+    connect(mTime_, &QAction::triggered, this, [this] { M_TimeClick(); });
+}
+
+void ActForm::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu* file = bar->addMenu(Tr(texts::kMenuFile));
+    file->setObjectName(QStringLiteral("M_File"));
+    QAction* back = NewAction("M_FBack", texts::kBack, false);
+    back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    QAction* forward = NewAction("M_FForward", texts::kForward, false);
+    forward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    file->addAction(back);
+    file->addAction(forward);
+    file->addSeparator();
+    file->addAction(NewAction("M_SListMake", texts::kFixedListMake, false));
+    file->addAction(NewAction("M_SListEdit", texts::kFixedListEdit, false));
+    file->addAction(NewAction("M_SListReload", texts::kFixedListReload, false));
+    file->addSeparator();
+    QAction* clear = NewAction("M_Clear", texts::kClear);
+    connect(clear, &QAction::triggered, this, [this] { ResetSettings(); });
+    file->addAction(clear);
+    file->addSeparator();
+    QAction* close = NewAction("M_Close", texts::kClose);
+    connect(close, &QAction::triggered, this, [this] { this->close(); });
+    file->addAction(close);
+
+    QMenu* view = bar->addMenu(Tr(texts::kMenuView));
+    view->setObjectName(QStringLiteral("M_View"));
+    for (QAction* toggle : {mFolderTree_, mFavorite_, mRenameWindow_, mToolButton_, mCExCommand_}) {
+        view->addAction(toggle);
+    }
+    view->addSeparator();
+    view->addAction(mShowFolder_);
+    view->addAction(mSize_);
+    view->addAction(mTime_);
+    QMenu* fontSize = view->addMenu(Tr(texts::kFontSize));
+    fontSize->setObjectName(QStringLiteral("M_FSize"));
+    const struct {
+        const char* name;
+        const char* caption;
+        int height;
+    } sizes[] = {{"M_FSize_N", texts::kFontNormal, -12},
+                 {"M_FSize_M", texts::kFontMedium, -14},
+                 {"M_FSize_B", texts::kFontLarge, -16}};
+    for (const auto& size : sizes) {
+        QAction* action = NewAction(size.name, size.caption);
+        const int height = size.height;
+        connect(action, &QAction::triggered, this, [this, height] { SetListFontHeight(height); });
+        fontSize->addAction(action);
+    }
+    view->addSeparator();
+    QAction* refresh = NewAction("M_Refresh", texts::kRefresh);
+    connect(refresh, &QAction::triggered, this, [this] {
+        RefreshAll();
+        RefreshList();
+    });
+    view->addAction(refresh);
+
+    QMenu* run = bar->addMenu(Tr(texts::kMenuRun));
+    run->setObjectName(QStringLiteral("M_Run"));
+    run->addAction(NewAction("M_Rename", texts::kRename, false));
+    QAction* velmor = NewAction("M_Velmor", texts::kVelmor);
+    connect(velmor, &QAction::triggered, this, [this] { ExecuteCommand(); });
+    run->addAction(velmor);
+    QAction* undo = NewAction("M_Return", texts::kReturn);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, [this] { UndoLastChange(); });
+    run->addAction(undo);
+    run->addSeparator();
+    run->addAction(NewAction("M_CCopy", texts::kCopy, false));
+    run->addAction(NewAction("M_CCopyWithPath", texts::kCopyWithPath, false));
+    run->addAction(NewAction("M_CFullCopy", texts::kFullCopy, false));
+    QAction* historyCopy = NewAction("M_HCopy", texts::kHistoryCopy);
+    connect(historyCopy, &QAction::triggered, this, [this] { CopyLastRecord(); });
+    run->addAction(historyCopy);
+    run->addSeparator();
+    run->addAction(NewAction("M_Del", texts::kDeleteFiles, false));
+
+    bar->addAction(NewAction("M_Custmize", texts::kMenuSettings, false));
+
+    QMenu* help = bar->addMenu(Tr(texts::kMenuHelp));
+    help->setObjectName(QStringLiteral("M_HelpMenu"));
+    help->addAction(NewAction("M_Help", texts::kHelp, false));
+    help->addAction(NewAction("M_HP", texts::kSupportPage, false));
+    help->addAction(NewAction("M_About", texts::kAbout, false));
+
+    listMenu_ = new QMenu(this);
+    listMenu_->setObjectName(QStringLiteral("PMenu_List"));
+    QAction* up = NewAction("P_UpFolder", texts::kUpFolder);
+    connect(up, &QAction::triggered, this, [this] { P_UpFolderClick(); });
+    listMenu_->addAction(up);
+    listMenu_->addAction(NewAction("P_Rename", texts::kRename, false));
+    QAction* listVelmor = NewAction("P_Velmor", texts::kVelmor);
+    connect(listVelmor, &QAction::triggered, this, [this] { ExecuteCommand(); });
+    listMenu_->addAction(listVelmor);
+    listMenu_->addAction(NewAction("P_RelateOpen", texts::kRelateOpen, false));
+    listMenu_->addAction(NewAction("P_SelectSort", texts::kSelectSort, false));
+    listMenu_->addAction(NewAction("P_SelectSortLast", texts::kSelectSortLast, false));
+    listMenu_->addAction(NewAction("P_DelFile", texts::kDeleteItems, false));
+    pCaretOnOff_ = NewAction("P_CaretOnOff", texts::kCaretOnOff);
+    pCaretOnOff_->setCheckable(true);
+    connect(pCaretOnOff_, &QAction::triggered, this, [this] {
+        settings_.moveCaret = !settings_.moveCaret;
+        SyncMenuChecks();
+    });
+    listMenu_->addAction(pCaretOnOff_);
+    listMenu_->addAction(NewAction("P_CaretCustom", texts::kCaretCustom, false));
+    QAction* refreshList = NewAction("P_RefreshList", texts::kRefreshListF5);
+    connect(refreshList, &QAction::triggered, this, [this] { RefreshList(); });
+    listMenu_->addAction(refreshList);
+    listMenu_->addAction(NewAction("P_Property", texts::kProperty, false));
+
+    treeMenu_ = new QMenu(this);
+    treeMenu_->setObjectName(QStringLiteral("PMenu_Tree"));
+    QAction* startFolder = NewAction("P_StartFolder", texts::kStartFolder);
+    connect(startFolder, &QAction::triggered, this, [this] {
+        settings_.startPath = tree_->SelectedPath();
+        tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+    });
+    treeMenu_->addAction(startFolder);
+    treeMenu_->addAction(NewAction("P_ExpTree", texts::kExpTree, false));
+    treeMenu_->addAction(NewAction("P_ExpFolder", texts::kExpFolder, false));
+    treeMenu_->addAction(NewAction("P_RenameFolder", texts::kRenameFolder, false));
+    treeMenu_->addAction(NewAction("P_DelFolder", texts::kDeleteFolder, false));
+    QAction* refreshFolder = NewAction("P_RefreshFolder", texts::kRefreshFolder);
+    connect(refreshFolder, &QAction::triggered, this, [this] { RefreshAll(); });
+    treeMenu_->addAction(refreshFolder);
+    QAction* expand = NewAction("P_TreeExpansion", texts::kTreeExpansion);
+    connect(expand, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem* node = tree_->currentItem()) {
+            tree_->expandRecursively(tree_->indexFromItem(node));
+        }
+    });
+    treeMenu_->addAction(expand);
+    QAction* collapse = NewAction("P_TreeReduction", texts::kTreeReduction);
+    connect(collapse, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem* node = tree_->currentItem()) {
+            QList<QTreeWidgetItem*> pending{node};
+            while (!pending.isEmpty()) {
+                QTreeWidgetItem* item = pending.takeLast();
+                item->setExpanded(false);
+                for (int i = 0; i < item->childCount(); ++i) {
+                    pending.append(item->child(i));
+                }
+            }
+        }
+    });
+    treeMenu_->addAction(collapse);
+
+    pAutoStretch_ = NewAction("P_AutoStretch", texts::kAutoStretch, false);
+    pAutoStretch_->setCheckable(true);
+}
+
+void ActForm::BuildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(36, 36));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    auto addButton = [this](const char* name, const char* caption, const char* hint,
+                            QStyle::StandardPixmap icon, bool enabled) {
+        auto* button = new QToolButton;
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(Tr(caption));
+        if (hint != nullptr) {
+            button->setToolTip(Tr(hint));
+        }
+        button->setIcon(StandardIcon(icon));
+        button->setIconSize(QSize(36, 36));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setEnabled(enabled);
+        toolBar_->addWidget(button);
+        return button;
+    };
+    addButton("ToolButton_BackFolder", texts::kBack, nullptr, QStyle::SP_ArrowBack, false);
+    addButton("ToolButton_ForwardFolder", texts::kForward, nullptr, QStyle::SP_ArrowForward, false);
+    toolBar_->addSeparator();
+    QToolButton* execute = addButton("ToolButton_Execute", texts::kToolExecute,
+                                     texts::kToolExecuteHint, QStyle::SP_DialogApplyButton, true);
+    connect(execute, &QToolButton::clicked, this, [this] { ExecuteCommand(); });
+    undoButton_ = addButton("ToolButton_Return", texts::kToolReturn, texts::kToolReturnHint,
+                            QStyle::SP_ArrowLeft, true);
+    connect(undoButton_, &QToolButton::clicked, this, [this] { UndoLastChange(); });
+    addButton("ToolButton_CCopy", texts::kToolCopy, texts::kToolCopyHint,
+              QStyle::SP_FileDialogDetailedView, false);
+    toolBar_->addSeparator();
+    addButton("ToolButton_ListUp", texts::kListUp, texts::kListUpHint, QStyle::SP_ArrowUp, false);
+    addButton("ToolButton_ListDown", texts::kListDown, texts::kListDownHint, QStyle::SP_ArrowDown,
+              false);
+    toolBar_->addSeparator();
+    refreshButton_ = addButton("ToolButton_Refresh", texts::kRefreshAll, texts::kRefreshHint,
+                               QStyle::SP_BrowserReload, true);
+    auto* refreshMenu = new QMenu(refreshButton_);
+    refreshMenu->setObjectName(QStringLiteral("PMenu_RefreshPopup"));
+    QAction* refreshList = NewAction("P_Ref_List", texts::kRefreshList);
+    connect(refreshList, &QAction::triggered, this, [this] {
+        SetRefreshMode(Tr(texts::kRefreshList));
+        RefreshList();
+    });
+    QAction* refreshAll = NewAction("P_Ref_All", texts::kRefreshAll);
+    connect(refreshAll, &QAction::triggered, this, [this] {
+        SetRefreshMode(Tr(texts::kRefreshAll));
+        RefreshAll();
+    });
+    refreshMenu->addAction(refreshList);
+    refreshMenu->addAction(refreshAll);
+    refreshButton_->setMenu(refreshMenu);
+    refreshButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(refreshButton_, &QToolButton::clicked, this, [this] { ToolButton_RefreshClick(); });
+}
+
+QWidget* ActForm::BuildLeftPane() {
+    panelTree_ = new QWidget;
+    panelTree_->setObjectName(QStringLiteral("Panel_Tree"));
+    panelTree_->setMinimumWidth(150);
+    auto* layout = new QVBoxLayout(panelTree_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    panelFavorite_ = new QWidget;
+    panelFavorite_->setObjectName(QStringLiteral("Panel_Favorite"));
+    auto* favorites = new QHBoxLayout(panelFavorite_);
+    favorites->setContentsMargins(2, 2, 2, 2);
+    favorites->setSpacing(1);
+    auto* star = new QLabel;
+    star->setObjectName(QStringLiteral("Image_Favo"));
+    star->setToolTip(Tr(texts::kFavoriteHint));
+    star->setPixmap(StandardIcon(QStyle::SP_DirLinkIcon).pixmap(16, 16));
+    favorites->addWidget(star);
+    for (int i = 1; i <= 6; ++i) {
+        QToolButton* button =
+            FlatButton(QStringLiteral("SpButton_Favo%1").arg(i).toLatin1().constData(), {});
+        button->setIcon(StandardIcon(QStyle::SP_DirIcon));
+        button->setEnabled(false);
+        favorites->addWidget(button);
+    }
+    favorites->addStretch();
+    layout->addWidget(panelFavorite_);
+
+    splitterSearch_ = new QSplitter(Qt::Vertical);
+    splitterSearch_->setObjectName(QStringLiteral("Splitter_Search"));
+    splitterSearch_->setChildrenCollapsible(false);
+    tree_ = new FolderTree(dialogs_);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* node = tree_->itemAt(at)) {
+            tree_->setCurrentItem(node);
+            treeMenu_->popup(tree_->viewport()->mapToGlobal(at));
+        }
+    });
+    connect(tree_, &FolderTree::FolderChanging, this, &ActForm::TreeViewChanging);
+    splitterSearch_->addWidget(tree_);
+
+    auto* search = new QWidget;
+    search->setObjectName(QStringLiteral("Panel_Search"));
+    auto* searchLayout = new QVBoxLayout(search);
+    searchLayout->setContentsMargins(4, 2, 4, 2);
+    searchLayout->setSpacing(2);
+    auto* caption = new QLabel(Tr(texts::kFilterPanel));
+    caption->setObjectName(QStringLiteral("Label_Search"));
+    searchLayout->addWidget(caption);
+    auto* modeRow = new QHBoxLayout;
+    radioAll_ = new QRadioButton(Tr(texts::kAllFiles));
+    radioAll_->setObjectName(QStringLiteral("RButton_All"));
+    radioAll_->setChecked(true);
+    radioChoice_ = new QRadioButton(Tr(texts::kChoice));
+    radioChoice_->setObjectName(QStringLiteral("RButton_Choice"));
+    modeRow->addWidget(radioAll_);
+    modeRow->addWidget(radioChoice_);
+    modeRow->addStretch();
+    searchLayout->addLayout(modeRow);
+    auto* filterRow = new QHBoxLayout;
+    editExt_ = new QLineEdit;
+    editExt_->setObjectName(QStringLiteral("Edit_Ext"));
+    editExt_->setToolTip(Tr(texts::kFilterHint));
+    QToolButton* filterOnce =
+        FlatButton("SpeedButton2", QStringLiteral(">"), texts::kFilterOnceHint);
+    filterRow->addWidget(editExt_);
+    filterRow->addWidget(filterOnce);
+    searchLayout->addLayout(filterRow);
+    checkAttr_ = new QCheckBox(Tr(texts::kHideAttr));
+    checkAttr_->setObjectName(QStringLiteral("CheckBox_Attr"));
+    searchLayout->addWidget(checkAttr_);
+    auto* lowDirRow = new QHBoxLayout;
+    checkLowDir_ = new QCheckBox(Tr(texts::kLowDir));
+    checkLowDir_->setObjectName(QStringLiteral("CheckBox_LowDir"));
+    QToolButton* lowDirOnce =
+        FlatButton("SpeedButton_OneLowDir", QStringLiteral(">"), texts::kLowDirOnceHint);
+    lowDirRow->addWidget(checkLowDir_);
+    lowDirRow->addWidget(lowDirOnce);
+    lowDirRow->addStretch();
+    searchLayout->addLayout(lowDirRow);
+    auto* previewRow = new QHBoxLayout;
+    showFolderButton_ = FlatButton("SpeedButton_ShowFolder", {}, texts::kShowFolderHint);
+    showFolderButton_->setCheckable(true);
+    showFolderButton_->setIcon(StandardIcon(QStyle::SP_DirIcon));
+    checkPreview_ = new QCheckBox(Tr(texts::kPreview));
+    checkPreview_->setObjectName(QStringLiteral("CheckBox_Preview"));
+    checkPreview_->setEnabled(false);
+    previewRow->addWidget(showFolderButton_);
+    previewRow->addWidget(checkPreview_);
+    previewRow->addStretch();
+    searchLayout->addLayout(previewRow);
+    auto* previewArea = new QLabel;
+    previewArea->setObjectName(QStringLiteral("Image_Preview"));
+    previewArea->setMinimumHeight(20);
+    searchLayout->addWidget(previewArea, 1);
+    splitterSearch_->addWidget(search);
+    splitterSearch_->setStretchFactor(0, 1);
+    layout->addWidget(splitterSearch_, 1);
+
+    connect(radioAll_, &QRadioButton::clicked, this, [this] { RButton_AllClick(); });
+    connect(radioChoice_, &QRadioButton::clicked, this, [this] { RButton_ChoiceClick(); });
+    connect(checkAttr_, &QCheckBox::clicked, this, [this] { RButton_ChoiceClick(); });
+    connect(editExt_, &QLineEdit::textEdited, this, [this] { Edit_ExtChange(); });
+    connect(editExt_, &QLineEdit::returnPressed, this, [this] { RButton_ChoiceClick(); });
+    connect(filterOnce, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(checkLowDir_, &QCheckBox::clicked, this,
+            [this](bool checked) { CheckBox_LowDirClick(checked); });
+    connect(lowDirOnce, &QToolButton::clicked, this, [this] { SpeedButton_OneLowDirClick(); });
+    connect(showFolderButton_, &QToolButton::clicked, this,
+            [this] { SpeedButton_ShowFolderClick(); });
+    return panelTree_;
+}
+
+QWidget* ActForm::BuildCentre() {
+    auto* centre = new QWidget;
+    centre->setObjectName(QStringLiteral("Panel_Center"));
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    auto* top = new QWidget;
+    top->setObjectName(QStringLiteral("Panel_ListTop"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(2, 2, 2, 0);
+    topLayout->setSpacing(2);
+    QToolButton* fullPath = FlatButton("SpeedButton3", Tr(texts::kFullPath));
+    editFullPath_ = new QLineEdit;
+    editFullPath_->setObjectName(QStringLiteral("Edit_FullPath"));
+    QToolButton* move = FlatButton("SpeedButton_DirChange", {}, texts::kMove);
+    move->setIcon(StandardIcon(QStyle::SP_ArrowRight));
+    QToolButton* selectAll = FlatButton("SpeedButton_SelectAll", Tr(texts::kSelectAll));
+    topLayout->addWidget(fullPath);
+    topLayout->addWidget(editFullPath_, 1);
+    topLayout->addWidget(move);
+    topLayout->addWidget(selectAll);
+    layout->addWidget(top);
+    connect(fullPath, &QToolButton::clicked, this, [this] {
+        editFullPath_->setFocus();
+        editFullPath_->selectAll();
+    });
+    connect(editFullPath_, &QLineEdit::returnPressed, this, [this] { OpenPathBox(); });
+    connect(move, &QToolButton::clicked, this, [this] { OpenPathBox(); });
+    connect(selectAll, &QToolButton::clicked, this, [this] { SelectAllRows(); });
+
+    model_ = new FileListModel(&rows_, this);
+    list_ = new FileListView(model_, &rows_);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { listMenu_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &FileListView::RowsSelectionChanged, this, &ActForm::ListViewSelectItem);
+    connect(list_, &FileListView::KeyReleased, this, &ActForm::ListViewKeyUp);
+    connect(list_, &FileListView::MouseReleased, this, &ActForm::ListViewMouseUp);
+    connect(list_, &FileListView::ColumnClicked, this, &ActForm::ListViewColumnClick);
+    connect(list_, &FileListView::FilesDropped, this, &ActForm::HandleDroppedFiles);
+    layout->addWidget(list_, 1);
+
+    panelCommand_ = new QWidget;
+    panelCommand_->setObjectName(QStringLiteral("Panel_Command"));
+    auto* commandLayout = new QHBoxLayout(panelCommand_);
+    commandLayout->setContentsMargins(2, 0, 2, 2);
+    commandLayout->setSpacing(2);
+    checkCommands_ = new QCheckBox(Tr(texts::kCommands));
+    checkCommands_->setObjectName(QStringLiteral("CheckBox_CExchange"));
+    boxCommands_ = new QComboBox;
+    boxCommands_->setObjectName(QStringLiteral("CBox_CExchange"));
+    boxCommands_->setEditable(true);
+    boxCommands_->setInsertPolicy(QComboBox::NoInsert);
+    boxCommands_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QToolButton* commandHelp =
+        FlatButton("SpButton_CExHelp", QStringLiteral("?"), texts::kCommandsHelpHint);
+    commandHelp->setEnabled(false);
+    commandLayout->addWidget(checkCommands_);
+    commandLayout->addWidget(boxCommands_, 1);
+    commandLayout->addWidget(commandHelp);
+    layout->addWidget(panelCommand_);
+    connect(checkCommands_, &QCheckBox::toggled, this, [this] { RunNewNamePass(); });
+    connect(boxCommands_, &QComboBox::editTextChanged, this, [this] { RunNewNamePass(); });
+    return centre;
+}
+
+}  // namespace velmor::app

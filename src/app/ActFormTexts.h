@@ -1,0 +1,114 @@
+#pragma once
+
+// The texts of the main window, in one place.
+
+namespace velmor::app::texts {
+
+inline constexpr char kTitle[] = "Velmor";
+inline constexpr char kTitleFast[] = "Velmor!";
+inline constexpr char kApplicationTitle[] = "Velmor - rename tool";
+
+// Menus.
+inline constexpr char kMenuFile[] = "ファイル(&F)";
+inline constexpr char kBack[] = "戻る";
+inline constexpr char kForward[] = "進む";
+inline constexpr char kFixedListMake[] = "固定リスト新規作成";
+inline constexpr char kFixedListEdit[] = "固定リスト編集";
+inline constexpr char kFixedListReload[] = "固定リスト再読込";
+inline constexpr char kClear[] = "設定初期化 (&C)";
+inline constexpr char kClose[] = "終了 (&X)";
+inline constexpr char kMenuView[] = "表示(&V)";
+inline constexpr char kFolderTree[] = "フォルダツリー(&F)";
+inline constexpr char kFavorite[] = "お気に入りボタン(&O)";
+inline constexpr char kRenameWindow[] = "リネーム設定ウィンドウ (&R)";
+inline constexpr char kToolButton[] = "ツールボタン (&T)";
+inline constexpr char kCExCommand[] = "連続置換・正規表現 (&C)";
+inline constexpr char kShowFolder[] = "フォルダの表示";
+inline constexpr char kSize[] = "サイズをバイト表示";
+inline constexpr char kTime[] = "時刻を秒まで表示";
+inline constexpr char kFontSize[] = "リストのフォントサイズ";
+inline constexpr char kFontNormal[] = "標準";
+inline constexpr char kFontMedium[] = "中";
+inline constexpr char kFontLarge[] = "大";
+inline constexpr char kRefresh[] = "最新の情報に更新";
+inline constexpr char kMenuRun[] = "実行(&R)";
+inline constexpr char kRename[] = "名前の変更 (一般)";
+inline constexpr char kVelmor[] = "一括変更 (Velmor)";
+inline constexpr char kReturn[] = "直前の変更を戻す";
+inline constexpr char kCopy[] = "クリップボードへ現在のリストをコピー";
+inline constexpr char kCopyWithPath[] = "クリップボードへ現在のリストをコピー（Path）";
+inline constexpr char kFullCopy[] = "クリップボードへフルパスリストをコピー";
+inline constexpr char kHistoryCopy[] = "直前の変更記録をクリップボードへ";
+inline constexpr char kDeleteFiles[] = "選択ファイルを削除 (Del)";
+inline constexpr char kMenuSettings[] = "設定(&C)";
+inline constexpr char kMenuHelp[] = "ヘルプ(&H)";
+inline constexpr char kHelp[] = "ヘルプ (&H)";
+inline constexpr char kSupportPage[] = "サポートページへ (&S)";
+inline constexpr char kAbout[] = "バージョン情報 (&V)";
+
+// Tool bar.
+inline constexpr char kToolExecute[] = " 実行";
+inline constexpr char kToolExecuteHint[] = "リネーム処理を実行";
+inline constexpr char kToolReturn[] = " 戻す";
+inline constexpr char kToolReturnHint[] = "直前の変更を戻す";
+inline constexpr char kToolCopy[] = " コピー";
+inline constexpr char kToolCopyHint[] = "クリップボードへリストをコピー";
+inline constexpr char kListUpHint[] = "選択ファイルの順番を一つ上に移動(Ctrl+Up)";
+inline constexpr char kListDownHint[] = "選択ファイルの順番を一つ下に移動(Ctrl+Down)";
+inline constexpr char kRefreshHint[] = "表示の更新";
+inline constexpr char kRefreshList[] = "リスト更新";
+inline constexpr char kRefreshAll[] = "全て更新";
+inline constexpr char kListUp[] = "上へ";
+inline constexpr char kListDown[] = "下へ";
+
+// List pop-up.
+inline constexpr char kUpFolder[] = "一つ上のフォルダへ";
+inline constexpr char kRelateOpen[] = "関連付けで開く";
+inline constexpr char kSelectSort[] = "選択項目を先頭に移動";
+inline constexpr char kSelectSortLast[] = "選択項目を最後尾に移動";
+inline constexpr char kDeleteItems[] = "選択項目を削除 (&Del)";
+inline constexpr char kCaretOnOff[] = "キャレット移動";
+inline constexpr char kCaretCustom[] = "キャレットの設定";
+inline constexpr char kRefreshListF5[] = "最新の情報に更新 (F5)";
+inline constexpr char kProperty[] = "プロパティ(&R)";
+
+// Tree pop-up.
+inline constexpr char kStartFolder[] = "初期展開フォルダに設定";
+inline constexpr char kExpTree[] = "Explorer起動(Tree)";
+inline constexpr char kExpFolder[] = "                (Folder)";
+inline constexpr char kRenameFolder[] = "フォルダ名を変更";
+inline constexpr char kDeleteFolder[] = "フォルダを削除";
+inline constexpr char kRefreshFolder[] = "最新の情報に更新 (&F5)";
+inline constexpr char kTreeExpansion[] = "全ての下層を展開";
+inline constexpr char kTreeReduction[] = "全ての下層を格納";
+
+// Preview pop-up.
+inline constexpr char kPreviewSettings[] = "設定";
+inline constexpr char kAutoStretch[] = "画像の自動縮小";
+
+// Left pane and centre.
+inline constexpr char kFavoriteHint[] = "お気に入りフォルダ";
+inline constexpr char kFilterPanel[] = "表示設定 (フィルタ)";
+inline constexpr char kAllFiles[] = "全てのファイル";
+inline constexpr char kChoice[] = "指定";
+inline constexpr char kFilterHint[] = "正規表現・ワイルドカードを指定出来ます。例) Velmor??01*txt";
+inline constexpr char kFilterOnceHint[] = "一度だけフィルタリングする";
+inline constexpr char kHideAttr[] = "システムファイルを非表示";
+inline constexpr char kLowDir[] = "下位フォルダ検索";
+inline constexpr char kLowDirOnceHint[] = "一度だけ下位検索する";
+inline constexpr char kShowFolderHint[] = "リストにフォルダを表示";
+inline constexpr char kPreview[] = "プレビュー表示";
+inline constexpr char kFullPath[] = "フルパス >";
+inline constexpr char kMove[] = "移動";
+inline constexpr char kSelectAll[] = "全選択";
+inline constexpr char kCommands[] = "連続置換・マクロ";
+inline constexpr char kCommandsHelpHint[] = "一括処理のヒント";
+
+// Messages.
+inline constexpr char kLowDirWarning[] =
+    "下位フォルダの検索を選択しました。\n\nファイル数、下位層の深さによって予測不可能なエラーが出る"
+    "可能性があります。";
+inline constexpr char kCannotOpen[] = "展開出来ないディレクトリ ";
+inline constexpr char kTreeMaking[] = "[ TreeMaking. ]";
+
+}  // namespace velmor::app::texts

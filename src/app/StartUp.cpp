@@ -1,0 +1,59 @@
+#include "app/StartUp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/QtText.h"
+#include "listing/Listing.h"
+#include "platform/DataFiles.h"
+
+namespace velmor::app {
+
+namespace {
+
+std::string ExistingFolderOr(QStandardPaths::StandardLocation location, const QString& fallback) {
+    const QString path = QStandardPaths::writableLocation(location);
+    return ToBytes(!path.isEmpty() && QFileInfo(path).isDir() ? path : fallback);
+}
+
+}  // namespace
+
+SpecialFolders FindSpecialFolders() {
+    SpecialFolders folders;
+    folders.program = platform::UserDataFolder();
+    const QString home = QDir::homePath();
+    folders.desktop = ExistingFolderOr(QStandardPaths::DesktopLocation, home);
+    folders.documents = ExistingFolderOr(QStandardPaths::DocumentsLocation, home);
+    folders.recycle =
+        ToBytes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        "/Trash/files";
+    return folders;
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+CommandLineTarget ChooseCommandLineTarget(const QString& argument) {
+    if (argument.isEmpty() || argument == QStringLiteral("/d")) {
+        return {true, {}};
+    }
+    const QFileInfo info(argument);
+    std::string target;
+    if (info.isSymLink() && info.exists()) {
+        const QFileInfo resolved(info.canonicalFilePath());
+        target = ToBytes(resolved.isDir() ? resolved.filePath() : resolved.path());
+    } else if (info.exists() && !info.isDir()) {
+        target = FolderOfPath(listing::AbsoluteFolderPath(ToBytes(argument)));
+    } else {
+        target = ToBytes(argument);
+    }
+    return {false, listing::AbsoluteFolderPath(target)};
+}
+
+}  // namespace velmor::app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// The values fixed at start-up and the command line's first argument turned into a folder.
+
+namespace velmor::app {
+
+/// The folders the window keeps for the whole run. Empty only when the system has none.
+struct SpecialFolders {
+    std::string program;    ///< ProgramFolder: the per-user data folder (history, lists)
+    std::string desktop;    ///< DesktopFolder: the XDG desktop, or the home folder
+    std::string documents;  ///< DocumentsFolder: the XDG documents folder, or the home folder
+    std::string recycle;    ///< RecycleFolder: the freedesktop Trash's files folder
+};
+
+SpecialFolders FindSpecialFolders();
+
+/// FolderOfPath: the text before the last "/" of path; "/" when that is the first character;
+/// empty for a path without any "/".
+std::string FolderOfPath(const std::string& path);
+
+/// What the first command-line argument asks to open, before any fallback.
+struct CommandLineTarget {
+    bool fromSettings = false;  ///< no argument, or "/d": StartPath, else LastPath
+    std::string folder;         ///< otherwise the folder to open (absolute)
+};
+
+/// ApplyCommandLine's choice: a folder opens itself, a file its folder, a symbolic link its
+/// target (or the folder holding a target file), a path that does not exist itself (the caller
+/// falls back to its parent). Relative paths are taken from the current folder.
+CommandLineTarget ChooseCommandLineTarget(const QString& argument);
+
+}  // namespace velmor::app

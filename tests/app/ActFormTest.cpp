@@ -1,0 +1,227 @@
+// The main window driven as a user drives it: started on a folder made for the test, a rule
+// chosen, the preview read, the files renamed on disk and brought back.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/ActForm.h"
+#include "app/FileListView.h"
+#include "app/SettingsStore.h"
+#include "app/StatusLine.h"
+#include "platform/DataFiles.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
+
+namespace velmor::app {
+namespace {
+
+using testing::RecordingDialogs;
+using testing::TempFolder;
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        if (done()) {
+            return true;
+        }
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+/// Presses button of the modal window named dialog as soon as it shows.
+void PressInNextDialog(const QString& dialog, const QString& button) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == dialog) {
+            timer->stop();
+            timer->deleteLater();
+            modal->findChild<QAbstractButton*>(button)->click();
+        }
+    });
+    timer->start();
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+class ActFormTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<ActForm> Start(QStringList arguments) {
+        auto form = std::make_unique<ActForm>(ActFormOptions{std::move(arguments), &dialogs_});
+        form->show();
+        EXPECT_TRUE(WaitFor([&] { return form->Started(); }));
+        return form;
+    }
+
+    template <typename T>
+    static T* Find(ActForm& form, const char* name) {
+        T* found = form.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static QRadioButton* RuleButton(ActForm& form, int ruleCode) {
+        for (QRadioButton* radio : form.findChildren<QRadioButton*>()) {
+            if (radio->property("Tag").toInt() == ruleCode) {
+                return radio;
+            }
+        }
+        ADD_FAILURE() << "no radio button for rule " << ruleCode;
+        return nullptr;
+    }
+
+    static QString StatusText(ActForm& form) { return Find<StatusLine>(form, "StatusBar")->Text(); }
+
+    // Each test starts like a first start: no settings, no history of the day.
+    void SetUp() override {
+        QFile::remove(SettingsFilePath());
+        std::filesystem::remove_all(platform::UserDataFolder());
+    }
+
+    RecordingDialogs dialogs_;
+    TempFolder folder_;
+};
+
+TEST_F(ActFormTest, RenamesWithThePreviewAndUndoesIt) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("b.txt");
+    folder_.MakeFile("c.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_EQ(form->ListedFolder(), folder_.Path());
+    ASSERT_EQ(form->Rows().size(), 3u);
+    EXPECT_EQ(Find<QLineEdit>(*form, "Edit_FullPath")->text().toStdString(), folder_.Path());
+
+    RuleButton(*form, 11)->click();
+    QComboBox* word = Find<QComboBox>(*form, "CBox_Word");
+    word->setFocus();
+    QTest::keyClicks(word->lineEdit(), QStringLiteral("n_"));
+    word->lineEdit()->insert(QStringLiteral("新_"));
+    Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[2].newName == "n_新_c.txt"; }));
+    auto* list = Find<FileListView>(*form, "ListView");
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("n_新_a.txt"));
+    EXPECT_EQ(StatusText(*form), QStringLiteral("全 3 File : Selected 3 File"));
+
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    for (const char* name : {"n_新_a.txt", "n_新_b.txt", "n_新_c.txt"}) {
+        EXPECT_TRUE(Exists(folder_.Path() + "/" + name)) << name;
+    }
+    EXPECT_FALSE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_EQ(form->History().Depth(), 1u);
+    EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(1)"));
+    EXPECT_EQ(form->Rows()[0].name, "n_新_a.txt");
+
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_OK"));
+    form->findChild<QAction*>(QStringLiteral("M_Return"))->trigger();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        EXPECT_TRUE(Exists(folder_.Path() + "/" + name)) << name;
+    }
+    EXPECT_EQ(form->History().Depth(), 0u);
+    EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(0)"));
+    EXPECT_EQ(dialogs_.MessageTexts().last(), QStringLiteral("3/3 個の復元に成功しました。"));
+}
+
+TEST_F(ActFormTest, ASwapGoesThroughTemporaryNames) {
+    folder_.MakeFile("1.txt", 0, "one");
+    folder_.MakeFile("2.txt", 0, "two");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    // Sorted by name descending, sequence numbers from 1 swap the two names.
+    auto* list = Find<FileListView>(*form, "ListView");
+    emit list->ColumnClicked(0);
+    EXPECT_EQ(form->SortKey(), -1);
+    EXPECT_EQ(form->Rows()[0].name, "2.txt");
+    RuleButton(*form, 1)->click();
+    QComboBox* layout = Find<QComboBox>(*form, "CBox_WN");
+    layout->setCurrentIndex(0);
+    Find<QSpinBox>(*form, "CSpin_Figure")->setValue(1);
+    form->SelectAllRows();
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "1.txt"; }));
+    EXPECT_EQ(form->Rows()[1].newName, "2.txt");
+
+    form->ExecuteCommand();
+    std::string text;
+    std::ifstream(folder_.Path() + "/1.txt") >> text;
+    EXPECT_EQ(text, "two");
+    ASSERT_EQ(form->History().Depth(), 1u);
+    const auto& record = form->History().Top();
+    ASSERT_EQ(record.lines.size(), 2u);
+    EXPECT_FALSE(record.lines[0].tempName.empty());
+}
+
+TEST_F(ActFormTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("xa.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(form->Rows()[0].selected);  // the first row is selected after listing
+    RuleButton(*form, 11)->click();
+    QComboBox* word = Find<QComboBox>(*form, "CBox_Word");
+    word->setEditText(QStringLiteral("x"));
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "xa.txt"; }));
+
+    ASSERT_FALSE(form->Rows()[1].selected);
+    PressInNextDialog(QStringLiteral("TErrForm"), QStringLiteral("BitBtn_Cancel"));
+    form->ExecuteCommand();
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_TRUE(Exists(folder_.Path() + "/xa.txt"));
+    EXPECT_EQ(form->History().Depth(), 0u);
+}
+
+TEST_F(ActFormTest, SettingsSurviveARestartAndSlashDStartsFromTheDefaults) {
+    {
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        // A first start: the defaults, the window 630 x 580.
+        EXPECT_EQ(form->size(), QSize(630, 580)) << "outer size may differ by the frame";
+        RuleButton(*form, 14)->click();
+        Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("kept"));
+        form->close();
+    }
+    {
+        auto form = Start({});
+        EXPECT_TRUE(RuleButton(*form, 14)->isChecked());
+        EXPECT_EQ(Find<QComboBox>(*form, "CBox_Word")->currentText(), QStringLiteral("kept"));
+        // No argument: LastPath, the folder shown when the window closed.
+        EXPECT_EQ(form->ListedFolder(), folder_.Path());
+        form->close();
+    }
+    {
+        auto form = Start({QStringLiteral("/d")});
+        EXPECT_TRUE(RuleButton(*form, 1)->isChecked());
+        EXPECT_EQ(Find<QComboBox>(*form, "CBox_Word")->currentText(), QString());
+        EXPECT_EQ(form->ListedFolder(), "/");
+    }
+}
+
+TEST_F(ActFormTest, CommandLineFallsBackToTheParentOfAMissingPath) {
+    folder_.MakeFile("sub/file.txt");
+    {
+        auto form = Start({QString::fromStdString(folder_.Path() + "/sub/file.txt")});
+        EXPECT_EQ(form->ListedFolder(), folder_.Path() + "/sub");
+    }
+    {
+        auto form = Start({QString::fromStdString(folder_.Path() + "/sub/gone")});
+        EXPECT_EQ(form->ListedFolder(), folder_.Path() + "/sub");
+        EXPECT_EQ(dialogs_.MessageTexts().last(),
+                  QStringLiteral("展開出来ないディレクトリ ") +
+                      QString::fromStdString(folder_.Path() + "/sub/gone"));
+    }
+}
+
+}  // namespace
+}  // namespace velmor::app
