@@ -50,6 +50,9 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     setObjectName(QStringLiteral("TActForm"));
     setWindowTitle(Tr(texts::kTitle));
     setMinimumSize(500, 400);
+    QFont windowFont = font();
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     dialogs_ = options_.dialogs;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ActForm.h"
 #include "app/ActFormTexts.h"
@@ -295,7 +296,6 @@ void ActForm::BuildToolBar() {
 QWidget* ActForm::BuildLeftPane() {
     panelTree_ = new QWidget;
     panelTree_->setObjectName(QStringLiteral("Panel_Tree"));
-    panelTree_->setMinimumWidth(150);
     auto* layout = new QVBoxLayout(panelTree_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -342,23 +342,20 @@ QWidget* ActForm::BuildLeftPane() {
     auto* caption = new QLabel(Tr(texts::kFilterPanel));
     caption->setObjectName(QStringLiteral("Label_Search"));
     searchLayout->addWidget(caption);
-    auto* modeRow = new QHBoxLayout;
     radioAll_ = new QRadioButton(Tr(texts::kAllFiles));
     radioAll_->setObjectName(QStringLiteral("RButton_All"));
     radioAll_->setChecked(true);
+    searchLayout->addWidget(radioAll_);
+    auto* filterRow = new QHBoxLayout;
     radioChoice_ = new QRadioButton(Tr(texts::kChoice));
     radioChoice_->setObjectName(QStringLiteral("RButton_Choice"));
-    modeRow->addWidget(radioAll_);
-    modeRow->addWidget(radioChoice_);
-    modeRow->addStretch();
-    searchLayout->addLayout(modeRow);
-    auto* filterRow = new QHBoxLayout;
     editExt_ = new QLineEdit;
     editExt_->setObjectName(QStringLiteral("Edit_Ext"));
     editExt_->setToolTip(Tr(texts::kFilterHint));
     QToolButton* filterOnce =
         FlatButton("SpeedButton2", QStringLiteral(">"), texts::kFilterOnceHint);
-    filterRow->addWidget(editExt_);
+    filterRow->addWidget(radioChoice_);
+    filterRow->addWidget(editExt_, 1);
     filterRow->addWidget(filterOnce);
     searchLayout->addLayout(filterRow);
     checkAttr_ = new QCheckBox(Tr(texts::kHideAttr));
@@ -391,6 +388,8 @@ QWidget* ActForm::BuildLeftPane() {
     splitterSearch_->addWidget(search);
     splitterSearch_->setStretchFactor(0, 1);
     layout->addWidget(splitterSearch_, 1);
+    // At least the 150 pixels of the design, and never narrower than the filter's captions.
+    panelTree_->setMinimumWidth(std::max(150, search->minimumSizeHint().width()));
 
     connect(radioAll_, &QRadioButton::clicked, this, [this] { RButton_AllClick(); });
     connect(radioChoice_, &QRadioButton::clicked, this, [this] { RButton_ChoiceClick(); });

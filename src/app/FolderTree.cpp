@@ -1,6 +1,8 @@
 #include "app/FolderTree.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -57,6 +59,11 @@ FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);
+    setIndentation(12);
+    // Deep folders scroll sideways rather than lose their names to the pane's width.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QTreeWidget::itemExpanded, this, &FolderTree::Expanding);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
@@ -227,8 +234,11 @@ bool FolderTree::OpenFolder(const std::string& requested) {
         node->setExpanded(true);
         node = found;
     }
-    scrollToItem(node);
     setCurrentItem(node);
+    scrollToItem(node);
+    // Show the selected folder's name from its icon on, not the empty indentation before it.
+    const QRect shown = visualItemRect(node);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shown.left() - indentation());
     return true;
 }
 

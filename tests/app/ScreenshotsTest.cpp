@@ -1,0 +1,119 @@
+// Pictures of the windows on a sample folder with Japanese names, for people to look at:
+// written to $VELMOR_SCREENSHOT_DIR (default: screenshots/ in the current folder).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/ActForm.h"
+#include "app/SettingsStore.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
+
+namespace velmor::app {
+namespace {
+
+QString ScreenshotFolder() {
+    const QByteArray chosen = qgetenv("VELMOR_SCREENSHOT_DIR");
+    const QString folder = chosen.isEmpty()
+                               ? QDir::current().filePath(QStringLiteral("screenshots"))
+                               : QString::fromUtf8(chosen);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+/// Saves widget as name.png and checks that the picture is not blank.
+void Save(QWidget* widget, const QString& name) {
+    const QImage image = widget->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const QString path = ScreenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 7) {
+        for (int x = 0; x < image.width() && !varied; x += 7) {
+            varied = image.pixel(x, y) != image.pixel(0, 0);
+        }
+    }
+    EXPECT_TRUE(varied) << name.toStdString() << " is blank";
+}
+
+/// Grabs the modal window named dialog as soon as it shows, then presses button.
+void GrabNextDialog(const QString& dialog, const QString& name, const QString& button) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == dialog) {
+            timer->stop();
+            timer->deleteLater();
+            QTest::qWait(50);
+            Save(modal, name);
+            modal->findChild<QAbstractButton*>(button)->click();
+        }
+    });
+    timer->start();
+}
+
+TEST(Screenshots, MainWindowPagesAndDialogs) {
+    testing::TempFolder folder;
+    for (const char* name :
+         {"写真_001.jpg", "写真_002.jpg", "旅行メモ.txt", "ｶﾀｶﾅ半角.txt", "report 2009.doc",
+          "新しいフォルダ/a.txt", ".旅行メモ.txt", ".写真_002.jpg"}) {
+        folder.MakeFile(name, 1242691662);
+    }
+    testing::RecordingDialogs dialogs;
+    ActForm form({{QString::fromStdString(folder.Path())}, &dialogs});
+    form.resize(900, 600);
+    form.show();
+    for (int i = 0; i < 500 && !form.Started(); ++i) {
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(form.Started());
+    form.findChild<QComboBox*>(QStringLiteral("CBox_Word"))->setEditText(QStringLiteral("旅_"));
+    form.SelectAllRows();
+    QTest::qWait(100);
+    Save(&form, QStringLiteral("main-window"));
+
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    ASSERT_NE(pages, nullptr);
+    const QStringList names = {QStringLiteral("page-main"), QStringLiteral("page-sub"),
+                               QStringLiteral("page-extra"), QStringLiteral("page-etc")};
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QTest::qWait(30);
+        Save(form.findChild<QWidget*>(QStringLiteral("Panel_Rename")), names.value(i));
+    }
+
+    // A "." in front of every name: two of the new names are hidden files the list leaves out.
+    pages->setCurrentIndex(0);
+    for (QRadioButton* radio : form.findChildren<QRadioButton*>()) {
+        if (radio->property("Tag").toInt() == 11) {
+            radio->click();
+        }
+    }
+    form.findChild<QComboBox*>(QStringLiteral("CBox_Word"))->setEditText(QStringLiteral("."));
+    form.SelectAllRows();
+    QTest::qWait(50);
+    GrabNextDialog(QStringLiteral("TErrForm"), QStringLiteral("errform"),
+                   QStringLiteral("BitBtn_Cancel"));
+    form.ExecuteCommand();
+
+    form.findChild<QComboBox*>(QStringLiteral("CBox_Word"))->setEditText(QStringLiteral("済_"));
+    QTest::qWait(50);
+    form.ExecuteCommand();
+    GrabNextDialog(QStringLiteral("TRetForm"), QStringLiteral("retform"),
+                   QStringLiteral("BitBtn_Cancel"));
+    form.UndoLastChange();
+    form.close();
+}
+
+}  // namespace
+}  // namespace velmor::app
