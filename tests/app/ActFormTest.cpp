@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +23,7 @@
 
 #include "app/ActForm.h"
 #include "app/FileListView.h"
+#include "app/RenamePane.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
 #include "platform/DataFiles.h"
@@ -221,6 +225,114 @@ TEST_F(ActFormTest, CommandLineFallsBackToTheParentOfAMissingPath) {
                   QStringLiteral("展開出来ないディレクトリ ") +
                       QString::fromStdString(folder_.Path() + "/sub/gone"));
     }
+}
+
+TEST_F(ActFormTest, TheDaysHistoryIsUndoneAfterARestart) {
+    folder_.MakeFile("a.txt");
+    {
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        RuleButton(*form, 11)->click();
+        Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("1_"));
+        form->ExecuteCommand();
+        Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("2_"));
+        form->ExecuteCommand();
+        ASSERT_TRUE(Exists(folder_.Path() + "/2_1_a.txt"));
+        form->close();
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(2)"));
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_OK"));
+    form->UndoLastChange();
+    EXPECT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
+    EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(1)"));
+}
+
+TEST_F(ActFormTest, InFastModeSelectionWaitsForTheEndOfTheMouseAction) {
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Velmor/FlexModeLimit"), 3);
+    }
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        folder_.MakeFile(name);
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_TRUE(form->FastMode());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmor!"));
+    RuleButton(*form, 14)->click();
+    EXPECT_EQ(form->Rows()[0].newName, "A.txt");
+    auto* list = Find<FileListView>(*form, "ListView");
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+    EXPECT_TRUE(form->Rows()[1].selected);
+    EXPECT_EQ(form->Rows()[1].newName, "");
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+    EXPECT_EQ(form->Rows()[1].newName, "B.txt");
+}
+
+TEST_F(ActFormTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
+    auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
+    commands->setEditText(QStringLiteral("txt>doc"));
+    chain->click();
+    EXPECT_EQ(form->Rows()[0].newName, "a.doc");
+    RuleButton(*form, 14)->click();
+    EXPECT_FALSE(chain->isChecked());
+    EXPECT_EQ(form->Rows()[0].newName, "A.txt");
+
+    // Ctrl+Enter in the chain's box executes, and the key never reaches the box.
+    chain->click();
+    commands->setFocus();
+    QTest::keyClick(commands->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.doc"));
+    EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
+}
+
+TEST_F(ActFormTest, ViewTogglesAndTheFontSizeOfTheList) {
+    {
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        auto* tree = Find<QWidget>(*form, "Panel_Tree");
+        QAction* toggle = form->findChild<QAction*>(QStringLiteral("M_FolderTree"));
+        ASSERT_TRUE(toggle->isChecked());
+        toggle->trigger();
+        EXPECT_TRUE(tree->isHidden());
+        EXPECT_FALSE(toggle->isChecked());
+        toggle->trigger();
+        EXPECT_FALSE(tree->isHidden());
+        // The tree is back between the window's edge and the list.
+        EXPECT_LT(tree->mapTo(form.get(), QPoint()).x(),
+                  Find<QWidget>(*form, "ListView")->mapTo(form.get(), QPoint()).x());
+
+        auto* pane = Find<QWidget>(*form, "Panel_Rename");
+        emit static_cast<RenamePane*>(pane)->CloseRequested();
+        EXPECT_TRUE(pane->isHidden());
+        QAction* paneToggle = form->findChild<QAction*>(QStringLiteral("M_RenameWindow"));
+        EXPECT_FALSE(paneToggle->isChecked());
+        paneToggle->trigger();
+        EXPECT_FALSE(pane->isHidden());
+        EXPECT_TRUE(paneToggle->isChecked());
+
+        form->findChild<QAction*>(QStringLiteral("M_FSize_B"))->trigger();
+        form->close();
+    }
+    auto form = Start({});
+    EXPECT_EQ(Find<QWidget>(*form, "ListView")->font().pixelSize(), 16);
+    EXPECT_EQ(Find<QWidget>(*form, "TreeView")->font().pixelSize(), 16);
+}
+
+TEST_F(ActFormTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
+    folder_.MakeFile("here.txt");
+    folder_.MakeFile("other/one.txt");
+    folder_.MakeFile("other/Two.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    form->HandleDroppedFiles(
+        {QUrl::fromLocalFile(QString::fromStdString(folder_.Path() + "/other/two.TXT")),
+         QUrl::fromLocalFile(QString::fromStdString(folder_.Path() + "/here.txt"))});
+    EXPECT_EQ(form->ListedFolder(), folder_.Path() + "/other");
+    ASSERT_EQ(form->Rows().size(), 2u);
+    EXPECT_FALSE(form->Rows()[0].selected);
+    EXPECT_TRUE(form->Rows()[1].selected);
 }
 
 }  // namespace
