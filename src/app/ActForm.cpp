@@ -112,6 +112,15 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
         mRenameWindow_->setChecked(false);
     });
     boxCommands_->lineEdit()->installEventFilter(this);
+    // A double-click on an input box offers "クリア", which empties it and runs the pass.
+    for (const char* name : {"CBox_Word", "CBox_DWord", "CBox_PreChange", "CBox_PostChange",
+                             "Edit_ChangeExt"}) {
+        if (auto* box = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
+            InstallClearMenu(box, [this] { RunNewNamePass(); });
+        }
+    }
+    InstallClearMenu(boxCommands_, [this] { RunNewNamePass(); });
+    InstallClearMenu(editExt_, [this] { RunNewNamePass(); });
 
     // 6-7. The places the window keeps for the whole run.
     folders_ = FindSpecialFolders();
@@ -329,9 +338,8 @@ void ActForm::closeEvent(QCloseEvent* event) {
 }
 
 void ActForm::ResetSettings() {
-    store_->Clear();
-    store_->WriteTutorialFlag();
     DeleteStoredSettings(*store_, *dialogs_);
+    store_->WriteTutorialFlag();
     const QScreen* screen = QGuiApplication::primaryScreen();
     settings_ =
         store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
