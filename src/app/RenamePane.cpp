@@ -57,14 +57,14 @@ execute::AttributeSwitch SwitchOf(const QCheckBox* box) {
 }
 
 // Sets a text box without moving its caret needlessly: an unchanged text is left alone.
-void SetBoxText(QComboBox* box, const std::string& bytes) {
+void ShowInBox(QComboBox* box, const std::string& bytes) {
     const QString text = ToQString(bytes);
     if (box->currentText() != text) {
         box->setEditText(text);
     }
 }
 
-void SetEditText(QLineEdit* edit, const std::string& bytes) {
+void ShowInEdit(QLineEdit* edit, const std::string& bytes) {
     const QString text = ToQString(bytes);
     if (edit->text() != text) {
         edit->setText(text);
@@ -144,15 +144,15 @@ void RenamePane::ShowSettings(const RenameSettings& settings) {
     const bool layoutShown =
         settings.sequenceLayout >= 0 && settings.sequenceLayout < layout_->count();
     layout_->setCurrentIndex(layoutShown ? settings.sequenceLayout : -1);
-    SetBoxText(word_, settings.word);
+    ShowInBox(word_, settings.word);
     start_->setValue(settings.start);
     digits_->setValue(settings.digits);
     insertPosition_->setValue(settings.insertPosition);
-    SetBoxText(deleteWord_, settings.deleteWord);
-    SetBoxText(replaceFrom_, settings.replaceFrom);
-    SetBoxText(replaceTo_, settings.replaceTo);
-    SetEditText(extension_, settings.extension);
-    SetEditText(dateFormat_, settings.dateFormat);
+    ShowInBox(deleteWord_, settings.deleteWord);
+    ShowInBox(replaceFrom_, settings.replaceFrom);
+    ShowInBox(replaceTo_, settings.replaceTo);
+    ShowInEdit(extension_, settings.extension);
+    ShowInEdit(dateFormat_, settings.dateFormat);
     (settings.dateAtEnd ? dateAtEnd_ : dateAtFront_)->setChecked(true);
     extLower_->setChecked(settings.lowerCaseExtension);
     numberChangePending_ = false;
