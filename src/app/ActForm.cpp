@@ -112,15 +112,23 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
         mRenameWindow_->setChecked(false);
     });
     boxCommands_->lineEdit()->installEventFilter(this);
-    // A double-click on an input box offers "クリア", which empties it and runs the pass.
+    // A double-click on an input box offers "クリア". Emptying a rule or command box runs the
+    // pass through the box's own change signal; the filter box needs it run here.
     for (const char* name : {"CBox_Word", "CBox_DWord", "CBox_PreChange", "CBox_PostChange",
                              "Edit_ChangeExt"}) {
         if (auto* box = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
-            InstallClearMenu(box, [this] { RunNewNamePass(); });
+            InstallClearMenu(box, [] {});
         }
     }
-    InstallClearMenu(boxCommands_, [this] { RunNewNamePass(); });
+    InstallClearMenu(boxCommands_, [] {});
     InstallClearMenu(editExt_, [this] { RunNewNamePass(); });
+
+    // The help pages and the list rename come with their own windows later.
+    for (const char* name : {"SpButton_DateHelp", "SpeedButton_List"}) {
+        if (auto* button = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
+            button->setEnabled(false);
+        }
+    }
 
     // 6-7. The places the window keeps for the whole run.
     folders_ = FindSpecialFolders();
