@@ -12,9 +12,11 @@
 #include "cli/Commands.h"
 #include "cli/ListingOptions.h"
 #include "cli/RuleOptions.h"
+#include "engine/Codec.h"
 #include "engine/Environment.h"
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
+#include "engine/Text.h"
 #include "execute/HistoryFile.h"
 #include "execute/NameList.h"
 #include "execute/RenameRun.h"
@@ -23,6 +25,7 @@
 #include "listing/Listing.h"
 #include "platform/DataFiles.h"
 #include "platform/FileSystem.h"
+#include "platform/Locale.h"
 
 namespace velmor::cli {
 
@@ -79,8 +82,9 @@ class Terminal final : public execute::MessageSink,
                        public execute::CollisionDialog,
                        public execute::UndoConfirmation {
   public:
-    Terminal(std::FILE* out, std::FILE* err, bool confirmed)
-        : out_(out), err_(err), confirmed_(confirmed) {}
+    /// scheme: that of the names, in which the undo writes its preview lines.
+    Terminal(std::FILE* out, std::FILE* err, bool confirmed, engine::Scheme scheme)
+        : out_(out), err_(err), confirmed_(confirmed), scheme_(scheme) {}
 
     void ShowMessage(execute::MessageKind kind, std::string_view text) override {
         std::FILE* stream = kind == execute::MessageKind::Error ? err_ : out_;
@@ -119,11 +123,12 @@ class Terminal final : public execute::MessageSink,
         std::string text = std::string(texts::kUndoCaption) + "\n" +
                            execute::EscapeField(preview.folder) + "\n" +
                            std::string(texts::kUndoQuestion) + "\n" + preview.countText + "\n";
+        const std::string arrow = engine::FromUtf8(texts::kUndoArrow, scheme_);
         for (const std::string& line : preview.lines) {
             // The arrow's TAB stays; the names around it are written as the history writes them.
-            const std::size_t arrow = line.find(texts::kUndoArrow);
-            text += execute::EscapeField(line.substr(0, arrow)) + std::string(texts::kUndoArrow) +
-                    execute::EscapeField(line.substr(arrow + texts::kUndoArrow.size())) + "\n";
+            const std::size_t at = line.find(arrow);
+            text += execute::EscapeField(line.substr(0, at)) + arrow +
+                    execute::EscapeField(line.substr(at + arrow.size())) + "\n";
         }
         text += std::string(texts::kUndoWarning) + "\n";
         std::fputs(text.c_str(), out_);
@@ -149,6 +154,7 @@ class Terminal final : public execute::MessageSink,
     std::FILE* out_;
     std::FILE* err_;
     bool confirmed_;
+    engine::Scheme scheme_;
     std::string status_;
 };
 
@@ -303,7 +309,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     if (const int status = session.Open(err); status != 0) {
         return status;
     }
-    Terminal terminal(out, err, false);
+    Terminal terminal(out, err, false, environment.scheme);
     execute::RenameContext context;
     context.rows = &rows;
     context.settings = &settings;
@@ -353,9 +359,15 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     if (const int status = session.Open(err); status != 0) {
         return status;
     }
-    Terminal terminal(out, err, parsed.Has("--yes"));
-    execute::UndoContext context{
-        &session.History(), &session.SessionJournal(), &terminal, &terminal, &terminal, nullptr};
+    const engine::Scheme scheme = engine::SchemeForCodeset(platform::SystemCodeset());
+    Terminal terminal(out, err, parsed.Has("--yes"), scheme);
+    execute::UndoContext context{&session.History(),
+                                 &session.SessionJournal(),
+                                 &terminal,
+                                 &terminal,
+                                 &terminal,
+                                 nullptr,
+                                 scheme};
     const execute::UndoResult result = execute::UndoLastChange(context);
     const bool saved = session.Close(err);
     if (std::fflush(out) != 0) {

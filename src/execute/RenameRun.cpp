@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/Codec.h"
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
 #include "execute/CaseKey.h"
@@ -49,10 +50,15 @@ std::size_t CountSelected(const std::vector<FileEntry>& rows) {
         std::count_if(rows.begin(), rows.end(), [](const FileEntry& r) { return r.selected; }));
 }
 
+// A fixed text in the scheme of the names it is shown with.
+std::string FixedText(const RenameContext& context, std::string_view text) {
+    return engine::FromUtf8(text, context.environment->scheme);
+}
+
 // The steps that close every run that got past the dialog.
 void CloseRun(RenameContext& context) {
     if (context.window != nullptr) {
-        context.window->SetUndoCaption(UndoCaption(context.history->Depth()));
+        context.window->SetUndoCaption(FixedText(context, UndoCaption(context.history->Depth())));
         context.window->SortList();
     }
 }
@@ -72,6 +78,7 @@ class Run {
     void Message(MessageKind kind, const std::string& text) {
         c_.messages->ShowMessage(kind, text);
     }
+    std::string Text(std::string_view text) const { return FixedText(c_, text); }
     void RenamedFolder(const FileEntry& row, const std::string& newName) {
         if (row.IsFolder() && c_.window != nullptr) {
             c_.window->RenameFolderNode(row.name, newName, "0");
@@ -83,7 +90,7 @@ class Run {
             return true;
         }
         if (c_.journal->BeginRun(plan) != 0) {
-            Message(MessageKind::Error, std::string(texts::kJournalFailed));
+            Message(MessageKind::Error, Text(texts::kJournalFailed));
             c_.journal->EndRun();
             return false;
         }
@@ -129,28 +136,29 @@ RunResult Run::Direct() {
         }
         RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
         std::size_t k = 0;
-        const std::string total = " / " + std::to_string(selected) + std::string(texts::kFinished);
-        const MoveOutcome outcome = RunMove(
-            moves, Place::Old, Place::Temp, JournalOrNone(), renamer_,
-            [&](std::size_t i, int error) {
-                ++k;
-                FileEntry& row = rows_[rowOf[i]];
-                if (error != 0) {
-                    ++result.failed;
-                    Message(MessageKind::Error, row.name + std::string(texts::kRenameFailed));
-                    return true;
-                }
-                ++result.renamed;
-                const std::string& newName = moves.Record().lines[i].newName;
-                RenamedFolder(row, newName);
-                row.name = newName;
-                statusText_.assign(std::to_string(k)).append(total);
-                c_.status->ShowStatus(statusText_, StatusColour::WindowText);
-                c_.status->ProcessEvents();
-                return true;
-            });
+        const std::string total = " / " + std::to_string(selected) + Text(texts::kFinished);
+        const std::string renameFailed = Text(texts::kRenameFailed);
+        const MoveOutcome outcome =
+            RunMove(moves, Place::Old, Place::Temp, JournalOrNone(), renamer_,
+                    [&](std::size_t i, int error) {
+                        ++k;
+                        FileEntry& row = rows_[rowOf[i]];
+                        if (error != 0) {
+                            ++result.failed;
+                            Message(MessageKind::Error, row.name + renameFailed);
+                            return true;
+                        }
+                        ++result.renamed;
+                        const std::string& newName = moves.Record().lines[i].newName;
+                        RenamedFolder(row, newName);
+                        row.name = newName;
+                        statusText_.assign(std::to_string(k)).append(total);
+                        c_.status->ShowStatus(statusText_, StatusColour::WindowText);
+                        c_.status->ProcessEvents();
+                        return true;
+                    });
         if (outcome.journalError != 0) {
-            Message(MessageKind::Error, std::string(texts::kJournalFailed));
+            Message(MessageKind::Error, Text(texts::kJournalFailed));
             result.outcome = RunOutcome::JournalFailed;
         }
         Finish(moves);
@@ -190,16 +198,16 @@ RunResult Run::TwoPhase() {
     RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
     Journal& journal = JournalOrNone();
 
-    Status(std::string(texts::kTemporaryReady), StatusColour::LightRed);
+    Status(Text(texts::kTemporaryReady), StatusColour::LightRed);
     c_.status->ProcessEvents();
     result.outcome = RunOutcome::Renamed;
 
+    const std::string renameFailed = Text(texts::kRenameFailed);
     const MoveOutcome first =
         RunMove(moves, Place::Old, Place::Temp, journal, renamer_, [&](std::size_t i, int error) {
             if (error != 0) {
                 ++result.failed;
-                Message(MessageKind::Error,
-                        moves.Record().lines[i].folder + std::string(texts::kRenameFailed));
+                Message(MessageKind::Error, moves.Record().lines[i].folder + renameFailed);
             }
             return true;
         });
@@ -213,7 +221,7 @@ RunResult Run::TwoPhase() {
     } else if (!journalFailed) {
         std::size_t k = 0;
         const std::string total =
-            " / " + std::to_string(rowOf.size()) + std::string(texts::kFinished) + " ]";
+            " / " + std::to_string(rowOf.size()) + Text(texts::kFinished) + " ]";
         const MoveOutcome second = RunMove(
             moves, Place::Temp, Place::New, journal, renamer_, [&](std::size_t i, int error) {
                 if (error != 0) {
@@ -233,7 +241,7 @@ RunResult Run::TwoPhase() {
         journalFailed = second.journalError != 0;
     }
     if (journalFailed) {
-        Message(MessageKind::Error, std::string(texts::kJournalFailed));
+        Message(MessageKind::Error, Text(texts::kJournalFailed));
     }
     if (failing != rowOf.size() || journalFailed) {
         // Back in two steps, new names to temporary ones and then to the old ones, so that no
@@ -248,9 +256,9 @@ RunResult Run::TwoPhase() {
         if (!journalFailed) {
             const std::string& failingName =
                 failing < rowOf.size() ? moves.Record().lines[failing].oldName : std::string();
-            Message(MessageKind::Error, failingName + std::string(texts::kTemporaryRenameFailed));
+            Message(MessageKind::Error, failingName + Text(texts::kTemporaryRenameFailed));
         }
-        Status(std::string(texts::kTemporaryError), StatusColour::LightRed);
+        Status(Text(texts::kTemporaryError), StatusColour::LightRed);
         if (c_.window != nullptr) {
             c_.window->RefreshList();
         }
@@ -433,10 +441,12 @@ RunResult ApplyNewNames(RenameContext& context) {
     result.outcome = RunOutcome::NotRenamed;
     switch (*choice) {
         case CollisionOption::Individual:
-            context.messages->ShowMessage(MessageKind::Information, texts::kIndividualNotReady);
+            context.messages->ShowMessage(MessageKind::Information,
+                                          FixedText(context, texts::kIndividualNotReady));
             break;
         case CollisionOption::PrefixUnderscore:
-            context.messages->ShowMessage(MessageKind::Information, texts::kPrefixNotReady);
+            context.messages->ShowMessage(MessageKind::Information,
+                                          FixedText(context, texts::kPrefixNotReady));
             break;
         case CollisionOption::SelectCollisions:
             for (FileEntry& row : *context.rows) {
@@ -463,7 +473,8 @@ RunResult ExecuteCommand(RenameContext& context) {
         return result;
     }
     if (first->newName == engine::kReplacementFormatError) {
-        context.messages->ShowMessage(MessageKind::Error, texts::kReplacementFormatHelp);
+        context.messages->ShowMessage(MessageKind::Error,
+                                      FixedText(context, texts::kReplacementFormatHelp));
         result.outcome = RunOutcome::FormatError;
         return result;
     }

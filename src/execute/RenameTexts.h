@@ -3,7 +3,9 @@
 #include <string_view>
 
 // The texts of the rename run, its duplicate dialog and the undo, as the user sees them. One
-// place for all, so that the window and velmor-cli show the same words.
+// place for all, so that the window and velmor-cli show the same words. They are written in
+// UTF-8; wherever one is joined to names, it goes through engine::FromUtf8 into the names'
+// scheme first.
 
 namespace velmor::execute::texts {
 

@@ -10,7 +10,8 @@
 
 // What the rename run and the undo need from the window around them, as small interfaces: the
 // window implements them with its status line, dialogs and tree; velmor-cli prints; tests
-// record. Messages themselves go through MessageSink.
+// record. Messages themselves go through MessageSink. Every text handed over is in the active
+// multibyte scheme, fixed parts and names alike.
 
 namespace velmor::execute {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Codec.h"
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
 
@@ -20,11 +21,13 @@ bool AnyMoves(const RecordMoves& moves, Place from, Place to) {
 
 }  // namespace
 
-UndoPreview MakeUndoPreview(const CList& record, StatusSink* status) {
+UndoPreview MakeUndoPreview(const CList& record, StatusSink* status, engine::Scheme scheme) {
     UndoPreview preview;
     preview.folder = record.header;
-    preview.countText = std::string(texts::kUndoCountPrefix) + std::to_string(record.lines.size()) +
-                        std::string(texts::kFilesSuffix);
+    preview.countText = engine::FromUtf8(texts::kUndoCountPrefix, scheme) +
+                        std::to_string(record.lines.size()) +
+                        engine::FromUtf8(texts::kFilesSuffix, scheme);
+    const std::string arrow = engine::FromUtf8(texts::kUndoArrow, scheme);
     preview.lines.reserve(record.lines.size());
     std::size_t left = record.lines.size();
     for (const ChangeLine& line : record.lines) {
@@ -33,8 +36,7 @@ UndoPreview MakeUndoPreview(const CList& record, StatusSink* status) {
             status->ProcessEvents();
         }
         --left;
-        preview.lines.push_back(line.folder + line.oldName + std::string(texts::kUndoArrow) +
-                                line.folder + line.newName);
+        preview.lines.push_back(line.folder + line.oldName + arrow + line.folder + line.newName);
     }
     return preview;
 }
@@ -42,13 +44,15 @@ UndoPreview MakeUndoPreview(const CList& record, StatusSink* status) {
 UndoResult UndoLastChange(UndoContext& context) {
     UndoResult result;
     ChangeHistory& history = *context.history;
+    const engine::Scheme scheme = context.scheme;
     if (history.Empty()) {
-        context.messages->ShowMessage(MessageKind::Error, texts::kNothingToUndo);
+        context.messages->ShowMessage(MessageKind::Error,
+                                      engine::FromUtf8(texts::kNothingToUndo, scheme));
         return result;
     }
     const CList& record = history.Top();
     result.lines = record.lines.size();
-    if (!context.confirmation->Confirm(MakeUndoPreview(record, context.status))) {
+    if (!context.confirmation->Confirm(MakeUndoPreview(record, context.status, scheme))) {
         result.outcome = UndoOutcome::Declined;
         return result;
     }
@@ -62,13 +66,14 @@ UndoResult UndoLastChange(UndoContext& context) {
     FolderRenamer renamer;
     RecordMoves moves(record, PlacesOfRecord(record));
     std::vector<bool> reported(record.lines.size(), false);
+    const std::string restoreFailed = engine::FromUtf8(texts::kRestoreFailed, scheme);
     auto report = [&](std::size_t i) {
         if (!reported[i]) {
             reported[i] = true;
             const ChangeLine& line = moves.Record().lines[i];
             context.messages->ShowMessage(
-                MessageKind::Error, RecordPath(moves.Record().header, line.folder, line.newName) +
-                                        std::string(texts::kRestoreFailed));
+                MessageKind::Error,
+                RecordPath(moves.Record().header, line.folder, line.newName) + restoreFailed);
         }
     };
     auto run = [&](Place from, Place to, auto&& after) {
@@ -104,7 +109,8 @@ UndoResult UndoLastChange(UndoContext& context) {
     journal.EndUndo(result.restored);
 
     if (journalFailed && result.restored == 0) {
-        context.messages->ShowMessage(MessageKind::Error, texts::kJournalFailed);
+        context.messages->ShowMessage(MessageKind::Error,
+                                      engine::FromUtf8(texts::kJournalFailed, scheme));
         result.outcome = UndoOutcome::JournalFailed;
     }
     CList left = RemainingRecord(moves.Record(), moves.Places());
@@ -116,12 +122,13 @@ UndoResult UndoLastChange(UndoContext& context) {
         return result;
     }
     result.outcome = UndoOutcome::Restored;
-    context.messages->ShowMessage(MessageKind::Information, std::to_string(result.restored) + "/" +
-                                                                std::to_string(result.lines) +
-                                                                std::string(texts::kRestored));
+    context.messages->ShowMessage(MessageKind::Information,
+                                  std::to_string(result.restored) + "/" +
+                                      std::to_string(result.lines) +
+                                      engine::FromUtf8(texts::kRestored, scheme));
     if (context.window != nullptr) {
         context.window->RefreshList();
-        context.window->SetUndoCaption(UndoCaption(history.Depth()));
+        context.window->SetUndoCaption(engine::FromUtf8(UndoCaption(history.Depth()), scheme));
     }
     return result;
 }

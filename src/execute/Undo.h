@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/Text.h"
 #include "execute/ChangeRecord.h"
 #include "execute/Journal.h"
 #include "execute/MessageSink.h"
@@ -17,6 +18,8 @@ struct UndoContext {
     StatusSink* status = nullptr;              ///< required
     UndoConfirmation* confirmation = nullptr;  ///< required
     WindowHooks* window = nullptr;             ///< may be null
+    /// The scheme of the recorded names; every text the undo shows is written in it.
+    engine::Scheme scheme = engine::Scheme::Utf8;
 };
 
 enum class UndoOutcome {
@@ -34,9 +37,10 @@ struct UndoResult {
 };
 
 /// What the confirmation shows for record: its header, "計： " + lines + " Files", and one line
-/// per entry, folder + old name + " \t← " + folder + new name. The status line counts the lines
-/// down while they are read, when status is given.
-UndoPreview MakeUndoPreview(const CList& record, StatusSink* status);
+/// per entry, folder + old name + " \t← " + folder + new name, the fixed parts in scheme (that of
+/// the names). The status line counts the lines down while they are read, when status is given.
+UndoPreview MakeUndoPreview(const CList& record, StatusSink* status,
+                            engine::Scheme scheme = engine::Scheme::Utf8);
 
 /// UndoLastChange: after the confirmation, every entry of the newest record goes back to its old
 /// name: first each entry at its new name to its temporary name (records of two-phase runs),
