@@ -114,8 +114,8 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     boxCommands_->lineEdit()->installEventFilter(this);
     // A double-click on an input box offers "クリア". Emptying a rule or command box runs the
     // pass through the box's own change signal; the filter box needs it run here.
-    for (const char* name : {"CBox_Word", "CBox_DWord", "CBox_PreChange", "CBox_PostChange",
-                             "Edit_ChangeExt"}) {
+    for (const char* name :
+         {"CBox_Word", "CBox_DWord", "CBox_PreChange", "CBox_PostChange", "Edit_ChangeExt"}) {
         if (auto* box = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
             InstallClearMenu(box, [] {});
         }
@@ -207,12 +207,13 @@ void ActForm::LoadSettings() {
     if (!options_.arguments.isEmpty() && options_.arguments.first() == QStringLiteral("/d")) {
         DeleteStoredSettings(*store_, *dialogs_);
     }
+    ReadStoredSettings();
+}
+
+void ActForm::ReadStoredSettings() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     settings_ =
         store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
-    if (settings_.susieEFolder.empty()) {
-        settings_.susieEFolder = folders_.program;
-    }
     ApplySettings();
 }
 
@@ -348,13 +349,7 @@ void ActForm::closeEvent(QCloseEvent* event) {
 void ActForm::ResetSettings() {
     DeleteStoredSettings(*store_, *dialogs_);
     store_->WriteTutorialFlag();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    settings_ =
-        store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
-    if (settings_.susieEFolder.empty()) {
-        settings_.susieEFolder = folders_.program;
-    }
-    ApplySettings();
+    ReadStoredSettings();
     SyncMenuChecks();
     RefreshList();
 }

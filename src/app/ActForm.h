@@ -105,6 +105,7 @@ class ActForm : public QMainWindow {
     void IdleStartup();
     bool ApplyCommandLine();
     void LoadSettings();
+    void ReadStoredSettings();
     void ApplySettings();
     void CollectSettings();
     void SaveSettings();
@@ -119,6 +120,8 @@ class ActForm : public QMainWindow {
     void ListViewMouseUp(Qt::MouseButton button);
     void ListViewColumnClick(int column);
     void RuleSelected(int ruleCode);
+    /// The rule settings as the pane and the command bar hold them.
+    RenameSettings CurrentRenameSettings() const;
     void ListRowsChanged();
     void ShowCounts();
     void ListFilteredIfChosen();

@@ -135,15 +135,20 @@ void ActForm::ShowCounts() {
     statusLine_->ShowCounts(rows_.size(), list_->SelectedCount());
 }
 
-void ActForm::RunNewNamePass() {
-    if (rows_.empty()) {
-        return;
-    }
+RenameSettings ActForm::CurrentRenameSettings() const {
     RenameSettings settings = pane_->Settings();
     settings.increment = settings_.rename.increment;
     settings.sameCleared = settings_.rename.sameCleared;
     settings.commandsEnabled = checkCommands_->isChecked();
     settings.commandText = ToBytes(boxCommands_->currentText());
+    return settings;
+}
+
+void ActForm::RunNewNamePass() {
+    if (rows_.empty()) {
+        return;
+    }
+    RenameSettings settings = CurrentRenameSettings();
     engine::UpdateNewNames(rows_, settings, listedFolder_, environment_);
     model_->NewNamesChanged();
     if (!settings.commandsEnabled) {
@@ -209,11 +214,7 @@ void ActForm::ExecuteCommand() {
     if (list_->SelectedCount() == 0) {
         return;
     }
-    RenameSettings settings = pane_->Settings();
-    settings.increment = settings_.rename.increment;
-    settings.sameCleared = settings_.rename.sameCleared;
-    settings.commandsEnabled = checkCommands_->isChecked();
-    settings.commandText = ToBytes(boxCommands_->currentText());
+    RenameSettings settings = CurrentRenameSettings();
     const std::int32_t startBefore = settings.start;
 
     execute::RenameContext context;
@@ -263,6 +264,7 @@ void ActForm::UndoLastChange() {
     context.status = statusLine_;
     context.confirmation = retForm_;
     context.window = hooks_.get();
+    context.scheme = environment_.scheme;
     execute::UndoLastChange(context);
     SetUndoCaption();
 }
@@ -274,7 +276,7 @@ void ActForm::CopyLastRecord() {
 }
 
 void ActForm::SetUndoCaption() {
-    undoButton_->setText(ToQString(execute::UndoCaption(history_.Depth())));
+    undoButton_->setText(Tr(execute::UndoCaption(history_.Depth())));
 }
 
 void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {

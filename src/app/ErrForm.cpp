@@ -15,37 +15,31 @@
 #include <array>
 #include <vector>
 
+#include "app/PathLabel.h"
 #include "app/QtText.h"
+#include "execute/RenameTexts.h"
 
 namespace velmor::app {
 
 namespace {
 
-constexpr const char* kCaption = "重複検知";
-constexpr const char* kCollides = "において、既存ファイルと 変更ファイルの名前が重複しています。";
-constexpr const char* kChoose = "処理内容を選択して下さい。";
-constexpr const char* kInsideGroup = " 選択ファイル内の重複 ";
-constexpr const char* kOutsideGroup = " 選択外/フィルタされたファイルの重複 ";
-constexpr const char* kHeldBack = "こちらの変更は保留されます。";
-constexpr std::array<const char*, 3> kColumns = {"パス", "変更前名称", "変更後名称"};
+constexpr std::array<std::string_view, 3> kColumns = {
+    execute::texts::kColumnFolder, execute::texts::kColumnName, execute::texts::kColumnNewName};
 constexpr std::array<int, 3> kColumnWidths = {70, 120, 120};
 constexpr int kFolderColumnMax = 150;
-constexpr const char* kFilesSuffix = " Files";
-constexpr const char* kExecute = "実行";
-constexpr const char* kAbort = "中断";
 
 struct OptionText {
     execute::CollisionOption option;
     const char* objectName;
-    const char* text;
+    std::string_view text;
 };
 constexpr std::array<OptionText, 4> kOptions = {{
-    {execute::CollisionOption::Individual, "RButton_Individual", "個別処理"},
+    {execute::CollisionOption::Individual, "RButton_Individual", execute::texts::kOptionTexts[0]},
     {execute::CollisionOption::PrefixUnderscore, "RButton_PrefixUnderscore",
-     "現在名の先頭に _ を付加"},
+     execute::texts::kOptionTexts[1]},
     {execute::CollisionOption::SelectCollisions, "RButton_SelectCollisions",
-     "重複ファイルのみ選択状態"},
-    {execute::CollisionOption::Skip, "RButton_Skip", "処理しない"},
+     execute::texts::kOptionTexts[2]},
+    {execute::CollisionOption::Skip, "RButton_Skip", execute::texts::kOptionTexts[3]},
 }};
 
 QTreeWidget* MakeList(const char* objectName) {
@@ -53,7 +47,7 @@ QTreeWidget* MakeList(const char* objectName) {
     list->setObjectName(QString::fromLatin1(objectName));
     list->setColumnCount(static_cast<int>(kColumns.size()));
     QStringList headers;
-    for (const char* column : kColumns) {
+    for (const std::string_view column : kColumns) {
         headers << Tr(column);
     }
     list->setHeaderLabels(headers);
@@ -97,35 +91,28 @@ void FillList(QTreeWidget* list, const std::vector<execute::CollisionRow>& rows)
 }
 
 QString CountText(std::size_t n) {
-    return QString::number(n) + Tr(kFilesSuffix);
+    return QString::number(n) + Tr(execute::texts::kFilesSuffix);
 }
 
 }  // namespace
 
 ErrForm::ErrForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TErrForm"));
-    setWindowTitle(Tr(kCaption));
+    setWindowTitle(Tr(execute::texts::kCollisionCaption));
     setModal(true);
 
-    pathLabel_ = new QLabel;
-    pathLabel_->setObjectName(QStringLiteral("Label_Path"));
-    QFont bold = pathLabel_->font();
-    bold.setBold(true);
-    pathLabel_->setFont(bold);
-    pathLabel_->setWordWrap(true);
-    pathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pathLabel_->setTextFormat(Qt::PlainText);
-    auto* collides = new QLabel(Tr(kCollides));
+    pathLabel_ = NewPathLabel();
+    auto* collides = new QLabel(Tr(execute::texts::kCollisionIntro));
     collides->setObjectName(QStringLiteral("Label_Collides"));
-    auto* choose = new QLabel(Tr(kChoose));
+    auto* choose = new QLabel(Tr(execute::texts::kCollisionChoose));
     choose->setObjectName(QStringLiteral("Label_Choose"));
 
     insideList_ = MakeList("ListView_Inside");
     insideCount_ = new QLabel(CountText(0));
     insideCount_->setObjectName(QStringLiteral("Label_InsideCount"));
-    auto* heldBack = new QLabel(Tr(kHeldBack));
+    auto* heldBack = new QLabel(Tr(execute::texts::kInsideNote));
     heldBack->setObjectName(QStringLiteral("Label_HeldBack"));
-    auto* insideGroup = new QGroupBox(Tr(kInsideGroup));
+    auto* insideGroup = new QGroupBox(Tr(execute::texts::kInsideGroup));
     insideGroup->setObjectName(QStringLiteral("GroupBox_Inside"));
     auto* insideLayout = new QVBoxLayout(insideGroup);
     insideLayout->addWidget(insideList_, 1);
@@ -149,7 +136,7 @@ ErrForm::ErrForm(QWidget* parent) : QDialog(parent) {
         optionLayout->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
     }
     options_->button(static_cast<int>(execute::CollisionOption::Individual))->setChecked(true);
-    auto* outsideGroup = new QGroupBox(Tr(kOutsideGroup));
+    auto* outsideGroup = new QGroupBox(Tr(execute::texts::kOutsideGroup));
     outsideGroup->setObjectName(QStringLiteral("GroupBox_Outside"));
     auto* outsideLayout = new QVBoxLayout(outsideGroup);
     outsideLayout->addWidget(outsideList_, 1);
@@ -160,13 +147,13 @@ ErrForm::ErrForm(QWidget* parent) : QDialog(parent) {
     groups->addWidget(insideGroup, 1);
     groups->addWidget(outsideGroup, 1);
 
-    auto* execute = new QPushButton(Tr(kExecute));
-    execute->setObjectName(QStringLiteral("BitBtn_OK"));
-    execute->setDefault(true);
-    auto* abort = new QPushButton(Tr(kAbort));
+    auto* run = new QPushButton(Tr(execute::texts::kOk));
+    run->setObjectName(QStringLiteral("BitBtn_OK"));
+    run->setDefault(true);
+    auto* abort = new QPushButton(Tr(execute::texts::kCancel));
     abort->setObjectName(QStringLiteral("BitBtn_Cancel"));
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(execute, QDialogButtonBox::AcceptRole);
+    buttons->addButton(run, QDialogButtonBox::AcceptRole);
     buttons->addButton(abort, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

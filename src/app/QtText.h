@@ -26,5 +26,8 @@ std::string ToBytes(const QString& text);
 inline QString Tr(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
+inline QString Tr(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace velmor::app

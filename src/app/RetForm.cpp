@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/PathLabel.h"
 #include "app/QtText.h"
 
 namespace velmor::app {
@@ -27,14 +28,7 @@ RetForm::RetForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Tr(kCaption));
     setModal(true);
 
-    pathLabel_ = new QLabel;
-    pathLabel_->setObjectName(QStringLiteral("Label_Path"));
-    QFont bold = pathLabel_->font();
-    bold.setBold(true);
-    pathLabel_->setFont(bold);
-    pathLabel_->setWordWrap(true);
-    pathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pathLabel_->setTextFormat(Qt::PlainText);
+    pathLabel_ = NewPathLabel();
     auto* question = new QLabel(Tr(kQuestion));
     question->setObjectName(QStringLiteral("Label_Question"));
     countLabel_ = new QLabel;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -333,6 +334,35 @@ TEST_F(ActFormTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
     ASSERT_EQ(form->Rows().size(), 2u);
     EXPECT_FALSE(form->Rows()[0].selected);
     EXPECT_TRUE(form->Rows()[1].selected);
+}
+
+TEST_F(ActFormTest, ResetSettingsGoesBackToTheDefaults) {
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    RuleButton(*form, 14)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("gone"));
+    form->findChild<QAction*>(QStringLiteral("M_ToolButton"))->trigger();
+    ASSERT_TRUE(Find<QWidget>(*form, "ToolBar")->isHidden());
+    form->findChild<QAction*>(QStringLiteral("M_Clear"))->trigger();
+    EXPECT_TRUE(RuleButton(*form, 1)->isChecked());
+    EXPECT_EQ(Find<QComboBox>(*form, "CBox_Word")->currentText(), QString());
+    EXPECT_FALSE(Find<QWidget>(*form, "ToolBar")->isHidden());
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("M_ToolButton"))->isChecked());
+    // The folder is listed again: still the one selected in the tree.
+    EXPECT_EQ(form->ListedFolder(), folder_.Path());
+    QSettings store(SettingsFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(store.value(QStringLiteral("System/Tutorial")).toInt(), 1);
+}
+
+TEST_F(ActFormTest, TheManifestFilePutsThePageTabsOnTop) {
+    {
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        EXPECT_EQ(Find<QTabWidget>(*form, "PageControl")->tabPosition(), QTabWidget::South);
+    }
+    std::filesystem::create_directories(platform::UserDataFolder());
+    std::ofstream(platform::UserDataFolder() + "/velmor.EXE.manifest") << "";
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_EQ(Find<QTabWidget>(*form, "PageControl")->tabPosition(), QTabWidget::North);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// What the first command-line argument opens, and the one slot of deferred work.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTest>
+
+#include "app/IdleAction.h"
+#include "app/StartUp.h"
+#include "support/TempFolder.h"
+
+namespace velmor::app {
+namespace {
+
+TEST(FolderOfPath, CutsBeforeTheLastSeparator) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/home/user/file.txt", "/home/user"},
+        {"/file.txt", "/"},
+        {"/", "/"},
+        {"file.txt", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FolderOfPath(c.path), c.folder);
+    }
+}
+
+TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
+    testing::TempFolder folder;
+    const std::string sub = folder.MakeFolder("sub.d");
+    const std::string file = folder.MakeFile("sub.d/photo.jpg");
+    ASSERT_EQ(symlink(sub.c_str(), (folder.Path() + "/to-folder").c_str()), 0);
+    ASSERT_EQ(symlink(file.c_str(), (folder.Path() + "/to-file").c_str()), 0);
+    const struct {
+        const char* name;
+        std::string argument;
+        bool fromSettings;
+        std::string target;
+    } cases[] = {
+        {"none", "", true, ""},
+        {"defaults", "/d", true, ""},
+        {"upper-case /D is a path", "/D", false, "/D"},
+        {"folder", sub + "/", false, sub},
+        {"file", file, false, sub},
+        // A link opens what it points at, whatever dots the target's name holds.
+        {"link to a folder", folder.Path() + "/to-folder", false, sub},
+        {"link to a file", folder.Path() + "/to-file", false, sub},
+        {"missing", sub + "/gone/deeper", false, sub + "/gone/deeper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLineTarget target =
+            ChooseCommandLineTarget(QString::fromStdString(c.argument));
+        EXPECT_EQ(target.fromSettings, c.fromSettings);
+        EXPECT_EQ(target.folder, c.target);
+    }
+}
+
+TEST(IdleActionTest, ABurstOfSettingsRunsTheLastOperationOnceWhenIdle) {
+    IdleAction idle;
+    int first = 0;
+    int second = 0;
+    idle.Set([&] { ++first; });
+    idle.Set([&] { ++second; });
+    EXPECT_TRUE(idle.IsPending());
+    EXPECT_EQ(second, 0);  // nothing runs before the event loop is idle
+    QTest::qWait(20);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(idle.IsPending());
+    QTest::qWait(20);
+    EXPECT_EQ(second, 1);
+
+    // An operation that sets the slot again runs the new one at the next idle moment.
+    idle.Set([&] { idle.Set([&] { ++first; }); });
+    QTest::qWait(20);
+    EXPECT_EQ(first, 1);
+}
+
+}  // namespace
+}  // namespace velmor::app
