@@ -319,6 +319,15 @@ QWidget* ActForm::BuildLeftPane() {
     }
     favorites->addStretch();
     layout->addWidget(panelFavorite_);
+    auto* favoriteMenu = new QMenu(panelFavorite_);
+    favoriteMenu->setObjectName(QStringLiteral("PMenu_Favo"));
+    favoriteMenu->addAction(NewAction("P_FavoRegist", texts::kFavoriteRegister, false));
+    favoriteMenu->addAction(NewAction("P_FavoClear", texts::kFavoriteClear, false));
+    panelFavorite_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(panelFavorite_, &QWidget::customContextMenuRequested, this,
+            [this, favoriteMenu](const QPoint& at) {
+                favoriteMenu->popup(panelFavorite_->mapToGlobal(at));
+            });
 
     splitterSearch_ = new QSplitter(Qt::Vertical);
     splitterSearch_->setObjectName(QStringLiteral("Splitter_Search"));
@@ -384,6 +393,15 @@ QWidget* ActForm::BuildLeftPane() {
     auto* previewArea = new QLabel;
     previewArea->setObjectName(QStringLiteral("Image_Preview"));
     previewArea->setMinimumHeight(20);
+    auto* previewMenu = new QMenu(previewArea);
+    previewMenu->setObjectName(QStringLiteral("PMenu_Preview"));
+    previewMenu->addAction(NewAction("P_Preview", texts::kPreviewSettings, false));
+    previewMenu->addAction(pAutoStretch_);
+    previewArea->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(previewArea, &QWidget::customContextMenuRequested, this,
+            [previewArea, previewMenu](const QPoint& at) {
+                previewMenu->popup(previewArea->mapToGlobal(at));
+            });
     searchLayout->addWidget(previewArea, 1);
     splitterSearch_->addWidget(search);
     splitterSearch_->setStretchFactor(0, 1);

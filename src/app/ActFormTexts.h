@@ -82,6 +82,10 @@ inline constexpr char kRefreshFolder[] = "最新の情報に更新 (&F5)";
 inline constexpr char kTreeExpansion[] = "全ての下層を展開";
 inline constexpr char kTreeReduction[] = "全ての下層を格納";
 
+// Favourites pop-up.
+inline constexpr char kFavoriteRegister[] = "お気に入りに登録";
+inline constexpr char kFavoriteClear[] = "クリア";
+
 // Preview pop-up.
 inline constexpr char kPreviewSettings[] = "設定";
 inline constexpr char kAutoStretch[] = "画像の自動縮小";
