@@ -98,39 +98,39 @@ class Terminal final : public execute::MessageSink,
         const execute::CollisionReport& report) override {
         namespace texts = execute::texts;
         std::string text =
-            execute::EscapeField(report.folder) + std::string(texts::kCollisionIntro) + "\n";
+            execute::EscapeField(report.folder) + Fixed(texts::kCollisionIntro) + "\n";
         auto list = [&](std::string_view title, std::vector<execute::CollisionRow> rows,
                         std::string_view note) {
             std::stable_sort(rows.begin(), rows.end(),
                              [](const auto& a, const auto& b) { return a.folder < b.folder; });
             text += "\n[" + std::string(title) + "] " + std::to_string(rows.size()) +
-                    std::string(texts::kFilesSuffix) + std::string(note) + "\n";
-            text += std::string(texts::kColumnFolder) + "\t" + std::string(texts::kColumnName) +
-                    "\t" + std::string(texts::kColumnNewName) + "\n";
+                    Fixed(texts::kFilesSuffix) + std::string(note) + "\n";
+            text += Fixed(texts::kColumnFolder) + "\t" + Fixed(texts::kColumnName) + "\t" +
+                    Fixed(texts::kColumnNewName) + "\n";
             for (const execute::CollisionRow& row : rows) {
                 text += execute::EscapeField(row.folder) + "\t" + execute::EscapeField(row.name) +
                         "\t" + execute::EscapeField(row.newName) + "\n";
             }
         };
-        list(texts::kInsideGroup, report.insideOverlaps, " " + std::string(texts::kInsideNote));
-        list(texts::kOutsideGroup, report.outsideCollisions, "");
+        list(Fixed(texts::kInsideGroup), report.insideOverlaps, " " + Fixed(texts::kInsideNote));
+        list(Fixed(texts::kOutsideGroup), report.outsideCollisions, "");
         std::fputs(text.c_str(), err_);
         return std::nullopt;
     }
 
     bool Confirm(const execute::UndoPreview& preview) override {
         namespace texts = execute::texts;
-        std::string text = std::string(texts::kUndoCaption) + "\n" +
+        std::string text = Fixed(texts::kUndoCaption) + "\n" +
                            execute::EscapeField(preview.folder) + "\n" +
-                           std::string(texts::kUndoQuestion) + "\n" + preview.countText + "\n";
-        const std::string arrow = engine::FromUtf8(texts::kUndoArrow, scheme_);
+                           Fixed(texts::kUndoQuestion) + "\n" + preview.countText + "\n";
+        const std::string arrow = Fixed(texts::kUndoArrow);
         for (const std::string& line : preview.lines) {
             // The arrow's TAB stays; the names around it are written as the history writes them.
             const std::size_t at = line.find(arrow);
             text += execute::EscapeField(line.substr(0, at)) + arrow +
                     execute::EscapeField(line.substr(at + arrow.size())) + "\n";
         }
-        text += std::string(texts::kUndoWarning) + "\n";
+        text += Fixed(texts::kUndoWarning) + "\n";
         std::fputs(text.c_str(), out_);
         if (confirmed_) {
             return true;
@@ -155,6 +155,9 @@ class Terminal final : public execute::MessageSink,
     std::FILE* err_;
     bool confirmed_;
     engine::Scheme scheme_;
+
+    /// A fixed text of the program in the scheme of the names it is printed with.
+    std::string Fixed(std::string_view utf8) const { return engine::FromUtf8(utf8, scheme_); }
     std::string status_;
 };
 
