@@ -1,6 +1,9 @@
 #include "app/FileListView.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -9,11 +12,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "app/FileListModel.h"
+#include "listing/RowOperations.h"
 
 namespace velmor::app {
 
@@ -23,6 +29,15 @@ constexpr std::array<int, 6> kDefaultWidths = {140, 140, 80, 60, 125, 125};
 constexpr int kAttributesWidth = 50;
 constexpr int kIconSize = 16;
 constexpr int kLastColumn = FileListModel::ColumnCount - 1;
+
+// Scrolling while rows are dragged: the timer starts near the edges and, once running, scrolls
+// within a slightly wider band.
+constexpr int kScrollIntervalMs = 50;
+constexpr int kScrollStep = 10;
+constexpr int kStartTopBand = 30;
+constexpr int kStartBottomBand = 25;
+constexpr int kScrollTopBand = 50;
+constexpr int kScrollBottomBand = 40;
 
 // Files from the file manager, not rows dragged inside the list.
 bool IsOutsideFileDrag(const QDropEvent* event, const QObject* self) {
@@ -59,6 +74,10 @@ FileListView::FileListView(FileListModel* model, std::vector<FileEntry>* rows, Q
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
+    // Pixel steps, so that the drag scroll can move the list by a few pixels at a time.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    scrollTimer_.setInterval(kScrollIntervalMs);
+    connect(&scrollTimer_, &QTimer::timeout, this, &FileListView::ScrollTimerTimer);
 
     // Fixed row heights keep scrolling and painting independent of the row count.
     QHeaderView* vertical = verticalHeader();
@@ -183,6 +202,80 @@ void FileListView::SetSortIndicator(int sortKey) {
                                          sortKey < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+void FileListView::SelectToEnd(bool toFirst) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || rows_->empty()) {
+        return;
+    }
+    const int first = toFirst ? 0 : current.row();
+    const int last = toFirst ? current.row() : static_cast<int>(rows_->size()) - 1;
+    selectionModel()->select(
+        QItemSelection(model_->index(first, 0), model_->index(last, kLastColumn)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+QString FileListView::RowDragMimeType() {
+    return QStringLiteral("application/x-velmor-list-rows");
+}
+
+int FileListView::DropAnchorAt(const QPoint& pos) const {
+    const QModelIndex under = indexAt(pos);
+    std::optional<std::size_t> underRow;
+    if (under.isValid()) {
+        underRow = static_cast<std::size_t>(under.row());
+    }
+    const auto anchor = listing::DropAnchor(*rows_, underRow);
+    return anchor ? static_cast<int>(*anchor) : -1;
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+    const bool editing = state() == QAbstractItemView::EditingState;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    switch (event->key()) {
+        case Qt::Key_F5:
+            emit RefreshRequested();
+            return;
+        case Qt::Key_F2:
+            emit EditRequested();
+            return;
+        case Qt::Key_A:
+            if (control) {
+                emit SelectAllRequested();
+                return;
+            }
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (control) {
+                if (event->key() == Qt::Key_Up) {
+                    emit MoveUpRequested();
+                } else {
+                    emit MoveDownRequested();
+                }
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (!editing) {
+                emit DeleteRequested();
+                return;
+            }
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (!editing && modifiers == Qt::ShiftModifier) {
+                SelectToEnd(event->key() == Qt::Key_Home);
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void FileListView::keyReleaseEvent(QKeyEvent* event) {
     QTableView::keyReleaseEvent(event);
     if (!event->isAutoRepeat()) {
@@ -190,12 +283,71 @@ void FileListView::keyReleaseEvent(QKeyEvent* event) {
     }
 }
 
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    pressOnSelected_ = false;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        index.isValid() && selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        pressOnSelected_ = true;
+        pressPos_ = pos;
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    if (pressOnSelected_) {
+        if ((event->buttons() & Qt::LeftButton) &&
+            (event->position().toPoint() - pressPos_).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            pressOnSelected_ = false;
+            StartRowDrag();
+        }
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressOnSelected_) {
+        // No drag came of it: the click selects that row as a plain click would.
+        pressOnSelected_ = false;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(pressPos_),
+                          viewport()->mapToGlobal(QPointF(pressPos_)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QTableView::mousePressEvent(&press);
+    }
     QTableView::mouseReleaseEvent(event);
     emit MouseReleased(event->button());
 }
 
+void FileListView::StartRowDrag() {
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(RowDragMimeType(), QByteArray());
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    // However the drag ended, in the list or far outside it, it leaves no scrolling behind.
+    scrollTimer_.stop();
+    dragInside_ = false;
+}
+
+bool FileListView::IsRowDrag(const QDropEvent* event) const {
+    return event->source() == this && event->mimeData() != nullptr &&
+           event->mimeData()->hasFormat(RowDragMimeType());
+}
+
 void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsRowDrag(event)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        dragInside_ = true;
+        dragPos_ = event->position().toPoint();
+        return;
+    }
     if (IsOutsideFileDrag(event, this)) {
         AcceptAsCopy(event);
         return;
@@ -204,6 +356,18 @@ void FileListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (IsRowDrag(event)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        dragInside_ = true;
+        dragPos_ = event->position().toPoint();
+        const int height = viewport()->height();
+        if ((dragPos_.y() < kStartTopBand || dragPos_.y() > height - kStartBottomBand) &&
+            !scrollTimer_.isActive()) {
+            scrollTimer_.start();
+        }
+        return;
+    }
     if (IsOutsideFileDrag(event, this)) {
         AcceptAsCopy(event);
         return;
@@ -211,13 +375,39 @@ void FileListView::dragMoveEvent(QDragMoveEvent* event) {
     QTableView::dragMoveEvent(event);
 }
 
+void FileListView::dragLeaveEvent(QDragLeaveEvent* event) {
+    dragInside_ = false;
+    QTableView::dragLeaveEvent(event);
+}
+
 void FileListView::dropEvent(QDropEvent* event) {
+    if (IsRowDrag(event)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        scrollTimer_.stop();
+        dragInside_ = false;
+        emit RowsDropped(DropAnchorAt(event->position().toPoint()));
+        return;
+    }
     if (IsOutsideFileDrag(event, this)) {
         AcceptAsCopy(event);
         emit FilesDropped(event->mimeData()->urls());
         return;
     }
     QTableView::dropEvent(event);
+}
+
+void FileListView::ScrollTimerTimer() {
+    if (!dragInside_) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    if (dragPos_.y() < kScrollTopBand) {
+        bar->setValue(bar->value() - kScrollStep);
+    } else if (dragPos_.y() > viewport()->height() - kScrollBottomBand) {
+        bar->setValue(bar->value() + kScrollStep);
+    }
+    viewport()->update();
 }
 
 void FileListView::MirrorSelection(const QItemSelection& selected,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <array>
 #include <cstddef>
@@ -44,6 +46,18 @@ class FileListView : public QTableView {
     /// The header arrow on column |sortKey| - 1, descending when sortKey is negative.
     void SetSortIndicator(int sortKey);
 
+    /// Shift+Home (toFirst) or Shift+End: the selection becomes every row from the first row to
+    /// the current row, or from the current row to the last. Nothing without a current row.
+    void SelectToEnd(bool toFirst);
+
+    /// The MIME type of a drag of rows inside the list; it carries no data, the rows moved are
+    /// the selected ones.
+    static QString RowDragMimeType();
+    /// The anchor a drop at pos (viewport coordinates) puts the selected rows above, or -1 for
+    /// the end of the list.
+    int DropAnchorAt(const QPoint& pos) const;
+    bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
+
   signals:
     /// Rows became selected or unselected by the user or by a programmatic change of the
     /// selection model; emitted after the flags were updated and the new-name cells of the rows
@@ -57,17 +71,35 @@ class FileListView : public QTableView {
     void ColumnClicked(int column);
     /// Files were dropped onto the list from outside (text/uri-list).
     void FilesDropped(const QList<QUrl>& urls);
+    /// Rows dragged inside the list were dropped: the selected rows go just above
+    /// anchorRowOrMinus1 (an unselected row), or to the end of the list when it is -1.
+    void RowsDropped(int anchorRowOrMinus1);
+
+    // Keys of the list, while no edit is in progress (F5 and F2 always).
+    void RefreshRequested();
+    void EditRequested();
+    void SelectAllRequested();
+    void MoveUpRequested();
+    void MoveDownRequested();
+    void DeleteRequested();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
     void MirrorSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void MirrorCurrent(const QModelIndex& current);
+    bool IsRowDrag(const QDropEvent* event) const;
+    void StartRowDrag();
+    void ScrollTimerTimer();
 
     FileListModel* model_;
     std::vector<FileEntry>* rows_;
@@ -77,6 +109,15 @@ class FileListView : public QTableView {
     // Set while the view changes its own selection to match the flags: the flags are already
     // right, and the window must not see those changes as the user's.
     bool mirroringSuspended_ = false;
+
+    // A press on a selected row may start a drag of the whole selection, so the view's own
+    // press (which would select that row alone) waits for the release.
+    bool pressOnSelected_ = false;
+    QPoint pressPos_;
+    QTimer scrollTimer_;
+    // Where a drag of rows was last seen over the viewport; none once it left.
+    bool dragInside_ = false;
+    QPoint dragPos_;
 };
 
 }  // namespace velmor::app
