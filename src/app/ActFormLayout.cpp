@@ -200,10 +200,27 @@ void ActForm::BuildMenus() {
         tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
     });
     treeMenu_->addAction(startFolder);
-    treeMenu_->addAction(NewAction("P_ExpTree", texts::kExpTree, false));
-    treeMenu_->addAction(NewAction("P_ExpFolder", texts::kExpFolder, false));
+    // The file manager has no separate tree view to ask for: both entries show the folder.
+    for (const auto& [name, caption] :
+         {std::pair{"P_ExpTree", texts::kExpTree}, std::pair{"P_ExpFolder", texts::kExpFolder}}) {
+        QAction* explore = NewAction(name, caption);
+        connect(explore, &QAction::triggered, this, [this] { tree_->ShowSelectedInFileManager(); });
+        treeMenu_->addAction(explore);
+    }
     treeMenu_->addAction(NewAction("P_RenameFolder", texts::kRenameFolder, false));
-    treeMenu_->addAction(NewAction("P_DelFolder", texts::kDeleteFolder, false));
+    QAction* deleteFolder = NewAction("P_DelFolder", texts::kDeleteFolder);
+    connect(deleteFolder, &QAction::triggered, this, [this] {
+        if (const std::optional<std::string> parent = tree_->DeleteSelectedFolder()) {
+            settings_.lastPath = *parent;
+            RefreshAll();
+        }
+    });
+    connect(treeMenu_, &QMenu::aboutToShow, this, [this, deleteFolder] {
+        const QTreeWidgetItem* node = tree_->currentItem();
+        deleteFolder->setText(Tr(texts::kDeleteFolder) + QStringLiteral(" [") +
+                              (node != nullptr ? node->text(0) : QString()) + QStringLiteral("]"));
+    });
+    treeMenu_->addAction(deleteFolder);
     QAction* refreshFolder = NewAction("P_RefreshFolder", texts::kRefreshFolder);
     connect(refreshFolder, &QAction::triggered, this, [this] { RefreshAll(); });
     treeMenu_->addAction(refreshFolder);

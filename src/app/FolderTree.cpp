@@ -1,16 +1,27 @@
 #include "app/FolderTree.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QHeaderView>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QUrl>
 #include <algorithm>
+
+#ifdef VELMOR_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
 
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 
 namespace velmor::app {
 
@@ -20,8 +31,14 @@ constexpr int kRecordRole = Qt::UserRole;
 constexpr char kGroupPath[] = "NULL";
 constexpr char kNetworks[] = "Networks";
 constexpr char kDrives[] = "Drives";
-constexpr char kRootDriveLabel[] = "(/) HDD ドライブ";
+constexpr char kShareList[] = "_netdrive.txt";
+constexpr char kProgramFolderName[] = "zeph";
 constexpr char kCannotOpen[] = "展開出来ないディレクトリ ";
+constexpr char kCannotOpenDrive[] = "展開出来ないドライブ ";
+constexpr char kShareError[] = "Network Connection Error\n\n";
+constexpr char kDeleteQuestion[] = "\" をゴミ箱へ移動しますか？";
+constexpr char kDeleteCaption[] = "確認:Velmor";
+constexpr int kGioTimeoutMs = 30000;
 
 /// path lies in base or is base itself ("/home/a2" does not lie in "/home/a").
 bool IsInside(const std::string& path, const std::string& base, std::string& rest) {
@@ -44,6 +61,11 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string ParentOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
@@ -51,10 +73,76 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
+bool IsSharePath(const std::string& path) {
+    return path.starts_with("//") || path.starts_with("\\\\");
+}
+
+QStyle::StandardPixmap DriveIcon(platform::DriveType type) {
+    switch (type) {
+        case platform::DriveType::Removable:
+            return QStyle::SP_DriveFDIcon;
+        case platform::DriveType::Remote:
+            return QStyle::SP_DriveNetIcon;
+        case platform::DriveType::CdRom:
+            return QStyle::SP_DriveCDIcon;
+        default:
+            return QStyle::SP_DriveHDIcon;
+    }
+}
+
+/// Mounts the share through GVfs and asks GVfs for the local folder it shows the share in. The
+/// password stays out of the command line: gio asks for it or the mount fails.
+std::optional<std::string> ConnectWithGio(const listing::Share& share) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::string rest = share.path.substr(2);
+    const auto slash = rest.find('/');
+    QUrl url;
+    url.setScheme(QStringLiteral("smb"));
+    url.setHost(ToQString(rest.substr(0, slash)));
+    url.setPath(slash == std::string::npos ? QStringLiteral("/") : ToQString(rest.substr(slash)));
+    if (!share.user.empty()) {
+        url.setUserName(ToQString(share.user));
+    }
+    const auto run = [&](const QStringList& arguments, QByteArray* output) {
+        QProcess process;
+        process.start(gio, arguments);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(kGioTimeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        if (output != nullptr) {
+            *output = process.readAllStandardOutput();
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    const QString uri = url.toString();
+    // An already mounted share makes "mount" fail; "info" tells whether it is there.
+    run({QStringLiteral("mount"), uri}, nullptr);
+    QByteArray info;
+    if (!run({QStringLiteral("info"), uri}, &info)) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : info.split('\n')) {
+        const QByteArray key = "local path: ";
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
-    : QTreeWidget(parent), dialogs_(dialogs) {
+    : QTreeWidget(parent),
+      dialogs_(dialogs),
+      driveSource_(platform::ReadMounts),
+      shareConnector_(ConnectWithGio) {
     setObjectName(QStringLiteral("TreeView"));
     setHeaderHidden(true);
     setColumnCount(1);
@@ -75,6 +163,27 @@ FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
 
 void FolderTree::SetPlaces(const TreePlaces& places) {
     places_ = places;
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+        if (!IsDriveOrShare(*it)) {
+            SetFolderIcon(*it);
+        }
+    }
+}
+
+void FolderTree::SetProgramFolder(const std::string& folder) {
+    programFolder_ = folder;
+}
+
+void FolderTree::SetSearchDrives(int searchDrives) {
+    searchDrives_ = searchDrives;
+}
+
+void FolderTree::SetDriveSource(DriveSource source) {
+    driveSource_ = std::move(source);
+}
+
+void FolderTree::SetShareConnector(ShareConnector connector) {
+    shareConnector_ = std::move(connector);
 }
 
 Tree& FolderTree::RecordOf(const QTreeWidgetItem* node) {
@@ -91,14 +200,16 @@ QTreeWidgetItem* FolderTree::NewNode(QTreeWidgetItem* parent, const QString& tex
     auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     node->setText(0, text);
     node->setData(0, kRecordRole, static_cast<qulonglong>(records_.size() - 1));
-    SetFolderIcon(node);
     return node;
+}
+
+bool FolderTree::IsDriveOrShare(const QTreeWidgetItem* node) const {
+    return node->parent() != nullptr && (node->parent() == drives_ || node->parent() == networks_);
 }
 
 void FolderTree::SetFolderIcon(QTreeWidgetItem* node) {
     const Tree& record = RecordOf(node);
     const std::size_t index = node->data(0, kRecordRole).toULongLong();
-    QStyle* style = QApplication::style();
     QStyle::StandardPixmap icon = QStyle::SP_DirIcon;
     if (index == 0) {
         icon = QStyle::SP_DesktopIcon;
@@ -108,38 +219,96 @@ void FolderTree::SetFolderIcon(QTreeWidgetItem* node) {
         icon = QStyle::SP_DriveNetIcon;
     } else if (index == 3) {
         icon = QStyle::SP_ComputerIcon;
-    } else if (node->parent() == drives_) {
-        icon = QStyle::SP_DriveHDIcon;
-    } else if (!places_.startPath.empty() && record.path == places_.startPath) {
+    } else if ((!places_.startPath.empty() && record.path == places_.startPath) ||
+               node->text(0).compare(QLatin1String(kProgramFolderName), Qt::CaseInsensitive) == 0) {
         icon = QStyle::SP_DirLinkIcon;
     }
-    node->setIcon(0, style->standardIcon(icon));
+    node->setIcon(0, QApplication::style()->standardIcon(icon));
+}
+
+bool FolderTree::IsShown(platform::DriveType type) const {
+    using platform::DriveType;
+    switch (searchDrives_) {
+        case 0:
+            return true;
+        case 1:
+            return type != DriveType::Remote;
+        case 2:
+            return type != DriveType::Removable && type != DriveType::CdRom;
+        case 3:
+            return type == DriveType::Fixed;
+        default:
+            return false;
+    }
 }
 
 void FolderTree::BuildTree() {
     clear();
     records_.clear();
+    shares_.clear();
     drives_ = nullptr;
     documents_ = nullptr;
+    networks_ = nullptr;
     const std::string& desktop = places_.desktop;
     auto* root = NewNode(nullptr, ToQString(LastComponent(desktop)), desktop, true, false);
     documents_ =
         NewNode(root, ToQString(LastComponent(places_.documents)), places_.documents, true, false);
-    NewNode(root, Tr(kNetworks), kGroupPath, true, false);
+    networks_ = NewNode(root, Tr(kNetworks), kGroupPath, true, false);
     drives_ = NewNode(root, Tr(kDrives), kGroupPath, true, false);
+    for (QTreeWidgetItem* node : {root, documents_, networks_, drives_}) {
+        SetFolderIcon(node);
+    }
+    if (!programFolder_.empty()) {
+        for (const listing::Share& share :
+             listing::ReadShareList(platform::JoinPath(programFolder_, kShareList))) {
+            AddShareNode(share);
+        }
+    }
     root->setExpanded(true);
 
-    // The desktop's own subfolders follow the three special children, read one level ahead.
+    // The desktop's own subfolders follow the three special children, read one level ahead, as
+    // are the shares.
     const int special = root->childCount();
     ListSubfolders(root);
     for (int i = special; i < root->childCount(); ++i) {
         ListSubfolders(root->child(i));
     }
+    for (const ShareNode& share : shares_) {
+        ListSubfolders(share.node);
+    }
     ListSubfolders(documents_);
-    auto* rootDrive = NewNode(drives_, Tr(kRootDriveLabel), "/", true, false);
-    SetFolderIcon(rootDrive);
-    ListSubfolders(rootDrive);
+
+    mounts_ = driveSource_ ? driveSource_() : std::vector<platform::Drive>{};
+    for (const platform::Drive& drive : mounts_) {
+        if (IsShown(drive.type)) {
+            QTreeWidgetItem* node = AddDriveNode(drive);
+            // A dead server would hang the build; its folders are read when it is expanded.
+            if (drive.type != platform::DriveType::Remote) {
+                ListSubfolders(node);
+            }
+        }
+    }
     drives_->setExpanded(true);
+}
+
+QTreeWidgetItem* FolderTree::AddDriveNode(const platform::Drive& drive) {
+    auto* node = NewNode(drives_, ToQString("(" + drive.root + ") " + drive.label), drive.root,
+                         false, false);
+    node->setIcon(0, QApplication::style()->standardIcon(DriveIcon(drive.type)));
+    return node;
+}
+
+QTreeWidgetItem* FolderTree::AddShareNode(const listing::Share& share) {
+    const std::optional<std::string> local =
+        shareConnector_ ? shareConnector_(share) : std::nullopt;
+    if (!local) {
+        dialogs_->Show(Tr(kShareError) + ToQString(share.path), MessageIcon::Warning);
+        return nullptr;
+    }
+    auto* node = NewNode(networks_, ToQString(share.path), *local, false, false);
+    node->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
+    shares_.push_back({share.path, node});
+    return node;
 }
 
 void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
@@ -150,7 +319,8 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
     }
     for (const auto& entry : *entries) {
         if (entry.isFolder) {
-            NewNode(node, ToQString(entry.name), platform::JoinPath(path, entry.name), false, true);
+            SetFolderIcon(NewNode(node, ToQString(entry.name), platform::JoinPath(path, entry.name),
+                                  false, true));
         }
     }
     RecordOf(node).listed = true;
@@ -180,33 +350,84 @@ void FolderTree::Expanding(QTreeWidgetItem* node) {
     }
 }
 
-QTreeWidgetItem* FolderTree::StartingNode(const std::string& folder, std::string& rest) {
-    if (topLevelItemCount() == 0) {
-        return nullptr;
+QTreeWidgetItem* FolderTree::ShareStart(const std::string& folder, std::string& rest) {
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::size_t server = path.find('/', 2);
+    const std::size_t shareEnd =
+        server == std::string::npos ? path.size() : path.find('/', server + 1);
+    const std::string share = path.substr(0, std::min(shareEnd, path.size()));
+    rest = shareEnd == std::string::npos ? std::string() : path.substr(shareEnd + 1);
+    for (const ShareNode& known : shares_) {
+        if (known.share == share) {
+            return known.node;
+        }
     }
+    QTreeWidgetItem* node = AddShareNode({share, {}, {}});
+    if (node != nullptr) {
+        ListSubfolders(node);
+    }
+    return node;
+}
+
+QTreeWidgetItem* FolderTree::StartingNode(const std::string& folder, std::string& rest) {
     if (IsInside(folder, places_.desktop, rest)) {
         return topLevelItem(0);
     }
-    if (documents_ != nullptr && IsInside(folder, places_.documents, rest)) {
+    if (IsInside(folder, places_.documents, rest)) {
         return documents_;
     }
-    if (drives_ != nullptr && drives_->childCount() > 0 && IsInside(folder, "/", rest)) {
-        return drives_->child(0);
+    for (const ShareNode& share : shares_) {
+        if (IsInside(folder, RecordOf(share.node).path, rest)) {
+            return share.node;
+        }
     }
-    return nullptr;
+    const platform::Drive* drive = platform::DriveOf(mounts_, folder);
+    if (drive == nullptr) {
+        dialogs_->Show(Tr(kCannotOpenDrive) + ToQString(folder), MessageIcon::Warning);
+        return nullptr;
+    }
+    IsInside(folder, drive->root, rest);
+    for (int i = 0; i < drives_->childCount(); ++i) {
+        if (RecordOf(drives_->child(i)).path == drive->root) {
+            return drives_->child(i);
+        }
+    }
+    QTreeWidgetItem* node = AddDriveNode(*drive);
+    ListSubfolders(node);
+    return node;
 }
 
 bool FolderTree::OpenFolder(const std::string& requested) {
-    if (requested.empty() || !platform::CanEnterFolder(requested)) {
-        dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+    if (topLevelItemCount() == 0) {
         return false;
     }
-    const std::string folder = WithoutTrailingSlash(requested);
     std::string rest;
-    QTreeWidgetItem* node = StartingNode(folder, rest);
-    if (node == nullptr) {
-        return false;
+    QTreeWidgetItem* node = nullptr;
+    if (IsSharePath(requested)) {
+        node = ShareStart(WithoutTrailingSlash(requested), rest);
+        if (node == nullptr) {
+            return false;
+        }
+        if (!platform::CanEnterFolder(platform::JoinPath(RecordOf(node).path, rest))) {
+            dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+            return false;
+        }
+    } else {
+        if (requested.empty() || !platform::CanEnterFolder(requested)) {
+            dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+            return false;
+        }
+        node = StartingNode(WithoutTrailingSlash(requested), rest);
+        if (node == nullptr) {
+            return false;
+        }
     }
+    SelectAlong(node, rest);
+    return true;
+}
+
+void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
     std::size_t from = 0;
     while (from < rest.size()) {
         std::size_t to = rest.find('/', from);
@@ -239,7 +460,6 @@ bool FolderTree::OpenFolder(const std::string& requested) {
     // Show the selected folder's name from its icon on, not the empty indentation before it.
     const QRect shown = visualItemRect(node);
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shown.left() - indentation());
-    return true;
 }
 
 std::string FolderTree::SelectedPath() const {
@@ -252,11 +472,22 @@ void FolderTree::RenameFolderNode(const std::string& oldName, const std::string&
     QTreeWidgetItem* selected = currentItem();
     const std::string parentPath = parent == "0" ? SelectedPath() : parent;
     const std::string oldPath = platform::JoinPath(parentPath, oldName);
-    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+    // The same folder can be shown twice (under the desktop and under its drive): the node
+    // meant is the one below the parent's node.
+    QTreeWidgetItemIterator it(this);
+    if (parent == "0") {
+        it = QTreeWidgetItemIterator(selected);
+    } else {
+        while (*it != nullptr && RecordOf(*it).path != parent) {
+            ++it;
+        }
+    }
+    for (; *it != nullptr; ++it) {
         Tree& record = RecordOf(*it);
         if (record.path == oldPath) {
             record.path = platform::JoinPath(parentPath, newName);
             (*it)->setText(0, ToQString(newName));
+            SetFolderIcon(*it);
             break;
         }
     }
@@ -269,6 +500,46 @@ void FolderTree::ExpandSelected() {
     if (QTreeWidgetItem* node = currentItem()) {
         node->setExpanded(true);
     }
+}
+
+std::optional<std::string> FolderTree::DeleteSelectedFolder() {
+    const QTreeWidgetItem* node = currentItem();
+    if (node == nullptr || !RecordOf(node).renamable) {
+        return std::nullopt;
+    }
+    const std::string path = RecordOf(node).path;
+    if (!dialogs_->Ask(QStringLiteral("\"") + ToQString(path) + Tr(kDeleteQuestion),
+                       Tr(kDeleteCaption), true)) {
+        return std::nullopt;
+    }
+    // The tree is rebuilt whatever happened: a folder that could not go is simply still there.
+    platform::MoveToTrash(path);
+    return ParentOf(path);
+}
+
+void FolderTree::ShowSelectedInFileManager() const {
+    const std::string path = SelectedPath();
+    if (path.empty() || path == kGroupPath) {
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(ToQString(path));
+#ifdef VELMOR_HAVE_DBUS
+    constexpr int kFileManagerTimeoutMs = 3000;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    if (bus.isConnected() && bus.interface() != nullptr &&
+        bus.interface()->isServiceRegistered(service).value()) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                           service, QStringLiteral("ShowFolders"));
+        call << QStringList{url.toString()} << QString();
+        if (bus.call(call, QDBus::Block, kFileManagerTimeoutMs).type() ==
+            QDBusMessage::ReplyMessage) {
+            return;
+        }
+    }
+#endif
+    QDesktopServices::openUrl(url);
 }
 
 }  // namespace velmor::app

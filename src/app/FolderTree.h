@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The folder tree: the desktop as root, the documents folder, "Networks" and "Drives" below it,
-// and the subfolders of each node read one level ahead of what is expanded.
+#include "listing/ShareList.h"
+#include "platform/Mounts.h"
+
+// The folder tree: the desktop as root, the documents folder, "Networks" (the shares of
+// _netdrive.txt) and "Drives" (the mounted drives) below it, and the subfolders of each node
+// read one level ahead of what is expanded.
 
 namespace velmor::app {
 
@@ -14,7 +20,7 @@ class UserDialogs;
 /// The record of one node: its folder, whether its subfolders have been read, and whether it
 /// may be renamed in place. The nodes hold the index of their record.
 struct Tree {
-    std::string path;  ///< "NULL" for the two group nodes
+    std::string path;  ///< "NULL" for the two group nodes; a share's local (GVfs) folder
     bool listed = false;
     bool renamable = true;
 };
@@ -29,23 +35,49 @@ struct TreePlaces {
 class FolderTree : public QTreeWidget {  // objectName "TreeView"
     Q_OBJECT
   public:
+    /// Connects a share and gives the local folder it can be read through; nothing when it
+    /// cannot be connected.
+    using ShareConnector = std::function<std::optional<std::string>(const listing::Share&)>;
+    using DriveSource = std::function<std::vector<platform::Drive>()>;
+
     FolderTree(UserDialogs* dialogs, QWidget* parent = nullptr);
 
+    /// Also gives the existing nodes their icons again (the start folder's icon moves).
     void SetPlaces(const TreePlaces& places);
-    /// Clears and rebuilds every node: root, documents, "Networks", "Drives" with the root file
-    /// system, the desktop's subfolders; one level read ahead.
+    /// The folder holding _netdrive.txt; read by the next BuildTree.
+    void SetProgramFolder(const std::string& folder);
+    /// Which drives "Drives" shows: 0 all, 1 all but remote, 2 all but removable and CD-ROM,
+    /// 3 fixed only (the default), any other none. Taken by the next BuildTree.
+    void SetSearchDrives(int searchDrives);
+    /// Replace where drives come from (default: the system's mount table) and how shares are
+    /// connected (default: GVfs through the gio program).
+    void SetDriveSource(DriveSource source);
+    void SetShareConnector(ShareConnector connector);
+
+    /// Clears and rebuilds every node: root, documents, "Networks" with the listed shares,
+    /// "Drives" with the shown drives, the desktop's subfolders; one level read ahead.
     void BuildTree();
     /// Makes the node of folder the selected node (the deepest existing node on its way), which
-    /// announces FolderChanging unless it already was the selected node. A folder that does not
-    /// exist gives the message "展開出来ないディレクトリ " + path and false.
+    /// announces FolderChanging unless it already was the selected node. Paths starting with
+    /// "//" or two backslashes name a share ("//server/share/..."), connected on demand; a drive
+    /// not shown yet gets its node. A folder that does not exist gives the message
+    /// "展開出来ないディレクトリ " + path and false; a share that cannot be connected
+    /// "Network Connection Error\n\n" + share and false.
     bool OpenFolder(const std::string& folder);
     /// The path of the selected node; empty when none.
     std::string SelectedPath() const;
-    /// A folder was renamed on disk: the node under parent ("0": the selected node) named
-    /// oldName is now newName, and the selected node's children are sorted again.
+    /// A folder was renamed on disk: the node named oldName under parent ("0": the selected
+    /// node) is now newName, and the selected node's children are sorted again.
     void RenameFolderNode(const std::string& oldName, const std::string& newName,
                           const std::string& parent);
     void ExpandSelected();
+    /// Asks whether the selected folder goes to the trash and moves it there. Returns the
+    /// folder to open afterwards (the deleted one's parent) once the user agreed, whatever the
+    /// move's outcome; nothing for a refused question and for nodes that are no plain folder
+    /// (root, documents, groups, drives, shares).
+    std::optional<std::string> DeleteSelectedFolder();
+    /// Shows the selected folder in the desktop's file manager; nothing for a group node.
+    void ShowSelectedInFileManager() const;
     const std::vector<Tree>& Records() const { return records_; }
 
   signals:
@@ -53,6 +85,11 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void FolderChanging(const QString& path);
 
   private:
+    struct ShareNode {
+        std::string share;  ///< "//server/share"
+        QTreeWidgetItem* node;
+    };
+
     QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const QString& text, std::string path,
                              bool listed, bool renamable);
     void ListSubfolders(QTreeWidgetItem* node);
@@ -61,11 +98,24 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     Tree& RecordOf(const QTreeWidgetItem* node);
     const Tree& RecordOf(const QTreeWidgetItem* node) const;
     void SetFolderIcon(QTreeWidgetItem* node);
+    bool IsDriveOrShare(const QTreeWidgetItem* node) const;
+    bool IsShown(platform::DriveType type) const;
+    QTreeWidgetItem* AddDriveNode(const platform::Drive& drive);
+    QTreeWidgetItem* AddShareNode(const listing::Share& share);
+    QTreeWidgetItem* ShareStart(const std::string& folder, std::string& rest);
     QTreeWidgetItem* StartingNode(const std::string& folder, std::string& rest);
+    void SelectAlong(QTreeWidgetItem* node, const std::string& rest);
 
     UserDialogs* dialogs_;
     TreePlaces places_;
+    std::string programFolder_;
+    int searchDrives_ = 3;
+    DriveSource driveSource_;
+    ShareConnector shareConnector_;
     std::vector<Tree> records_;
+    std::vector<platform::Drive> mounts_;
+    std::vector<ShareNode> shares_;
+    QTreeWidgetItem* networks_ = nullptr;
     QTreeWidgetItem* drives_ = nullptr;
     QTreeWidgetItem* documents_ = nullptr;
 };
