@@ -311,15 +311,25 @@ void FileListView::mouseMoveEvent(QMouseEvent* event) {
     QTableView::mouseMoveEvent(event);
 }
 
-void FileListView::mouseReleaseEvent(QMouseEvent* event) {
-    if (pressOnSelected_) {
-        // No drag came of it: the click selects that row as a plain click would.
-        pressOnSelected_ = false;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(pressPos_),
-                          viewport()->mapToGlobal(QPointF(pressPos_)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QTableView::mousePressEvent(&press);
+void FileListView::ReplayDeferredPress() {
+    if (!pressOnSelected_) {
+        return;
     }
+    // No drag came of it: the click selects that row as a plain click would.
+    pressOnSelected_ = false;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pressPos_),
+                      viewport()->mapToGlobal(QPointF(pressPos_)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QTableView::mousePressEvent(&press);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    ReplayDeferredPress();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    ReplayDeferredPress();
     QTableView::mouseReleaseEvent(event);
     emit MouseReleased(event->button());
 }
@@ -330,6 +340,29 @@ void FileListView::StartRowDrag() {
     mime->setData(RowDragMimeType(), QByteArray());
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction, Qt::MoveAction);
+    RowDragEnded();
+}
+
+void FileListView::RowDragMoved(const QPoint& pos) {
+    dragInside_ = true;
+    dragPos_ = pos;
+    const int height = viewport()->height();
+    if ((pos.y() < kStartTopBand || pos.y() > height - kStartBottomBand) &&
+        !scrollTimer_.isActive()) {
+        scrollTimer_.start();
+    }
+}
+
+void FileListView::RowDragLeft() {
+    dragInside_ = false;
+}
+
+void FileListView::RowsDroppedAt(const QPoint& pos) {
+    RowDragEnded();
+    emit RowsDropped(DropAnchorAt(pos));
+}
+
+void FileListView::RowDragEnded() {
     // However the drag ended, in the list or far outside it, it leaves no scrolling behind.
     scrollTimer_.stop();
     dragInside_ = false;
@@ -344,8 +377,7 @@ void FileListView::dragEnterEvent(QDragEnterEvent* event) {
     if (IsRowDrag(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        dragInside_ = true;
-        dragPos_ = event->position().toPoint();
+        RowDragMoved(event->position().toPoint());
         return;
     }
     if (IsOutsideFileDrag(event, this)) {
@@ -359,13 +391,7 @@ void FileListView::dragMoveEvent(QDragMoveEvent* event) {
     if (IsRowDrag(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        dragInside_ = true;
-        dragPos_ = event->position().toPoint();
-        const int height = viewport()->height();
-        if ((dragPos_.y() < kStartTopBand || dragPos_.y() > height - kStartBottomBand) &&
-            !scrollTimer_.isActive()) {
-            scrollTimer_.start();
-        }
+        RowDragMoved(event->position().toPoint());
         return;
     }
     if (IsOutsideFileDrag(event, this)) {
@@ -376,7 +402,7 @@ void FileListView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void FileListView::dragLeaveEvent(QDragLeaveEvent* event) {
-    dragInside_ = false;
+    RowDragLeft();
     QTableView::dragLeaveEvent(event);
 }
 
@@ -384,9 +410,7 @@ void FileListView::dropEvent(QDropEvent* event) {
     if (IsRowDrag(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        scrollTimer_.stop();
-        dragInside_ = false;
-        emit RowsDropped(DropAnchorAt(event->position().toPoint()));
+        RowsDroppedAt(event->position().toPoint());
         return;
     }
     if (IsOutsideFileDrag(event, this)) {

@@ -58,6 +58,17 @@ class FileListView : public QTableView {
     int DropAnchorAt(const QPoint& pos) const;
     bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
 
+    // What the drag events do for a drag of rows from the list itself (pos in viewport
+    // coordinates).
+    /// The pointer is over the list at pos: the scroll timer starts near the top or bottom edge.
+    void RowDragMoved(const QPoint& pos);
+    /// The pointer left the list: the timer's ticks scroll no more until it comes back.
+    void RowDragLeft();
+    /// The rows were dropped at pos: the timer stops and RowsDropped reports the anchor.
+    void RowsDroppedAt(const QPoint& pos);
+    /// The drag ended, dropped or not: the timer stops.
+    void RowDragEnded();
+
   signals:
     /// Rows became selected or unselected by the user or by a programmatic change of the
     /// selection model; emitted after the flags were updated and the new-name cells of the rows
@@ -89,6 +100,7 @@ class FileListView : public QTableView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -99,6 +111,7 @@ class FileListView : public QTableView {
     void MirrorCurrent(const QModelIndex& current);
     bool IsRowDrag(const QDropEvent* event) const;
     void StartRowDrag();
+    void ReplayDeferredPress();
     void ScrollTimerTimer();
 
     FileListModel* model_;

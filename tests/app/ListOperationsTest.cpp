@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -214,11 +216,64 @@ TEST_F(ListOperationsTest, DropPlacesTheSelectionByTheRowUnderThePointer) {
         const QPoint pos = c.pointerRow >= 0
                                ? view_->visualRect(model_->index(c.pointerRow, 0)).center()
                                : QPoint(10, view_->viewport()->height() - 2);
-        emit view_->RowsDropped(view_->DropAnchorAt(pos));
+        view_->RowsDroppedAt(pos);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(passes_, before + 1);
         EXPECT_FALSE(view_->ScrollTimerActive());
     }
+}
+
+TEST_F(ListOperationsTest, DragNearTheEdgesScrollsUntilTheDragEnds) {
+    rows_.clear();
+    for (int i = 0; i < 200; ++i) {
+        rows_.push_back(Row("row" + std::to_string(i) + ".txt"));
+    }
+    Select({0});
+    QScrollBar* bar = view_->verticalScrollBar();
+    bar->setValue(300);
+    const int bottom = view_->viewport()->height();
+
+    view_->RowDragMoved(QPoint(10, 100));  // away from both edges
+    EXPECT_FALSE(view_->ScrollTimerActive());
+    view_->RowDragMoved(QPoint(10, 20));
+    ASSERT_TRUE(view_->ScrollTimerActive());
+    QTRY_COMPARE(bar->value(), 280);
+
+    // Outside the list the running timer scrolls no more.
+    view_->RowDragLeft();
+    const int left = bar->value();
+    QTimer threeTicks;
+    threeTicks.setSingleShot(true);
+    QSignalSpy waited(&threeTicks, &QTimer::timeout);
+    threeTicks.start(160);
+    EXPECT_TRUE(waited.wait(2000));
+    EXPECT_TRUE(view_->ScrollTimerActive());
+    EXPECT_EQ(bar->value(), left);
+
+    // Back near the bottom: the band where it scrolls is wider than where it starts.
+    view_->RowDragMoved(QPoint(10, bottom - 35));
+    QTRY_VERIFY(bar->value() > left);
+
+    // A drag that ends outside the list leaves no scrolling behind.
+    view_->RowDragLeft();
+    view_->RowDragEnded();
+    EXPECT_FALSE(view_->ScrollTimerActive());
+}
+
+TEST_F(ListOperationsTest, ClickOnASelectedRowSelectsItAloneUnlessItStartsADrag) {
+    Select({1, 3});
+    QSignalSpy doubleClicks(view_.get(), &QAbstractItemView::doubleClicked);
+    const QPoint dir = view_->visualRect(model_->index(3, 0)).center();
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, dir);
+    EXPECT_EQ(Shown(), "a.txt b.txt c.txt dir* e.txt");
+
+    // A double-click on one of several selected rows: QTest sends the second press and the
+    // double-click after the first click.
+    Select({1, 3});
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, dir);
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, dir);
+    EXPECT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(Shown(), "a.txt b.txt c.txt dir* e.txt");
 }
 
 TEST_F(ListOperationsTest, DoubleClickOpensFolderRowsBelowTheirRelativePath) {
