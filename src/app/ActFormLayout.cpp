@@ -207,7 +207,9 @@ void ActForm::BuildMenus() {
         connect(explore, &QAction::triggered, this, [this] { tree_->ShowSelectedInFileManager(); });
         treeMenu_->addAction(explore);
     }
-    treeMenu_->addAction(NewAction("P_RenameFolder", texts::kRenameFolder, false));
+    QAction* renameFolder = NewAction("P_RenameFolder", texts::kRenameFolder);
+    connect(renameFolder, &QAction::triggered, this, [this] { tree_->StartRenameFolder(); });
+    treeMenu_->addAction(renameFolder);
     QAction* deleteFolder = NewAction("P_DelFolder", texts::kDeleteFolder);
     connect(deleteFolder, &QAction::triggered, this, [this] {
         if (const std::optional<std::string> parent = tree_->DeleteSelectedFolder()) {

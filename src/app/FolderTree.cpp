@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -152,7 +153,10 @@ FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Labels are edited only on request (F2, the pop-up), never by a click.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QTreeWidget::itemExpanded, this, &FolderTree::Expanding);
+    connect(this, &QTreeWidget::itemChanged, this, &FolderTree::EditFinished);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                 if (current != nullptr) {
@@ -246,6 +250,7 @@ void FolderTree::BuildTree() {
     clear();
     records_.clear();
     shares_.clear();
+    editing_ = nullptr;
     drives_ = nullptr;
     documents_ = nullptr;
     networks_ = nullptr;
@@ -281,11 +286,7 @@ void FolderTree::BuildTree() {
     mounts_ = driveSource_ ? driveSource_() : std::vector<platform::Drive>{};
     for (const platform::Drive& drive : mounts_) {
         if (IsShown(drive.type)) {
-            QTreeWidgetItem* node = AddDriveNode(drive);
-            // A dead server would hang the build; its folders are read when it is expanded.
-            if (drive.type != platform::DriveType::Remote) {
-                ListSubfolders(node);
-            }
+            ListSubfolders(AddDriveNode(drive));
         }
     }
     drives_->setExpanded(true);
@@ -499,6 +500,48 @@ void FolderTree::RenameFolderNode(const std::string& oldName, const std::string&
 void FolderTree::ExpandSelected() {
     if (QTreeWidgetItem* node = currentItem()) {
         node->setExpanded(true);
+    }
+}
+
+bool FolderTree::StartRenameFolder() {
+    QTreeWidgetItem* node = currentItem();
+    if (node == nullptr || !RecordOf(node).renamable) {
+        return false;
+    }
+    {
+        const QSignalBlocker quiet(this);
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+    }
+    editing_ = node;
+    editItem(node, 0);
+    return true;
+}
+
+void FolderTree::EditFinished(QTreeWidgetItem* node, int) {
+    if (node != editing_) {
+        return;
+    }
+    editing_ = nullptr;
+    const QString edited = node->text(0);
+    const std::string path = RecordOf(node).path;
+    const QSignalBlocker quiet(this);
+    node->setFlags(node->flags() & ~Qt::ItemIsEditable);
+    // The label shows the name on disk until the rename has been done and reported back.
+    node->setText(0, ToQString(LastComponent(path)));
+    if (!edited.isEmpty() && edited != node->text(0)) {
+        QMetaObject::invokeMethod(
+            this, [this, path, edited] { emit FolderRenameRequested(ToQString(path), edited); },
+            Qt::QueuedConnection);
+    }
+}
+
+void FolderTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        StartRenameFolder();
+    } else if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        emit RefreshRequested();
+    } else {
+        QTreeWidget::keyPressEvent(event);
     }
 }
 

@@ -76,6 +76,10 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     /// move's outcome; nothing for a refused question and for nodes that are no plain folder
     /// (root, documents, groups, drives, shares).
     std::optional<std::string> DeleteSelectedFolder();
+    /// Opens the label editor of the selected node when it is a plain folder; false otherwise.
+    /// An accepted edit puts the old label back and announces FolderRenameRequested; the
+    /// window renames on disk and reports the new name through RenameFolderNode.
+    bool StartRenameFolder();
     /// Shows the selected folder in the desktop's file manager; nothing for a group node.
     void ShowSelectedInFileManager() const;
     const std::vector<Tree>& Records() const { return records_; }
@@ -83,6 +87,13 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
   signals:
     /// TreeViewChanging: a node became the selected one; the window lists its folder.
     void FolderChanging(const QString& path);
+    /// The user edited the label of folder's node to newName (F2 or StartRenameFolder).
+    void FolderRenameRequested(const QString& folder, const QString& newName);
+    /// F5 on the tree: the window rebuilds the tree and reopens its folder.
+    void RefreshRequested();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     struct ShareNode {
@@ -95,6 +106,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void ListSubfolders(QTreeWidgetItem* node);
     void SortChildren(QTreeWidgetItem* node);
     void Expanding(QTreeWidgetItem* node);
+    void EditFinished(QTreeWidgetItem* node, int column);
     Tree& RecordOf(const QTreeWidgetItem* node);
     const Tree& RecordOf(const QTreeWidgetItem* node) const;
     void SetFolderIcon(QTreeWidgetItem* node);
@@ -118,6 +130,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     QTreeWidgetItem* networks_ = nullptr;
     QTreeWidgetItem* drives_ = nullptr;
     QTreeWidgetItem* documents_ = nullptr;
+    QTreeWidgetItem* editing_ = nullptr;  ///< the node whose label editor is open
 };
 
 }  // namespace velmor::app

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +143,58 @@ TEST_F(FolderTreeTest, ChildrenInNaturalOrderAndRenamedNodeSortedAgain) {
                                      QStringLiteral("zz")}));
     EXPECT_NE(NodeOf(Path("Desktop/x/zz")), nullptr);
     EXPECT_EQ(NodeOf(Path("Desktop/x/b")), nullptr);
+}
+
+TEST_F(FolderTreeTest, LabelEditAsksForTheRenameAndKeysOfTheTree) {
+    folder_.MakeFolder("Desktop/x/old");
+    tree_.BuildTree();
+    tree_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree_));
+    QSignalSpy renaming(&tree_, &FolderTree::FolderRenameRequested);
+    QSignalSpy refreshing(&tree_, &FolderTree::RefreshRequested);
+
+    ASSERT_TRUE(tree_.OpenFolder("/"));
+    QTest::keyClick(&tree_, Qt::Key_F2);
+    // Drives keep their names.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/x/old")));
+    QTest::keyClick(&tree_, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("新しい"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(renaming.count() == 1 || renaming.wait(2000));
+    EXPECT_EQ(renaming[0][0].toString(), ToQString(Path("Desktop/x/old")));
+    EXPECT_EQ(renaming[0][1].toString(), QStringLiteral("新しい"));
+    // Until the rename is reported back, the label is the name on disk.
+    EXPECT_EQ(tree_.currentItem()->text(0), QStringLiteral("old"));
+
+    QTest::keyClick(&tree_, Qt::Key_F5);
+    EXPECT_EQ(refreshing.count(), 1);
+}
+
+TEST_F(FolderTreeTest, StartFolderAndZephShowTheProgramFolderIcon) {
+    for (const char* name : {"plain", "start", "ZEPH"}) {
+        folder_.MakeFolder(std::string("Desktop/") + name);
+    }
+    const auto looksLike = [](const QTreeWidgetItem* node, QStyle::StandardPixmap icon) {
+        return node->icon(0).pixmap(16).toImage() ==
+               QApplication::style()->standardIcon(icon).pixmap(16).toImage();
+    };
+    // The two pictures must differ for this test to tell anything.
+    ASSERT_NE(QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(16).toImage(),
+              QApplication::style()->standardIcon(QStyle::SP_DirLinkIcon).pixmap(16).toImage());
+    tree_.SetPlaces({desktop_, documents_, Path("Desktop/start")});
+    tree_.BuildTree();
+    EXPECT_TRUE(looksLike(NodeOf(Path("Desktop/start")), QStyle::SP_DirLinkIcon));
+    EXPECT_TRUE(looksLike(NodeOf(Path("Desktop/ZEPH")), QStyle::SP_DirLinkIcon));
+    EXPECT_TRUE(looksLike(NodeOf(Path("Desktop/plain")), QStyle::SP_DirIcon));
+
+    tree_.SetPlaces({desktop_, documents_, Path("Desktop/plain")});
+    EXPECT_TRUE(looksLike(NodeOf(Path("Desktop/start")), QStyle::SP_DirIcon));
+    EXPECT_TRUE(looksLike(NodeOf(Path("Desktop/plain")), QStyle::SP_DirLinkIcon));
+    EXPECT_TRUE(looksLike(Group("Drives")->child(0), QStyle::SP_DriveHDIcon));
 }
 
 TEST_F(FolderTreeTest, DrivesShownBySearchDrivesAndAddedOnDemand) {
