@@ -17,10 +17,11 @@ class FileListModel;
 class FileListView;
 class UserDialogs;
 
-/// What the list operations need from the window.
+/// What the list operations need from the window. pathBoxText is required; an empty other hook
+/// is skipped (currentFolder falls back to the path box).
 struct ListOperationsHooks {
     std::function<void()> refreshList;                   ///< RefreshList
-    std::function<bool(const std::string&)> openFolder;  ///< OpenFolder; false: no such folder
+    std::function<bool(const std::string&)> openFolder;  ///< OpenFolder of a folder that exists
     std::function<void()> runNewNamePass;                ///< UpdateNewNames, at once
     std::function<void(bool, bool)> selectionChanged;    ///< the list's selection handling
     std::function<void()> idleNamesAndPreview;           ///< IdleAction := IdleNamesAndPreview

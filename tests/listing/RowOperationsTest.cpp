@@ -10,16 +10,16 @@ namespace velmor::listing {
 namespace {
 
 // Rows written as "a b* c": a name per row, "*" marks a selected one.
-std::vector<FileEntry> Rows(const std::string& spec) {
+std::vector<FileEntry> Rows(const std::string& layout) {
     std::vector<FileEntry> rows;
     std::size_t start = 0;
-    while (start < spec.size()) {
-        std::size_t end = spec.find(' ', start);
+    while (start < layout.size()) {
+        std::size_t end = layout.find(' ', start);
         if (end == std::string::npos) {
-            end = spec.size();
+            end = layout.size();
         }
         FileEntry row;
-        row.name = spec.substr(start, end - start);
+        row.name = layout.substr(start, end - start);
         if (!row.name.empty() && row.name.back() == '*') {
             row.name.pop_back();
             row.selected = true;
@@ -32,16 +32,16 @@ std::vector<FileEntry> Rows(const std::string& spec) {
     return rows;
 }
 
-std::string Spec(const std::vector<FileEntry>& rows) {
-    std::string spec;
+std::string Layout(const std::vector<FileEntry>& rows) {
+    std::string layout;
     for (const FileEntry& row : rows) {
-        if (!spec.empty()) {
-            spec += ' ';
+        if (!layout.empty()) {
+            layout += ' ';
         }
         EXPECT_EQ(row.newName, "new-" + row.name);
-        spec += row.name + (row.selected ? "*" : "");
+        layout += row.name + (row.selected ? "*" : "");
     }
-    return spec;
+    return layout;
 }
 
 enum class Move { Up, Down, Top, Bottom };
@@ -85,7 +85,7 @@ TEST(RowOperationsTest, MovesKeepTheSelectedRowsTogetherInTheirOrder) {
                 MoveSelectionToBottom(rows);
                 break;
         }
-        EXPECT_EQ(Spec(rows), c.after);
+        EXPECT_EQ(Layout(rows), c.after);
         EXPECT_EQ(changed, c.changed);
     }
 }
@@ -111,7 +111,7 @@ TEST(RowOperationsTest, DropPutsTheSelectionAboveTheAnchor) {
         std::vector<FileEntry> rows = Rows(c.before);
         EXPECT_EQ(DropAnchor(rows, c.underPointer), c.anchor);
         DropSelectedRows(rows, c.anchor);
-        EXPECT_EQ(Spec(rows), c.after);
+        EXPECT_EQ(Layout(rows), c.after);
     }
 }
 
