@@ -1,6 +1,7 @@
 #include "platform/Trash.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -99,6 +100,40 @@ TEST_F(TrashTest, SameNameTwiceGetsAUniqueName) {
 TEST_F(TrashTest, MissingEntryGivesItsErrorAndLeavesNoInfo) {
     EXPECT_EQ(MoveToTrash(folder_.Path() + "/nothing-here"), ENOENT);
     EXPECT_FALSE(fs::exists(trash_ + "/info/nothing-here.trashinfo"));
+}
+
+TEST_F(TrashTest, EntryOnAnotherDeviceGoesToTheTrashOfItsMount) {
+    // /dev/shm is a memory file system of its own on most machines.
+    struct stat shm {};
+    struct stat home {};
+    std::string work = "/dev/shm/velmor-trash-XXXXXX";
+    if (stat("/dev/shm", &shm) != 0 || stat(folder_.Path().c_str(), &home) != 0 ||
+        shm.st_dev == home.st_dev || mkdtemp(work.data()) == nullptr) {
+        GTEST_SKIP() << "no writable second device";
+    }
+    const std::string topTrash = "/dev/shm/.Trash-" + std::to_string(getuid());
+    const bool hadTrash = fs::exists(topTrash);
+    const std::string name = fs::path(work).filename().string();
+    std::ofstream(work + "/doc.txt") << "text";
+
+    EXPECT_EQ(MoveToTrash(work + "/doc.txt"), 0);
+    const std::string info = topTrash + "/info/doc.txt.trashinfo";
+    std::ifstream in(info);
+    std::string header, path;
+    std::getline(in, header);
+    std::getline(in, path);
+    EXPECT_TRUE(fs::exists(topTrash + "/files/doc.txt"));
+    EXPECT_EQ(path, "Path=" + name + "/doc.txt");  // relative to the top of the mount
+    EXPECT_EQ(fs::status(topTrash).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(trash_ + "/files/doc.txt"));
+
+    fs::remove_all(work);
+    if (hadTrash) {
+        fs::remove(topTrash + "/files/doc.txt");
+        fs::remove(info);
+    } else {
+        fs::remove_all(topTrash);
+    }
 }
 
 }  // namespace
