@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -7,8 +8,6 @@
 #include <vector>
 
 #include "model/FileEntry.h"
-
-class QDialog;
 
 namespace velmor::app {
 
