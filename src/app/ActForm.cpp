@@ -103,6 +103,8 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     statusLine_ = new StatusLine(this);
     setStatusBar(statusLine_);
     hooks_ = std::make_unique<Hooks>(this);
+    BuildListOperations();
+    connect(tree_, &FolderTree::RefreshRequested, this, [this] { RefreshAll(); });
 
     connect(pane_, &RenamePane::SettingsEdited, this, [this] { RunNewNamePass(); });
     connect(pane_, &RenamePane::RuleSelected, this, &ActForm::RuleSelected);
@@ -173,7 +175,7 @@ void ActForm::IdleStartup() {
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
     // 3. The folder tree.
     statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
-    tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+    PrepareTree();
     tree_->BuildTree();
     statusLine_->ShowText({}, palette().color(QPalette::WindowText));
     // 4-5. The first folder.

@@ -42,6 +42,7 @@ class FileListModel;
 class FileListView;
 class FolderTree;
 class InputHistory;
+class ListOperations;
 class RenamePane;
 class RetForm;
 class SearchForm;
@@ -99,6 +100,7 @@ class ActForm : public QMainWindow {
     QWidget* BuildLeftPane();
     QWidget* BuildCentre();
     void BuildSecondaryWindows();
+    void BuildListOperations();  // ActFormList.cpp
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
     // Start-up and shut-down (ActForm.cpp).
@@ -114,6 +116,8 @@ class ActForm : public QMainWindow {
 
     // Handlers (ActFormHandlers.cpp).
     bool ListFolder(const std::string& folder);
+    void PrepareTree();
+    void PushBackHistory(const std::string& folder);
     void TreeViewChanging(const QString& path);
     void ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselected);
     void ListViewKeyUp(int key);
@@ -210,6 +214,7 @@ class ActForm : public QMainWindow {
     QAction* pAutoStretch_ = nullptr;
     QMenu* listMenu_ = nullptr;
     QMenu* treeMenu_ = nullptr;
+    ListOperations* listOperations_ = nullptr;
 
     // The secondary windows, created once and hidden.
     ErrForm* errForm_ = nullptr;

@@ -39,7 +39,20 @@ bool ActForm::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
 }
 
+void ActForm::PrepareTree() {
+    tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+    tree_->SetProgramFolder(folders_.program);
+    tree_->SetSearchDrives(settings_.searchDrives);
+}
+
+void ActForm::PushBackHistory(const std::string&) {
+    // The back and forward menus come with the folder history; this is where it records.
+}
+
 void ActForm::TreeViewChanging(const QString& path) {
+    if (recordHistory_) {
+        PushBackHistory(settings_.lastPath);
+    }
     recordHistory_ = true;
     fastMode_ = true;
     const std::string folder = ToBytes(path);
@@ -122,7 +135,7 @@ void ActForm::RefreshList() {
 
 void ActForm::RefreshAll() {
     statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
-    tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+    PrepareTree();
     const QSignalBlocker quiet(tree_);
     tree_->BuildTree();
     statusLine_->ShowText({}, palette().color(QPalette::WindowText));
