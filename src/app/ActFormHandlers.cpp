@@ -92,8 +92,8 @@ bool ActForm::ListFolder(const std::string& folder) {
             statusLine_->ProcessEvents();
         };
     }
-    QCoreApplication::processEvents();
-
+    // Pending events run in the progress callback, after the listing has cleared the cancel
+    // flag, so a cancel pressed from then on counts.
     const auto outcome = listing::ListFolder(folder, inputs, services, rows_);
     if (searching) {
         searchForm_->End();

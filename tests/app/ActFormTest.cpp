@@ -365,5 +365,36 @@ TEST_F(ActFormTest, TheManifestFilePutsThePageTabsOnTop) {
     EXPECT_EQ(Find<QTabWidget>(*form, "PageControl")->tabPosition(), QTabWidget::North);
 }
 
+TEST_F(ActFormTest, ASubfolderSearchShowsItsProgressAndCanBeCancelled) {
+    for (int folder = 0; folder < 6; ++folder) {
+        for (int file = 0; file < 50; ++file) {
+            folder_.MakeFile("sub" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt");
+        }
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_EQ(form->Rows().size(), 6u);
+    bool shown = false;
+    QTimer cancel;
+    cancel.setInterval(0);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* search = form->findChild<QWidget*>(QStringLiteral("TSearchForm"));
+        if (search != nullptr && search->isVisible()) {
+            shown = true;
+            cancel.stop();
+            search->findChild<QAbstractButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+        }
+    });
+    cancel.start();
+    form->findChild<QAbstractButton*>(QStringLiteral("SpeedButton_OneLowDir"))->click();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("TSearchForm"))->isVisible());
+    // Cancelled: the rows found so far, nothing selected.
+    EXPECT_GT(form->Rows().size(), 6u);
+    EXPECT_LT(form->Rows().size(), 6u + 6u * 50u);
+    for (const FileEntry& row : form->Rows()) {
+        EXPECT_FALSE(row.selected);
+    }
+}
+
 }  // namespace
 }  // namespace velmor::app
