@@ -373,32 +373,30 @@ bool FileListView::IsRowDrag(const QDropEvent* event) const {
            event->mimeData()->hasFormat(RowDragMimeType());
 }
 
-void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+bool FileListView::TakeDrag(QDragMoveEvent* event) {
     if (IsRowDrag(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         RowDragMoved(event->position().toPoint());
-        return;
+        return true;
     }
     if (IsOutsideFileDrag(event, this)) {
         AcceptAsCopy(event);
-        return;
+        return true;
     }
-    QTableView::dragEnterEvent(event);
+    return false;
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!TakeDrag(event)) {
+        QTableView::dragEnterEvent(event);
+    }
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (IsRowDrag(event)) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        RowDragMoved(event->position().toPoint());
-        return;
+    if (!TakeDrag(event)) {
+        QTableView::dragMoveEvent(event);
     }
-    if (IsOutsideFileDrag(event, this)) {
-        AcceptAsCopy(event);
-        return;
-    }
-    QTableView::dragMoveEvent(event);
 }
 
 void FileListView::dragLeaveEvent(QDragLeaveEvent* event) {

@@ -107,6 +107,8 @@ class FileListView : public QTableView {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    /// Accepts a drag of rows from this list or of files from outside; false for any other.
+    bool TakeDrag(QDragMoveEvent* event);
     void MirrorSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void MirrorCurrent(const QModelIndex& current);
     bool IsRowDrag(const QDropEvent* event) const;
