@@ -207,7 +207,8 @@ void ActForm::BuildMenus() {
         connect(explore, &QAction::triggered, this, [this] { tree_->ShowSelectedInFileManager(); });
         treeMenu_->addAction(explore);
     }
-    QAction* renameFolder = NewAction("P_RenameFolder", texts::kRenameFolder);
+    // Renaming a folder in place comes with the direct rename of names.
+    QAction* renameFolder = NewAction("P_RenameFolder", texts::kRenameFolder, false);
     connect(renameFolder, &QAction::triggered, this, [this] { tree_->StartRenameFolder(); });
     treeMenu_->addAction(renameFolder);
     QAction* deleteFolder = NewAction("P_DelFolder", texts::kDeleteFolder);

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -505,7 +506,9 @@ void FolderTree::ExpandSelected() {
 
 bool FolderTree::StartRenameFolder() {
     QTreeWidgetItem* node = currentItem();
-    if (node == nullptr || !RecordOf(node).renamable) {
+    // Until the window renames folders on request, an edit would only be taken back.
+    if (node == nullptr || !RecordOf(node).renamable ||
+        !isSignalConnected(QMetaMethod::fromSignal(&FolderTree::FolderRenameRequested))) {
         return false;
     }
     {
