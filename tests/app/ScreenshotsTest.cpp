@@ -1,5 +1,6 @@
-// Pictures of the windows on a sample folder with Japanese names, for people to look at:
-// written to $VELMOR_SCREENSHOT_DIR (default: screenshots/ in the current folder).
+// Pictures of the windows, the tree and the list's pop-up on a sample folder with Japanese names,
+// for people to look at: written to $VELMOR_SCREENSHOT_DIR (default: screenshots/ in the current
+// folder).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -81,6 +83,13 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
     form.SelectAllRows();
     QTest::qWait(100);
     Save(&form, QStringLiteral("main-window"));
+    Save(form.findChild<QWidget*>(QStringLiteral("TreeView")), QStringLiteral("tree"));
+    auto* listMenu = form.findChild<QMenu*>(QStringLiteral("PMenu_List"));
+    ASSERT_NE(listMenu, nullptr);
+    listMenu->popup(form.mapToGlobal(QPoint(300, 200)));
+    QTest::qWait(50);
+    Save(listMenu, QStringLiteral("list-popup"));
+    listMenu->close();
 
     auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl"));
     ASSERT_NE(pages, nullptr);
