@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,27 +127,37 @@ std::optional<execute::TimestampStep> ReadStep(std::string_view text) {
     return execute::TimestampStep{*hours, *minutes, *seconds};
 }
 
-// The listing's rows, all selected, ready for a rule; 0 or the exit status (with its message).
-int ListAll(const ParsedArgs& parsed, std::string_view command, listing::ListingInputs& inputs,
-            const engine::Environment& environment, std::string& folder,
-            std::vector<FileEntry>& rows, std::FILE* err) {
-    if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
-        return ReportUsageError(err, error);
-    }
-    if (const int status =
-            ListFolderOperand(parsed, command, inputs, environment, folder, rows, err);
-        status != 0) {
-        return status;
-    }
-    return 0;
-}
-
 int Finish(const execute::EntryChangeOutcome& outcome, std::FILE* out, std::FILE* err) {
     if (std::fflush(out) != 0) {
         std::fputs("velmor-cli: cannot write the output\n", err);
         return kOutputFailedStatus;
     }
     return outcome.failed > 0 || outcome.ended ? kChangeFailedStatus : 0;
+}
+
+/// Lists the folder operand with every row selected, makes change on those rows and gives the
+/// exit status: that of a bad listing option or folder, else that of the change.
+int ChangeListedRows(
+    const ParsedArgs& parsed, std::string_view command, std::FILE* out, std::FILE* err,
+    const std::function<execute::EntryChangeOutcome(const execute::EntryChangeTarget&,
+                                                    const listing::ListingInputs&)>& change) {
+    listing::ListingInputs inputs;
+    if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    const engine::Environment environment = engine::SystemEnvironment();
+    std::string folder;
+    std::vector<FileEntry> rows;
+    if (const int status =
+            ListFolderOperand(parsed, command, inputs, environment, folder, rows, err);
+        status != 0) {
+        return status;
+    }
+    const listing::NameCollator collator(environment.scheme);
+    TerminalMessages messages(out, err);
+    const execute::EntryChangeTarget target{
+        folder, &rows, inputs.sortKey, &collator, environment.scheme, &messages};
+    return Finish(change(target, inputs), out, err);
 }
 
 }  // namespace
@@ -180,19 +191,11 @@ int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err) 
         }
         step = *read;
     }
-    listing::ListingInputs inputs;
-    const engine::Environment environment = engine::SystemEnvironment();
-    std::string folder;
-    std::vector<FileEntry> rows;
-    if (const int status = ListAll(parsed, "stamp", inputs, environment, folder, rows, err);
-        status != 0) {
-        return status;
-    }
-    const listing::NameCollator collator(environment.scheme);
-    TerminalMessages messages(out, err);
-    const execute::EntryChangeTarget target{
-        folder, &rows, inputs.sortKey, &collator, environment.scheme, &messages};
-    return Finish(execute::ChangeTimestamps(*time, step, inputs.timeWithSeconds, target), out, err);
+    return ChangeListedRows(
+        parsed, "stamp", out, err,
+        [&](const execute::EntryChangeTarget& target, const listing::ListingInputs& inputs) {
+            return execute::ChangeTimestamps(*time, step, inputs.timeWithSeconds, target);
+        });
 }
 
 int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
@@ -223,19 +226,11 @@ int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err)
                 *value == "on" ? execute::AttributeSwitch::Set : execute::AttributeSwitch::Clear;
         }
     }
-    listing::ListingInputs inputs;
-    const engine::Environment environment = engine::SystemEnvironment();
-    std::string folder;
-    std::vector<FileEntry> rows;
-    if (const int status = ListAll(parsed, "attrib", inputs, environment, folder, rows, err);
-        status != 0) {
-        return status;
-    }
-    const listing::NameCollator collator(environment.scheme);
-    TerminalMessages messages(out, err);
-    const execute::EntryChangeTarget target{
-        folder, &rows, inputs.sortKey, &collator, environment.scheme, &messages};
-    return Finish(execute::ChangeAttributes(switches, target), out, err);
+    return ChangeListedRows(
+        parsed, "attrib", out, err,
+        [&](const execute::EntryChangeTarget& target, const listing::ListingInputs&) {
+            return execute::ChangeAttributes(switches, target);
+        });
 }
 
 }  // namespace velmor::cli
