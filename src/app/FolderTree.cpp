@@ -143,6 +143,7 @@ std::optional<std::string> ConnectWithGio(const listing::Share& share) {
 FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     : QTreeWidget(parent),
       dialogs_(dialogs),
+      collator_(TextScheme()),
       driveSource_(platform::ReadMounts),
       shareConnector_(ConnectWithGio) {
     setObjectName(QStringLiteral("TreeView"));
@@ -332,12 +333,14 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
 }
 
 void FolderTree::SortChildren(QTreeWidgetItem* node) {
-    const listing::NameCollator collator(TextScheme());
+    if (node->childCount() < 2) {
+        return;
+    }
     QList<QTreeWidgetItem*> children = node->takeChildren();
     std::stable_sort(
         children.begin(), children.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
             return listing::NaturalCompare(LastComponent(RecordOf(a).path),
-                                           LastComponent(RecordOf(b).path), collator) < 0;
+                                           LastComponent(RecordOf(b).path), collator_) < 0;
         });
     node->addChildren(children);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/NaturalOrder.h"
 #include "listing/ShareList.h"
 #include "platform/Mounts.h"
 
@@ -119,6 +120,8 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void SelectAlong(QTreeWidgetItem* node, const std::string& rest);
 
     UserDialogs* dialogs_;
+    /// The natural order of children, opened once rather than for every folder read.
+    listing::NameCollator collator_;
     TreePlaces places_;
     std::string programFolder_;
     int searchDrives_ = 3;
