@@ -32,6 +32,7 @@
 #include "listing/Listing.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
+#include "platform/FileSystem.h"
 
 namespace velmor::app {
 
@@ -327,7 +328,12 @@ void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
 }
 
 void ActForm::OpenPathBox() {
-    OpenFolder(ToBytes(editFullPath_->text()));
+    std::string path = ToBytes(editFullPath_->text());
+    // A relative path is read from the listed folder, the one the box showed.
+    if (!path.empty() && path.front() != '/' && path.front() != '\\' && !listedFolder_.empty()) {
+        path = listing::AbsoluteFolderPath(platform::JoinPath(listedFolder_, path));
+    }
+    OpenFolder(path);
 }
 
 void ActForm::P_UpFolderClick() {

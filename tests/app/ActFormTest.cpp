@@ -396,5 +396,23 @@ TEST_F(ActFormTest, ASubfolderSearchShowsItsProgressAndCanBeCancelled) {
     }
 }
 
+TEST_F(ActFormTest, ThePathBoxOpensAbsoluteAndRelativePaths) {
+    folder_.MakeFile("sub/deeper/a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    auto* box = Find<QLineEdit>(*form, "Edit_FullPath");
+    box->setText(QStringLiteral("sub/deeper"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(form->ListedFolder(), folder_.Path() + "/sub/deeper");
+    box->setText(QString::fromStdString(folder_.Path() + "/sub"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(form->ListedFolder(), folder_.Path() + "/sub");
+    box->setText(QStringLiteral("gone"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(form->ListedFolder(), folder_.Path() + "/sub");
+    EXPECT_EQ(dialogs_.MessageTexts().last(),
+              QStringLiteral("展開出来ないディレクトリ ") +
+                  QString::fromStdString(folder_.Path() + "/sub/gone"));
+}
+
 }  // namespace
 }  // namespace velmor::app
