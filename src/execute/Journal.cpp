@@ -84,23 +84,34 @@ Journal::~Journal() {
 }
 
 int Journal::Write(bool sync) {
-    if (!Active()) {
+    if (!Active() || broken_ != 0) {
         pending_.clear();
-        return 0;
+        return broken_;
     }
     if (!file_.IsOpen()) {
         if (const int error = file_.Open(path_); error != 0) {
             pending_.clear();
+            broken_ = error;
+            cutBack_ = true;
             return error;
         }
     }
-    const int error = file_.Append(pending_);
+    const long long before = file_.Length();
+    int error = file_.Append(pending_);
     pending_.clear();
     // The first sync of a new file also syncs its folder, so the synced lines have a name.
-    return error != 0 || !sync ? error : file_.Sync();
+    if (error == 0 && sync) {
+        error = file_.Sync();
+    }
+    if (error != 0) {
+        broken_ = error;
+        cutBack_ = before >= 0 && file_.CutTo(before) == 0;
+    }
+    return error;
 }
 
 int Journal::BeginRun(const CList& plan) {
+    haveLastMove_ = false;
     pending_ += "*run\r\n";
     AppendEscaped(pending_, plan.header);
     pending_ += "\r\n";
@@ -117,21 +128,33 @@ int Journal::BeginRun(const CList& plan) {
 }
 
 void Journal::BeginUndo() {
-    pending_ += "*undo\r\n";
+    haveLastMove_ = false;
+    if (broken_ == 0) {
+        pending_ += "*undo\r\n";
+    }
 }
 
 int Journal::BeginMove(Place from, Place to) {
+    if (broken_ != 0) {
+        return broken_;
+    }
     pending_ += "*move ";
     pending_ += PlaceLetter(from);
     pending_ += ' ';
     pending_ += PlaceLetter(to);
     pending_ += "\r\n";
     lastTried_ = 0;
-    return Write(true);
+    const int error = Write(true);
+    if (error == 0 || !cutBack_) {
+        haveLastMove_ = true;
+        lastFrom_ = from;
+        lastTo_ = to;
+    }
+    return error;
 }
 
 void Journal::Tried(std::size_t count) {
-    if (count - lastTried_ < kBatch) {
+    if (broken_ != 0 || count - lastTried_ < kBatch) {
         return;
     }
     lastTried_ = count;
@@ -140,7 +163,9 @@ void Journal::Tried(std::size_t count) {
 }
 
 void Journal::Failed(std::size_t index) {
-    pending_ += "*fail " + std::to_string(index) + "\r\n";
+    if (broken_ == 0) {
+        pending_ += "*fail " + std::to_string(index) + "\r\n";
+    }
 }
 
 int Journal::EndRun() {
@@ -159,6 +184,14 @@ void Journal::Detach() {
 int Journal::EndUndo(std::size_t restored) {
     pending_ += "*end " + std::to_string(restored) + "\r\n";
     return Write(false);
+}
+
+bool Journal::MayMoveUnrecorded(Place from, Place to) const {
+    if (broken_ == 0 || !haveLastMove_) {
+        return false;
+    }
+    const Place other = lastFrom_ == Place::Temp ? lastTo_ : lastFrom_;
+    return (from == Place::Temp && to == other) || (from == other && to == Place::Temp);
 }
 
 RecordMoves::RecordMoves(CList record, std::vector<Place> places)
@@ -184,6 +217,14 @@ CList RecordMoves::TakeRemaining() {
     lines.resize(kept);
     places_.clear();
     return std::move(record_);
+}
+
+std::size_t RecordMoves::AtTemporaryNames() const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        count += places_[i] == Place::Temp && !record_.lines[i].tempName.empty();
+    }
+    return count;
 }
 
 bool RecordMoves::Moves(std::size_t index, Place from, Place to) const {
@@ -218,9 +259,27 @@ struct Replay {
     std::unique_ptr<RecordMoves> moves;
 };
 
+// Where the entry of a line that took part in a move from from to to is found on disk: a line
+// with a temporary name at it exactly when an entry has that name (no other file has a name
+// ending in the run's suffix), else at the move's other place; a line without one at the name
+// it was leaving when an entry has that name, else at the one it was going to. An entry found at
+// neither is gone, and there is nothing of it to undo: it counts as at its old name.
+Place FindOnDisk(RecordMoves& moves, std::size_t index, Place from, Place to,
+                 const EntryProbe& exists) {
+    const ChangeLine& line = moves.Record().lines[index];
+    const std::string& folder = moves.FolderPath(index);
+    auto at = [&](Place place) { return exists(folder + std::string(NameAt(line, place))); };
+    if (!line.tempName.empty()) {
+        const Place other = from == Place::Temp ? to : from;
+        return at(Place::Temp) ? Place::Temp : at(other) ? other : Place::Old;
+    }
+    return at(from) ? from : at(to) ? to : Place::Old;
+}
+
 // Ends the current move as far as the journal tells: the lines it tried and did not fail are at
 // the destination. With complete, every line it moved was tried; otherwise the rest is looked
-// up on disk.
+// up on disk, and so are the tried lines with a temporary name, which may have gone back
+// unrecorded after the journal broke.
 void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
     if (!replay.haveMove || !replay.moves) {
         return;
@@ -237,22 +296,14 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
     }
     for (std::size_t k = 0; k < replay.movers.size(); ++k) {
         const std::size_t index = replay.movers[k];
-        if (k < known) {
-            if (!failed[index]) {
-                places[index] = replay.to;
-            }
+        if (k < known && failed[index]) {
             continue;
         }
-        const ChangeLine& line = moves.Record().lines[index];
-        const std::string folder = moves.FolderPath(index);
-        if (!line.tempName.empty()) {
-            const bool atTemp = exists(folder + line.tempName);
-            const Place other = replay.from == Place::Temp ? replay.to : replay.from;
-            places[index] = atTemp ? Place::Temp : other;
-        } else {
-            places[index] =
-                exists(folder + std::string(NameAt(line, replay.from))) ? replay.from : replay.to;
+        if (complete || (k < known && moves.Record().lines[index].tempName.empty())) {
+            places[index] = replay.to;
+            continue;
         }
+        places[index] = FindOnDisk(moves, index, replay.from, replay.to, exists);
     }
     replay.haveMove = false;
     replay.failed.clear();
@@ -298,9 +349,6 @@ std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const E
             readingPlan = false;
         }
         FinishMove(*replay, ended, exists);
-        if (!ended) {
-            ++unfinished;
-        }
         if (replay->moves) {
             CList left = RemainingRecord(replay->moves->Record(), replay->moves->Places());
             const bool keep = !left.lines.empty() && (!replay->undo || !ended || restored == 0);
@@ -308,8 +356,13 @@ std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const E
                 history.Pop();
             }
             if (keep) {
-                if (!ended && unfinishedRecords != nullptr) {
-                    unfinishedRecords->push_back(left);
+                // Only an entry cut off with something left to undo is news to the user: a run
+                // killed before its first rename changed nothing.
+                if (!ended) {
+                    ++unfinished;
+                    if (unfinishedRecords != nullptr) {
+                        unfinishedRecords->push_back(left);
+                    }
                 }
                 history.Push(std::move(left));
             }

@@ -26,11 +26,12 @@
 //   *fail I         line I (from 0) could not be moved and stayed where it was
 //   *end            the run ended; "*end N" the undo ended with N lines restored
 //
-// When the journal stops inside a move, each line that the move had not finished is found on
-// disk: a line with a temporary name is at it exactly when an entry has that name (no other file
-// has a name ending in the run's suffix), a line without one is still at the name it was leaving
-// when an entry has that name. A rename never replaces an entry, so even a wrong guess loses no
-// file: the undo's rename then fails and says so.
+// When the journal stops inside a move, each line that the move had not finished, and each line
+// with a temporary name that it had, is found on disk: a line with a temporary name is at it
+// exactly when an entry has that name (no other file has a name ending in the run's suffix), a
+// line without one is still at the name it was leaving when an entry has that name; an entry
+// found at none of its names is gone and left out of the record. A rename never replaces an
+// entry, so even a wrong guess loses no file: the undo's rename then fails and says so.
 
 namespace velmor::execute {
 
@@ -50,6 +51,12 @@ CList RemainingRecord(const CList& plan, const std::vector<Place>& places);
 
 /// Appends the journal to the history file at path (opened when first needed). A default one
 /// writes nothing: the history is then kept in memory only.
+///
+/// The journal never claims more than was done. When a write or sync fails, the file is cut back
+/// to where it stood before that write, and the journal writes nothing more: a "*move" line that
+/// did not reach the disk is not followed by lines that would mark it complete. Entries may then
+/// still move only where the replay of the journal as it stands reads them right
+/// (MayMoveUnrecorded).
 class Journal {
   public:
     Journal() = default;
@@ -60,6 +67,8 @@ class Journal {
 
     bool Active() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
+    /// The errno of the write or sync that failed, after which nothing is written; 0 if none.
+    int Broken() const { return broken_; }
 
     /// "*run" and the planned record; synced. Returns 0 or the errno.
     int BeginRun(const CList& plan);
@@ -78,6 +87,12 @@ class Journal {
     /// Closes the file: the next entry opens the path again (after the file was replaced).
     void Detach();
 
+    /// Whether, with the journal broken, lines with a temporary name may still move from from to
+    /// to: the replay looks each such line of the last recorded move up by its temporary name,
+    /// and takes one not found there to be at that move's other place, so moves between the
+    /// temporary place and that other place keep it right. Lines without a temporary name may not.
+    bool MayMoveUnrecorded(Place from, Place to) const;
+
     /// Lines of the journal written between two batches of progress.
     static constexpr std::size_t kBatch = 4096;
 
@@ -88,6 +103,11 @@ class Journal {
     platform::AppendFile file_;
     std::string pending_;
     std::size_t lastTried_ = 0;
+    int broken_ = 0;
+    bool cutBack_ = false;  // the failed write was taken back from the file
+    bool haveLastMove_ = false;
+    Place lastFrom_ = Place::Old;  // the last "*move" of this entry that stands in the file
+    Place lastTo_ = Place::Old;
 };
 
 /// Whether the entry at a path exists; replaceable in tests.
@@ -96,7 +116,8 @@ using EntryProbe = std::function<bool(const std::string& path)>;
 /// Replays the journal lines text onto history: a run pushes what it left to undo, an undo pops
 /// its record or leaves what it could not restore. An entry that did not end is completed by
 /// looking at the disk through exists; the record it leaves, if any, is also added to
-/// unfinished when given. Returns the number of entries that did not end.
+/// unfinished when given. Returns the number of entries that did not end and left something to
+/// undo.
 std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const EntryProbe& exists,
                           std::vector<CList>* unfinished = nullptr);
 
@@ -111,6 +132,9 @@ class RecordMoves {
     CList TakeRemaining();
     const std::vector<Place>& Places() const { return places_; }
     std::vector<Place>& Places() { return places_; }
+
+    /// How many lines are at their temporary names (not those without one).
+    std::size_t AtTemporaryNames() const;
 
     /// Whether line index takes part in a move from to to: it is at from, and its name there
     /// differs from its name at to.

@@ -36,24 +36,33 @@ class FolderRenamer {
 struct MoveOutcome {
     std::size_t tried = 0;
     std::size_t failed = 0;
-    int journalError = 0;  ///< the move's mark could not be written: nothing was moved
+    int journalError = 0;  ///< the move could not be recorded, nor made unrecorded: nothing moved
 };
 
 /// Moves every line of moves that is at from (and named differently at to) to to, in line order,
 /// after writing the move's mark to the journal; the journal then learns of each failure and,
-/// in batches, of the progress. after(index, error) runs after each try (error 0 when the entry
-/// moved, whose place is then to) and returns whether to go on.
+/// in batches, of the progress. A journal that broke earlier takes no mark: the move then runs
+/// only where the journal allows it unrecorded, for the lines with a temporary name.
+/// after(index, error) runs after each try (error 0 when the entry moved, whose place is then to)
+/// and returns whether to go on.
 template <class After>
 MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, Journal& journal,
                     FolderRenamer& renamer, After&& after) {
     MoveOutcome outcome;
-    if (const int error = journal.BeginMove(from, to); error != 0) {
-        outcome.journalError = error;
+    const bool unrecorded = journal.Broken() != 0;
+    if (unrecorded && !journal.MayMoveUnrecorded(from, to)) {
+        outcome.journalError = journal.Broken();
         return outcome;
+    }
+    if (!unrecorded) {
+        if (const int error = journal.BeginMove(from, to); error != 0) {
+            outcome.journalError = error;
+            return outcome;
+        }
     }
     const std::size_t count = moves.Record().lines.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!moves.Moves(i, from, to)) {
+        if (!moves.Moves(i, from, to) || (unrecorded && moves.Record().lines[i].tempName.empty())) {
             continue;
         }
         const ChangeLine& line = moves.Record().lines[i];

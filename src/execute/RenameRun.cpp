@@ -9,6 +9,7 @@
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
 #include "execute/CaseKey.h"
+#include "execute/EntryNames.h"
 #include "execute/KeyTable.h"
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
@@ -189,7 +190,10 @@ RunResult Run::TwoPhase() {
     plan.lines.reserve(rowOf.size());
     for (const std::size_t i : rowOf) {
         const FileEntry& row = rows_[i];
-        plan.lines.push_back({FolderText(row), row.name, row.newName + suffix, row.newName});
+        plan.lines.push_back(
+            {FolderText(row), row.name,
+             TemporaryName(row.newName, suffix, plan.lines.size(), c_.environment->scheme),
+             row.newName});
     }
     if (!Record(plan)) {
         result.outcome = RunOutcome::JournalFailed;
@@ -207,7 +211,8 @@ RunResult Run::TwoPhase() {
         RunMove(moves, Place::Old, Place::Temp, journal, renamer_, [&](std::size_t i, int error) {
             if (error != 0) {
                 ++result.failed;
-                Message(MessageKind::Error, moves.Record().lines[i].folder + renameFailed);
+                const ChangeLine& line = moves.Record().lines[i];
+                Message(MessageKind::Error, line.folder + line.oldName + renameFailed);
             }
             return true;
         });
@@ -240,12 +245,10 @@ RunResult Run::TwoPhase() {
             });
         journalFailed = second.journalError != 0;
     }
-    if (journalFailed) {
-        Message(MessageKind::Error, Text(texts::kJournalFailed));
-    }
     if (failing != rowOf.size() || journalFailed) {
         // Back in two steps, new names to temporary ones and then to the old ones, so that no
-        // entry waits for a name that another entry still holds.
+        // entry waits for a name that another entry still holds. A broken journal allows only
+        // the steps its replay would read right; the rest stays where it is, recorded.
         RunMove(moves, Place::New, Place::Temp, journal, renamer_,
                 [](std::size_t, int) { return true; });
         RunMove(moves, Place::Temp, Place::Old, journal, renamer_,
@@ -253,10 +256,20 @@ RunResult Run::TwoPhase() {
         for (std::size_t i = 0; i < rowOf.size(); ++i) {
             rows_[rowOf[i]].name = std::string(NameAt(moves.Record().lines[i], moves.Places()[i]));
         }
-        if (!journalFailed) {
+        const std::size_t stranded = moves.AtTemporaryNames();
+        if (journalFailed) {
+            Message(MessageKind::Error, stranded == 0 ? Text(texts::kJournalFailed)
+                                                      : Text(texts::kJournalBroke) +
+                                                            std::to_string(stranded) +
+                                                            Text(texts::kLeftUnderTemporaryNames));
+        } else {
             const std::string& failingName =
                 failing < rowOf.size() ? moves.Record().lines[failing].oldName : std::string();
             Message(MessageKind::Error, failingName + Text(texts::kTemporaryRenameFailed));
+            if (stranded != 0) {
+                Message(MessageKind::Error,
+                        std::to_string(stranded) + Text(texts::kLeftUnderTemporaryNames));
+            }
         }
         Status(Text(texts::kTemporaryError), StatusColour::LightRed);
         if (c_.window != nullptr) {
@@ -414,12 +427,32 @@ bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& liste
     return true;
 }
 
-RunResult ApplyNewNames(RenameContext& context) {
-    RunResult result;
-    if (platform::FolderHandle(context.listedFolder).Fd() < 0) {
-        result.outcome = RunOutcome::FolderMissing;
-        return result;
+namespace {
+
+// Refuses, each with its message, the new names that no entry can have; their rows keep their
+// names and take no further part in the run. Returns how many were refused.
+std::size_t RefuseUnusableNames(RenameContext& context) {
+    std::size_t refused = 0;
+    for (FileEntry& row : *context.rows) {
+        if (!HasNewName(row) || IsAcceptableNewName(row.newName)) {
+            continue;
+        }
+        std::string shown;
+        for (const char c : EscapeField(row.newName)) {
+            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        }
+        context.messages->ShowMessage(MessageKind::Error,
+                                      FolderText(row) + row.name + "\n\n'" + shown + "'" +
+                                          FixedText(context, texts::kNewNameRefused));
+        row.newName.clear();
+        ++refused;
     }
+    return refused;
+}
+
+// ApplyNewNames once every new name left is one an entry can have.
+RunResult ApplyUsableNames(RenameContext& context) {
+    RunResult result;
     CollisionRows found;
     if (!FindCollisionRows(*context.rows, context.listedFolder, context.environment->scheme,
                            found)) {
@@ -461,6 +494,20 @@ RunResult ApplyNewNames(RenameContext& context) {
             break;
     }
     CloseRun(context);
+    return result;
+}
+
+}  // namespace
+
+RunResult ApplyNewNames(RenameContext& context) {
+    if (platform::FolderHandle(context.listedFolder).Fd() < 0) {
+        RunResult result;
+        result.outcome = RunOutcome::FolderMissing;
+        return result;
+    }
+    const std::size_t refused = RefuseUnusableNames(context);
+    RunResult result = ApplyUsableNames(context);
+    result.failed += refused;
     return result;
 }
 

@@ -74,11 +74,14 @@ bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& liste
 /// ApplyNewNames, 91 and 92 the timestamp and attribute rules. Then the new-name pass runs again.
 RunResult ExecuteCommand(RenameContext& context);
 
-/// ApplyNewNames: checks the new names, then renames directly, or in two phases through
-/// temporary names when new names overlap current names of the selection, or asks the duplicate
-/// dialog when they collide with other files. Each run that renames leaves one record on the
-/// history, written to the journal before its first rename. A second-phase failure brings every
-/// entry back to its old name (through its temporary name) and leaves no record.
+/// ApplyNewNames: refuses, each with its message, the new names that no entry can have
+/// (IsAcceptableNewName; they count as failed renames), checks the others, then renames directly,
+/// or in two phases through temporary names when new names overlap current names of the selection,
+/// or asks the duplicate dialog when they collide with other files. Each run that renames leaves
+/// one record on the history, written to the journal before its first rename. A second-phase
+/// failure, or a journal that cannot be written, brings every entry back to its old name (through
+/// its temporary name) as far as that can be done and recorded; what is left under temporary names
+/// stays on the history, and a message tells how many.
 RunResult ApplyNewNames(RenameContext& context);
 
 }  // namespace velmor::execute

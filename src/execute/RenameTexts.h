@@ -32,6 +32,21 @@ inline constexpr std::string_view kPrefixNotReady = "先頭に _ 追加 now cons
 inline constexpr std::string_view kJournalFailed =
     "変更履歴を書き込めませんでした。\nファイル名の変更は行いません。";
 
+/// The change history could not be written in the middle of a change; followed by the number of
+/// entries left under temporary names and kLeftUnderTemporaryNames.
+inline constexpr std::string_view kJournalBroke = "変更履歴を書き込めませんでした。\n";
+
+/// Follows the number of entries that a change could not bring back to a name the user knows.
+inline constexpr std::string_view kLeftUnderTemporaryNames =
+    " 個のファイルが一時的な名前 (.wn) のまま残っています。\n"
+    "変更履歴に記録してあるので、「戻す」で元の名前に戻せます。";
+
+/// Follows the new name that no file can have (one with "/", a NUL byte, "." or "..", or
+/// longer than a name can be); the entry keeps its name.
+inline constexpr std::string_view kNewNameRefused =
+    " には変更できません。\n"
+    "名前に / や NUL 文字は使えず、「.」「..」や 255 バイトを超える名前も付けられません。";
+
 // Status line.
 inline constexpr std::string_view kFinished = " Finished.";
 inline constexpr std::string_view kTemporaryReady = "[ Temporary Renaming Ready. ]";

@@ -108,10 +108,21 @@ UndoResult UndoLastChange(UndoContext& context) {
     run(Place::Temp, Place::New, [](std::size_t, int) { return true; });
     journal.EndUndo(result.restored);
 
-    if (journalFailed && result.restored == 0) {
-        context.messages->ShowMessage(MessageKind::Error,
-                                      engine::FromUtf8(texts::kJournalFailed, scheme));
-        result.outcome = UndoOutcome::JournalFailed;
+    const std::size_t stranded = moves.AtTemporaryNames();
+    if (journalFailed) {
+        const std::string text =
+            stranded == 0
+                ? engine::FromUtf8(texts::kJournalFailed, scheme)
+                : engine::FromUtf8(texts::kJournalBroke, scheme) + std::to_string(stranded) +
+                      engine::FromUtf8(texts::kLeftUnderTemporaryNames, scheme);
+        context.messages->ShowMessage(MessageKind::Error, text);
+        if (result.restored == 0) {
+            result.outcome = UndoOutcome::JournalFailed;
+        }
+    } else if (stranded != 0) {
+        context.messages->ShowMessage(
+            MessageKind::Error,
+            std::to_string(stranded) + engine::FromUtf8(texts::kLeftUnderTemporaryNames, scheme));
     }
     CList left = RemainingRecord(moves.Record(), moves.Places());
     history.Pop();

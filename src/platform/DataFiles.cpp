@@ -165,6 +165,17 @@ int AppendFile::Append(std::string_view text) {
     return fd_ < 0 ? EBADF : WriteAll(fd_, text);
 }
 
+long long AppendFile::Length() const {
+    return fd_ < 0 ? -1 : static_cast<long long>(lseek(fd_, 0, SEEK_END));
+}
+
+int AppendFile::CutTo(long long length) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    return ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
 int AppendFile::Sync() {
     if (fd_ < 0) {
         return EBADF;

@@ -40,6 +40,10 @@ class AppendFile {
     bool IsOpen() const { return fd_ >= 0; }
     /// Appends all of text with as few system calls as it takes.
     int Append(std::string_view text);
+    /// The file's length now, where the next append lands; -1 when it cannot be told.
+    long long Length() const;
+    /// Cuts the file back to length, dropping what was appended behind it; 0 or the errno.
+    int CutTo(long long length);
     /// Waits until what was appended is on the disk (fdatasync), and the first time also the
     /// folder entry of a file that this object created.
     int Sync();

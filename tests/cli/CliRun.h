@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,9 +30,22 @@ inline std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// Runs the built velmor-cli with args in this process's environment, standard output and
-/// error captured in files in scratch.
-inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+/// The entries of folder as "name=content", sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        entries.push_back(entry.path().filename().string() + "=" + ReadAll(entry.path()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+/// Runs the built velmor-cli with args under wrapper, a program found on PATH with its options
+/// (strace with a fault to inject, say), or alone when wrapper is empty; in this process's
+/// environment, standard output and error captured in files in scratch.
+inline Outcome RunCliUnder(const std::vector<std::string>& wrapper,
+                           const std::vector<std::string>& args,
+                           const std::filesystem::path& scratch) {
     const std::filesystem::path outPath = scratch / "stdout";
     const std::filesystem::path errPath = scratch / "stderr";
     posix_spawn_file_actions_t actions;
@@ -39,7 +54,8 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::filesyste
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<std::string> argStrings = {VELMOR_CLI_PATH};
+    std::vector<std::string> argStrings = wrapper;
+    argStrings.push_back(VELMOR_CLI_PATH);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argStrings) {
@@ -49,10 +65,10 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::filesyste
 
     Outcome outcome;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
+        ADD_FAILURE() << "cannot start " << argStrings[0];
         return outcome;
     }
     int waitStatus = 0;
@@ -61,6 +77,16 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::filesyste
     outcome.out = ReadAll(outPath);
     outcome.err = ReadAll(errPath);
     return outcome;
+}
+
+/// Runs the built velmor-cli with args, as RunCliUnder does without a wrapper.
+inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+    return RunCliUnder({}, args, scratch);
+}
+
+/// Whether strace, which the fault-injection tests run velmor-cli under, is on PATH.
+inline bool HaveStrace() {
+    return std::system("strace -V >/dev/null 2>&1") == 0;
 }
 
 }  // namespace velmor::testing

@@ -43,15 +43,7 @@ class RenameCommandsTest : public ::testing::Test {
 
     void MakeFile(const std::string& name) { std::ofstream(folder_ / name) << name; }
 
-    // The entries of the folder as "name=content", sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> entries;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            entries.push_back(entry.path().filename().string() + "=" + ReadAll(entry.path()));
-        }
-        std::sort(entries.begin(), entries.end());
-        return entries;
-    }
+    std::vector<std::string> Entries() const { return velmor::testing::FolderEntries(folder_); }
 
     // Runs velmor-cli with input as its standard input.
     Outcome Run(std::vector<std::string> args, const std::string& input = "") {

@@ -115,6 +115,14 @@ TEST(JournalReplayTest, ACutOffRunLeavesARecordOfWhereEachEntryIs) {
          plan + "*move o t\r\n*move t n\r\n*move n t\r\n*move t o\r\n*end\r\n",
          {},
          {}},
+        {"first phase under way, one entry gone since",
+         plan + "*move o t\r\n",
+         {"/f/b.wn0905", "/f/c"},
+         {atTemp0}},
+        {"first phase tried, then put back unrecorded after the journal broke",
+         plan + "*move o t\r\n*done 3\r\n",
+         {"/f/a", "/f/b", "/f/c"},
+         {}},
         {"ended",
          plan + "*move o t\r\n*move t n\r\n*done 3\r\n*end\r\n",
          {},
@@ -129,8 +137,9 @@ TEST(JournalReplayTest, ACutOffRunLeavesARecordOfWhereEachEntryIs) {
             c.journal, history, [&](const std::string& path) { return c.onDisk.contains(path); },
             &unfinished);
 
+        // A run cut off before it renamed anything is not counted: there is nothing to tell.
         const bool ended = c.journal.ends_with("*end\r\n");
-        EXPECT_EQ(cut, ended ? 0u : 1u);
+        EXPECT_EQ(cut, ended || c.left.empty() ? 0u : 1u);
         if (c.left.empty()) {
             EXPECT_EQ(history.Depth(), 1u);
             EXPECT_TRUE(unfinished.empty());

@@ -52,27 +52,9 @@ class KillTest : public RenameFixture {
 
     // The program: loads the history, acts, saves it, as velmor-cli does.
     void Session(bool undo) {
-        ChangeHistory history;
-        HistoryStore store(home_.Path(), true);
-        if (store.Load(history, clock_.now) != 0) {
-            _exit(3);
-        }
+        Rows();
         Recorder ui;
-        if (undo) {
-            UndoContext context{&history, &store.SessionJournal(), &ui, &ui, &ui, &ui};
-            UndoLastChange(context);
-        } else {
-            Rows();
-            RenameContext context = Context();
-            context.history = &history;
-            context.journal = &store.SessionJournal();
-            context.messages = &ui;
-            context.status = &ui;
-            context.collisions = &ui;
-            context.window = &ui;
-            ApplyNewNames(context);
-        }
-        store.Save(history, clock_.now);
+        ProgramSession(undo, ui);
     }
 
     // Runs a session in a child and kills it after delay; true when it was killed.
@@ -102,38 +84,6 @@ class KillTest : public RenameFixture {
         return std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
     }
-
-    // Undoes in a fresh session until the history is empty; then every file has its old name.
-    void UndoAll() {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            ChangeHistory history;
-            HistoryStore store(home_.Path(), true);
-            ASSERT_EQ(store.Load(history, clock_.now), 0);
-            if (history.Empty()) {
-                return;
-            }
-            Recorder ui;
-            UndoContext context{&history, &store.SessionJournal(), &ui, &ui, &ui, &ui};
-            const UndoResult result = UndoLastChange(context);
-            EXPECT_EQ(result.outcome, UndoOutcome::Restored);
-            EXPECT_TRUE(ui.messages.size() == 1) << ui.messages.front();
-            ASSERT_EQ(store.Save(history, clock_.now), 0);
-        }
-        ADD_FAILURE() << "the history does not empty";
-    }
-
-    void ExpectAllHome() {
-        std::size_t count = 0;
-        std::size_t wrong = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-            ++count;
-            std::ifstream in(entry.path());
-            const std::string content(std::istreambuf_iterator<char>(in), {});
-            wrong += content != entry.path().filename().string();
-        }
-        EXPECT_EQ(count, static_cast<std::size_t>(kFiles));
-        EXPECT_EQ(wrong, 0u);
-    }
 };
 
 TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
@@ -141,7 +91,7 @@ TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
     // One whole run and undo tell how long a session takes here.
     const auto runTime = TimeSession(false);
     const auto undoTime = TimeSession(true);
-    ExpectAllHome();
+    ExpectEachFileHome(kFiles);
 
     const char* roundsText = std::getenv("VELMOR_KILL_ROUNDS");
     const int rounds = roundsText != nullptr ? std::atoi(roundsText) : 4;
@@ -156,8 +106,8 @@ TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
             std::uniform_int_distribution<long> undoAt(0, undoTime.count());
             KilledSession(true, std::chrono::microseconds(undoAt(random)));
         }
-        UndoAll();
-        ExpectAllHome();
+        UndoEverything();
+        ExpectEachFileHome(kFiles);
         if (::testing::Test::HasFailure()) {
             break;
         }

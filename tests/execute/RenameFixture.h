@@ -156,6 +156,66 @@ class RenameFixture : public ::testing::Test {
         return entries;
     }
 
+    /// A program of its own, as velmor-cli is: loads the history, undoes its newest record or
+    /// renames the rows, and saves the history; what it shows goes to ui. Ends the process with
+    /// status 3 when the history cannot be loaded, so it runs in a child.
+    void ProgramSession(bool undo, Recorder& ui) {
+        ChangeHistory history;
+        HistoryStore store(home_.Path(), true);
+        if (store.Load(history, clock_.now) != 0) {
+            _exit(3);
+        }
+        if (undo) {
+            UndoContext context{&history, &store.SessionJournal(), &ui, &ui, &ui, &ui};
+            UndoLastChange(context);
+        } else {
+            RenameContext context = Context();
+            context.history = &history;
+            context.journal = &store.SessionJournal();
+            context.messages = &ui;
+            context.status = &ui;
+            context.collisions = &ui;
+            context.window = &ui;
+            ApplyNewNames(context);
+        }
+        store.Save(history, clock_.now);
+    }
+
+    /// Undoes in a fresh session, as a restarted program would, until the history is empty;
+    /// each undo must restore every entry of its record.
+    void UndoEverything() {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            ChangeHistory history;
+            HistoryStore store(home_.Path(), true);
+            ASSERT_EQ(store.Load(history, clock_.now), 0);
+            if (history.Empty()) {
+                return;
+            }
+            Recorder ui;
+            UndoContext context{&history, &store.SessionJournal(), &ui, &ui, &ui, &ui};
+            const UndoResult result = UndoLastChange(context);
+            EXPECT_EQ(result.outcome, UndoOutcome::Restored);
+            EXPECT_EQ(result.restored, result.lines);
+            EXPECT_TRUE(ui.messages.size() == 1) << ui.messages.front();
+            ASSERT_EQ(store.Save(history, clock_.now), 0);
+        }
+        ADD_FAILURE() << "the history does not empty";
+    }
+
+    /// Expects count files in the folder, each under the name it was made with (its content).
+    void ExpectEachFileHome(std::size_t count) {
+        std::size_t found = 0;
+        std::size_t wrong = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+            ++found;
+            std::ifstream in(entry.path());
+            const std::string content(std::istreambuf_iterator<char>(in), {});
+            wrong += content != entry.path().filename().string();
+        }
+        EXPECT_EQ(found, count);
+        EXPECT_EQ(wrong, 0u);
+    }
+
     testing::TempFolder folder_;
     testing::TempFolder home_;
     FixedClock clock_;

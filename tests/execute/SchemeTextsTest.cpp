@@ -79,7 +79,7 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
              FileCp932("資料/丙.txt", "丁.txt");
              Apply();
          },
-         {"/資料/" + renameFailed, "丙.txt" + std::string(texts::kTemporaryRenameFailed)},
+         {"/資料/丙.txt" + renameFailed, "丙.txt" + std::string(texts::kTemporaryRenameFailed)},
          {std::string(texts::kTemporaryReady), std::string(texts::kTemporaryError),
           std::string(texts::kTemporaryError)},
          {},
