@@ -30,11 +30,12 @@ inline std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// The entries of folder as "name=content", sorted.
+/// The entries of folder as "name=content" ("name/" for a folder), sorted.
 inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        entries.push_back(entry.path().filename().string() + "=" + ReadAll(entry.path()));
+        const std::string name = entry.path().filename().string();
+        entries.push_back(entry.is_directory() ? name + "/" : name + "=" + ReadAll(entry.path()));
     }
     std::sort(entries.begin(), entries.end());
     return entries;

@@ -176,4 +176,20 @@ TEST_F(RenameCommandsTest, AListNamesTheEntriesItMentionsOnly) {
     EXPECT_EQ(missing.status, 2);
 }
 
+TEST_F(RenameCommandsTest, AListCannotMoveEntriesOutOfTheirFolder) {
+    MakeFile("plain.txt");
+    MakeFile("x");
+    fs::create_directory(folder_ / "sub");
+
+    const Outcome run = Run({"rename", "--list", "-", folder_.string()},
+                            "plain.txt\t../escaped.txt\nx\tsub/moved-x\n");
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("'../escaped.txt' には変更できません。"), std::string::npos);
+    EXPECT_NE(run.err.find("'sub/moved-x' には変更できません。"), std::string::npos);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"plain.txt=plain.txt", "sub/", "x=x"}));
+    EXPECT_TRUE(fs::is_empty(folder_ / "sub"));
+    EXPECT_FALSE(fs::exists(base_ / "escaped.txt"));
+}
+
 }  // namespace

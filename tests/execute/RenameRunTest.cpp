@@ -15,6 +15,7 @@
 
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
+#include "execute/EntryNames.h"
 #include "execute/RenameFixture.h"
 #include "execute/RenameTexts.h"
 #include "platform/DataFiles.h"
@@ -322,6 +323,80 @@ TEST_F(RenameRunTest, TemporarySuffixIsTheRunsHourAndMinute) {
     EXPECT_EQ(TemporarySuffix({2009, 5, 19, 9, 5, 0, 2}), ".wn0905");
     EXPECT_EQ(TemporarySuffix({2009, 5, 19, 23, 59, 58, 2}), ".wn2359");
     EXPECT_EQ(TemporarySuffix({2009, 5, 19, 0, 0, 0, 2}), ".wn0000");
+}
+
+}  // namespace
+}  // namespace velmor::execute
+
+namespace velmor::execute {
+namespace {
+
+TEST_F(RenameRunTest, NewNamesNoEntryCanHaveAreRefusedOneByOne) {
+    folder_.MakeFolder("sub");
+    const std::vector<std::string> refused = {
+        "../escaped.txt",     "sub/moved.txt", ".", "..", std::string("cut\0short", 9),
+        std::string(256, 'n')};
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        File("f" + std::to_string(i), refused[i]);
+    }
+    File("ok", "fine");
+
+    const RunResult result = Apply();
+
+    EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+    EXPECT_EQ(result.renamed, 1u);
+    EXPECT_EQ(result.failed, refused.size());
+    EXPECT_EQ(ui_.messages.size(), refused.size());
+    EXPECT_EQ(Entries(),
+              (Texts{"f0=f0", "f1=f1", "f2=f2", "f3=f3", "f4=f4", "f5=f5", "fine=ok", "sub/"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("sub")));
+    EXPECT_FALSE(std::filesystem::exists(Path("../escaped.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Path("cut")));
+}
+
+// Names of 249 to 255 bytes pass the longest name with the temporary suffix: their temporary
+// names are cut, at a character boundary, and still differ.
+TEST_F(RenameRunTest, LongNamesGoThroughTemporaryNamesThatFit) {
+    const std::string kana = "\xE3\x81\x82";  // three bytes in UTF-8
+    const std::string a = std::string(249, 'a');
+    const std::string b = std::string(252, 'b') + kana;  // 255 bytes
+    File(a, b);
+    File(b, a);
+
+    const RunResult result = Apply();
+
+    EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+    EXPECT_TRUE(result.twoPhase);
+    EXPECT_EQ(Entries(), (Texts{a + "=" + b, b + "=" + a}));
+    ASSERT_EQ(history_.Depth(), 1u);
+    for (const ChangeLine& line : history_.Top().lines) {
+        EXPECT_LE(line.tempName.size(), 255u);
+        EXPECT_TRUE(line.tempName.ends_with(".wn0905"));
+    }
+    EXPECT_EQ(history_.Top().lines[0].tempName, std::string(246, 'b') + "~0.wn0905");
+    EXPECT_EQ(Undo().outcome, UndoOutcome::Restored);
+    EXPECT_EQ(Entries(), (Texts{a + "=" + a, b + "=" + b}));
+}
+
+TEST(TemporaryNameTest, CutsOnlyWhereTheNameWouldNotFit) {
+    const std::string kana = "\xE3\x81\x82";
+    struct Case {
+        const char* name;
+        std::string newName;
+        std::size_t index;
+        std::string temporary;
+    };
+    const std::vector<Case> cases = {
+        {"short", "b.jpg", 3, "b.jpg.wn0905"},
+        {"fits exactly", std::string(248, 'x'), 0, std::string(248, 'x') + ".wn0905"},
+        {"one byte over", std::string(249, 'x'), 12, std::string(245, 'x') + "~12.wn0905"},
+        {"not inside a character", std::string(244, 'x') + kana + "yy", 0,
+         std::string(244, 'x') + "~0.wn0905"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TemporaryName(c.newName, ".wn0905", c.index, engine::Scheme::Utf8), c.temporary);
+    }
 }
 
 }  // namespace
