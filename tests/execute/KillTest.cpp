@@ -1,7 +1,7 @@
-// A real run of 10,000 renames in two phases, killed (SIGKILL) at random moments, then undone
-// after a restart: every file must be back under its old name, with nothing lost. The undo is
-// killed too now and then, and undone again. VELMOR_KILL_ROUNDS sets the number of kills
-// (scripts/killtest runs many).
+// A real run of 10,000 renames in two phases, killed (SIGKILL) at random moments after its first
+// rename, then undone after a restart: every file must be back under its old name, with nothing
+// lost. The undo and the recovery of a killed run are killed too now and then. VELMOR_KILL_ROUNDS
+// sets the number of rounds (scripts/killtest runs many), VELMOR_KILL_SEED the random seed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -50,20 +52,34 @@ class KillTest : public RenameFixture {
         }
     }
 
-    // The program: loads the history, acts, saves it, as velmor-cli does.
-    void Session(bool undo) {
+    enum class Act { Run, Undo, Recover };
+
+    // The program: loads the history (recovering what a killed one left), acts, saves it, as
+    // velmor-cli does.
+    void Session(Act act) {
+        if (act == Act::Recover) {
+            ChangeHistory history;
+            HistoryStore store(home_.Path(), true);
+            store.Load(history, clock_.now);
+            store.Save(history, clock_.now);
+            return;
+        }
         Rows();
         Recorder ui;
-        ProgramSession(undo, ui);
+        ProgramSession(act == Act::Undo, ui);
     }
 
-    // Runs a session in a child and kills it after delay; true when it was killed.
-    bool KilledSession(bool undo, std::chrono::microseconds delay) {
+    pid_t Start(Act act) {
         const pid_t pid = fork();
         if (pid == 0) {
-            Session(undo);
+            Session(act);
             _exit(0);
         }
+        return pid;
+    }
+
+    // Kills pid after delay; true when it was killed before it ended.
+    static bool Kill(pid_t pid, std::chrono::microseconds delay) {
         std::this_thread::sleep_for(delay);
         kill(pid, SIGKILL);
         int status = 0;
@@ -71,13 +87,29 @@ class KillTest : public RenameFixture {
         return WIFSIGNALED(status);
     }
 
-    std::chrono::microseconds TimeSession(bool undo) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            Session(undo);
-            _exit(0);
+    // Starts a run, waits for its first rename, and kills it after delay. True when the kill
+    // landed between the run's first rename and its end, as the journal left on disk tells.
+    bool KillRunMidway(std::chrono::microseconds delay, std::chrono::microseconds runTime) {
+        const pid_t pid = Start(Act::Run);
+        const std::string firstTemporary = Path(NameOf(1) + TemporarySuffix(clock_.now));
+        const auto giveUp = std::chrono::steady_clock::now() + 2 * runTime;
+        while (access(firstTemporary.c_str(), F_OK) != 0 &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
+        if (!Kill(pid, delay)) {
+            return false;
+        }
+        std::ifstream in(home_.Path() + "/" + HistoryFileName(clock_.now), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::size_t run = text.rfind("*run");
+        return run != std::string::npos && text.find("*move", run) != std::string::npos &&
+               text.find("*end", run) == std::string::npos;
+    }
+
+    std::chrono::microseconds TimeSession(Act act) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = Start(act);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -86,25 +118,38 @@ class KillTest : public RenameFixture {
     }
 };
 
+// Each round kills a run at a random moment after its first rename; every third round then
+// also kills the undo of what it left, and every third the recovery that the next start makes.
+// VELMOR_KILL_SEED repeats the rounds of an earlier test run.
 TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
     MakeFiles();
     // One whole run and undo tell how long a session takes here.
-    const auto runTime = TimeSession(false);
-    const auto undoTime = TimeSession(true);
+    const auto runTime = TimeSession(Act::Run);
+    const auto undoTime = TimeSession(Act::Undo);
     ExpectEachFileHome(kFiles);
 
     const char* roundsText = std::getenv("VELMOR_KILL_ROUNDS");
     const int rounds = roundsText != nullptr ? std::atoi(roundsText) : 4;
-    std::mt19937 random(static_cast<unsigned>(std::random_device()()));
-    int killed = 0;
+    const char* seedText = std::getenv("VELMOR_KILL_SEED");
+    const unsigned seed = seedText != nullptr
+                              ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
+                              : std::random_device()();
+    std::printf("kill test: seed %u (VELMOR_KILL_SEED=%u repeats it)\n", seed, seed);
+    std::fflush(stdout);
+    std::mt19937 random(seed);
+    int midway = 0;
+    int undoKills = 0;
+    int recoveryKills = 0;
     for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        std::uniform_int_distribution<long> at(0, runTime.count() * 9 / 10);
-        killed += KilledSession(false, std::chrono::microseconds(at(random)));
-        if (round % 2 == 1) {
-            // The undo of what the killed run left can be killed as well.
-            std::uniform_int_distribution<long> undoAt(0, undoTime.count());
-            KilledSession(true, std::chrono::microseconds(undoAt(random)));
+        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
+        std::uniform_int_distribution<long> at(0, runTime.count() * 8 / 10);
+        midway += KillRunMidway(std::chrono::microseconds(at(random)), runTime);
+        std::uniform_int_distribution<long> undoAt(0, undoTime.count());
+        if (round % 3 == 1) {
+            undoKills += Kill(Start(Act::Undo), std::chrono::microseconds(undoAt(random)));
+        } else if (round % 3 == 2) {
+            recoveryKills +=
+                Kill(Start(Act::Recover), std::chrono::microseconds(undoAt(random) / 4));
         }
         UndoEverything();
         ExpectEachFileHome(kFiles);
@@ -112,9 +157,12 @@ TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
             break;
         }
     }
-    std::printf("kill test: %d of %d runs killed before their end (run %ld ms, undo %ld ms)\n",
-                killed, rounds, static_cast<long>(runTime.count() / 1000),
-                static_cast<long>(undoTime.count() / 1000));
+    std::printf(
+        "kill test: %d of %d runs killed midway, %d undos and %d recoveries killed (run %ld ms, "
+        "undo %ld ms)\n",
+        midway, rounds, undoKills, recoveryKills, static_cast<long>(runTime.count() / 1000),
+        static_cast<long>(undoTime.count() / 1000));
+    EXPECT_GT(midway, 0) << "no kill landed in the middle of a run: the test proved nothing";
 }
 
 }  // namespace
