@@ -131,7 +131,7 @@ TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
     const char* roundsText = std::getenv("VELMOR_KILL_ROUNDS");
     const int rounds = roundsText != nullptr ? std::atoi(roundsText) : 4;
     const char* seedText = std::getenv("VELMOR_KILL_SEED");
-    const unsigned seed = seedText != nullptr
+    const unsigned seed = seedText != nullptr && *seedText != '\0'
                               ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
                               : std::random_device()();
     std::printf("kill test: seed %u (VELMOR_KILL_SEED=%u repeats it)\n", seed, seed);
