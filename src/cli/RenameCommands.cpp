@@ -336,6 +336,11 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     if (!terminal.Status().empty()) {
         std::fprintf(out, "%s\n", terminal.Status().c_str());
     }
+    // The status counts the renames tried; say plainly when some of them did not happen.
+    if (result.failed != 0) {
+        std::fprintf(err, "velmor-cli: rename: %zu %s not renamed\n", result.failed,
+                     result.failed == 1 ? "entry" : "entries");
+    }
     if (std::fflush(out) != 0) {
         return kOutputFailedStatus;
     }

@@ -187,6 +187,7 @@ TEST_F(RenameCommandsTest, AListCannotMoveEntriesOutOfTheirFolder) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("'../escaped.txt' には変更できません。"), std::string::npos);
     EXPECT_NE(run.err.find("'sub/moved-x' には変更できません。"), std::string::npos);
+    EXPECT_NE(run.err.find("velmor-cli: rename: 2 entries not renamed\n"), std::string::npos);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"plain.txt=plain.txt", "sub/", "x=x"}));
     EXPECT_TRUE(fs::is_empty(folder_ / "sub"));
     EXPECT_FALSE(fs::exists(base_ / "escaped.txt"));
