@@ -16,8 +16,11 @@ bool LacksNoReplace(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
-// The best effort where the kernel cannot check for us: rename only when newName is free, or
-// when it finds oldName's own entry (a case-only change on a case-insensitive file system).
+// Where the kernel cannot check for us. A folder is renamed onto an empty placeholder made under
+// newName first: mkdirat fails when the name is taken, and once it is made, another process can
+// no longer take the name, only fill the placeholder, which makes the rename fail. A file has no
+// such placeholder (renaming a file onto a file replaces it), so it is refused. Either is renamed
+// when newName finds oldName's own entry (a case-only change on a case-insensitive file system).
 int RenameIfFree(int folderFd, const char* oldName, const char* newName) {
     struct stat from;
     if (fstatat(folderFd, oldName, &from, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -28,10 +31,24 @@ int RenameIfFree(int folderFd, const char* oldName, const char* newName) {
         if (to.st_dev != from.st_dev || to.st_ino != from.st_ino) {
             return EEXIST;
         }
-    } else if (errno != ENOENT) {
+        return renameat(folderFd, oldName, folderFd, newName) == 0 ? 0 : errno;
+    }
+    if (errno != ENOENT) {
         return errno;
     }
-    return renameat(folderFd, oldName, folderFd, newName) == 0 ? 0 : errno;
+    if (!S_ISDIR(from.st_mode)) {
+        return EOPNOTSUPP;
+    }
+    if (mkdirat(folderFd, newName, 0700) != 0) {
+        return errno;
+    }
+    if (renameat(folderFd, oldName, folderFd, newName) != 0) {
+        const int error = errno;
+        // Fails, leaving it, when another process has put something in it.
+        unlinkat(folderFd, newName, AT_REMOVEDIR);
+        return error;
+    }
+    return 0;
 }
 
 }  // namespace

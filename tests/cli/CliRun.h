@@ -29,8 +29,10 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 }
 
 /// Runs the built velmor-cli with args in this process's environment, standard output and
-/// error captured in files in scratch.
-inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+/// error captured in files in scratch; with a wrapper, as the last argument of that command (a
+/// program found on PATH and its first arguments, such as strace and its options).
+inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                      const std::vector<std::string>& wrapper = {}) {
     const std::filesystem::path outPath = scratch / "stdout";
     const std::filesystem::path errPath = scratch / "stderr";
     posix_spawn_file_actions_t actions;
@@ -39,7 +41,8 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::filesyste
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<std::string> argStrings = {VELMOR_CLI_PATH};
+    std::vector<std::string> argStrings = wrapper;
+    argStrings.push_back(VELMOR_CLI_PATH);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argStrings) {
@@ -49,10 +52,10 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::filesyste
 
     Outcome outcome;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
+        ADD_FAILURE() << "cannot start " << argv[0];
         return outcome;
     }
     int waitStatus = 0;
