@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/FolderHandle.h"
+
 // Renaming an entry within its folder without ever replacing another entry. Errors are values:
 // 0 on success, otherwise the errno of the step that failed.
 
@@ -27,32 +29,5 @@ int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 /// the rename is refused with EOPNOTSUPP. Only a case-only change on a case-insensitive file
 /// system (newName finds oldName's own entry) is still renamed, in place.
 int RenameByLink(int folderFd, const char* oldName, const char* newName);
-
-/// An open folder to rename entries in, closed with the object; Fd() is -1 when it could not be
-/// opened, and Error() then tells why.
-class FolderHandle {
-  public:
-    FolderHandle() = default;
-    /// Opens the folder at path (following a symbolic link at its end).
-    explicit FolderHandle(const std::string& path);
-    FolderHandle(FolderHandle&& other) noexcept;
-    FolderHandle& operator=(FolderHandle&& other) noexcept;
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle();
-
-    int Fd() const { return fd_; }
-    int Error() const { return error_; }
-
-  private:
-    int fd_ = -1;
-    int error_ = 0;
-};
-
-/// Whether an entry named name exists in the folder (lstat: a dangling link counts).
-bool EntryExistsAt(int folderFd, const char* name);
-
-/// Whether the entry named name in the folder is itself a folder (a link to one is not).
-bool IsFolderAt(int folderFd, const char* name);
 
 }  // namespace velmor::platform

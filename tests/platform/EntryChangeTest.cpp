@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FolderHandle.h"
 #include "platform/FolderReader.h"
 #include "support/TempFolder.h"
 #include "support/XattrlessFolder.h"
@@ -90,6 +91,8 @@ class EntryChangeTest : public ::testing::Test {
     }
 
     testing::TempFolder folder_;
+    const FolderHandle top_{folder_.Path()};
+    const int fd_ = top_.Fd();
 };
 
 TEST_F(EntryChangeTest, ReadsWhatEachKindOfEntryIs) {
@@ -98,14 +101,14 @@ TEST_F(EntryChangeTest, ReadsWhatEachKindOfEntryIs) {
     folder_.MakeFolder("folder");
     ASSERT_EQ(symlink("file", Path("link").c_str()), 0);
 
-    EXPECT_EQ(ReadEntryAttributes(file, false).kind, EntryKind::File);
-    EXPECT_TRUE(ReadEntryAttributes(file, false).readOnly);
-    EXPECT_EQ(ReadEntryAttributes(Path("folder"), false).kind, EntryKind::Folder);
-    EXPECT_FALSE(ReadEntryAttributes(Path("folder"), false).readOnly);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "file", false).kind, EntryKind::File);
+    EXPECT_TRUE(ReadEntryAttributes(fd_, "file", false).readOnly);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "folder", false).kind, EntryKind::Folder);
+    EXPECT_FALSE(ReadEntryAttributes(fd_, "folder", false).readOnly);
     // The link, not the read-only file it names.
-    EXPECT_EQ(ReadEntryAttributes(Path("link"), false).kind, EntryKind::Link);
-    EXPECT_FALSE(ReadEntryAttributes(Path("link"), false).readOnly);
-    EXPECT_EQ(ReadEntryAttributes(Path("gone"), false).kind, EntryKind::Missing);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "link", false).kind, EntryKind::Link);
+    EXPECT_FALSE(ReadEntryAttributes(fd_, "link", false).readOnly);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "gone", false).kind, EntryKind::Missing);
 
     EXPECT_TRUE(CanEnterFolder(Path("folder")));
     EXPECT_FALSE(CanEnterFolder(file));
@@ -119,16 +122,16 @@ TEST_F(EntryChangeTest, StampsTheLastWriteTimeOnlyOfTheEntryItself) {
     const timespec linkTimes[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path("link").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW), 0);
 
-    ASSERT_EQ(SetLastWriteTime(file, kStampTime), 0);
+    ASSERT_EQ(SetLastWriteTime(fd_, "file", kStampTime), 0);
     EXPECT_EQ(Lstat(file).st_mtim.tv_sec, kStamp);
     EXPECT_EQ(Lstat(file).st_mtim.tv_nsec, 0);
     EXPECT_EQ(Lstat(file).st_atim.tv_sec, 1000000000);
 
-    ASSERT_EQ(SetLastWriteTime(Path("link"), kStampTime), 0);
+    ASSERT_EQ(SetLastWriteTime(fd_, "link", kStampTime), 0);
     EXPECT_EQ(Lstat(Path("link")).st_mtim.tv_sec, kStamp);
     EXPECT_EQ(Lstat(target).st_mtim.tv_sec, 1000000000);
 
-    EXPECT_EQ(SetLastWriteTime(Path("gone"), kStampTime), ENOENT);
+    EXPECT_EQ(SetLastWriteTime(fd_, "gone", kStampTime), ENOENT);
 }
 
 TEST_F(EntryChangeTest, ReadOnlyTakesEveryWriteBitAndGivesBackWhatTheUmaskAllows) {
@@ -155,9 +158,9 @@ TEST_F(EntryChangeTest, ReadOnlyTakesEveryWriteBitAndGivesBackWhatTheUmaskAllows
         umask(c.umask);
         const std::string file = folder_.MakeFile(c.name);
         ASSERT_EQ(chmod(file.c_str(), c.before), 0);
-        EXPECT_EQ(SetEntryAttributes(file, c.readOnly, 0), 0);
+        EXPECT_EQ(SetEntryAttributes(fd_, c.name, c.readOnly, 0), 0);
         EXPECT_EQ(Lstat(file).st_mode & 07777, c.after);
-        EXPECT_EQ(ReadEntryAttributes(file, true).readOnly, c.readOnly);
+        EXPECT_EQ(ReadEntryAttributes(fd_, c.name, true).readOnly, c.readOnly);
     }
     umask(saved);
 }
@@ -197,9 +200,12 @@ TEST_F(EntryChangeTest, WritesTheDosBitsOnlyWhereTheyChange) {
                 lsetxattr(file.c_str(), "user.DOSATTRIB", c.before->data(), c.before->size(), 0),
                 0);
         }
-        EXPECT_EQ(SetEntryAttributes(file, c.readOnly, c.bits), 0);
+        EXPECT_EQ(SetEntryAttributes(fd_, c.name, c.readOnly, c.bits), 0);
         EXPECT_EQ(RawDosAttrib(file), c.after);
-        EXPECT_EQ(ReadEntryAttributes(file, true).readOnly, c.readOnly);
+        EXPECT_EQ(ReadEntryAttributes(fd_, c.name, true).readOnly, c.readOnly);
+        if (c.after) {
+            EXPECT_EQ(ReadEntryAttributes(fd_, c.name, true).stored, ParseDosAttrib(*c.after));
+        }
     }
 }
 
@@ -223,7 +229,7 @@ TEST_F(EntryChangeTest, TheOwnerOfAReadOnlyFileMayStillChangeItsDosBits) {
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
             _exit(2);
         }
-        _exit(SetEntryAttributes(file, true, dos::kArchive) == 0 ? 0 : 1);
+        _exit(SetEntryAttributes(fd_, "file", true, dos::kArchive) == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -239,12 +245,12 @@ TEST_F(EntryChangeTest, ALinkHasNeitherPermissionsNorDosBits) {
     ASSERT_EQ(symlink("target", link.c_str()), 0);
     const mode_t targetMode = Lstat(target).st_mode;
 
-    EXPECT_EQ(SetEntryAttributes(link, false, 0), 0) << "nothing to change";
-    EXPECT_EQ(SetEntryAttributes(link, true, 0), EOPNOTSUPP);
-    EXPECT_EQ(SetEntryAttributes(link, false, dos::kArchive), EPERM);
+    EXPECT_EQ(SetEntryAttributes(fd_, "link", false, 0), 0) << "nothing to change";
+    EXPECT_EQ(SetEntryAttributes(fd_, "link", true, 0), EOPNOTSUPP);
+    EXPECT_EQ(SetEntryAttributes(fd_, "link", false, dos::kArchive), EPERM);
     EXPECT_EQ(Lstat(target).st_mode, targetMode);
     EXPECT_EQ(RawDosAttrib(target), std::nullopt);
-    EXPECT_EQ(SetEntryAttributes(Path("gone"), false, 0), ENOENT);
+    EXPECT_EQ(SetEntryAttributes(fd_, "gone", false, 0), ENOENT);
 }
 
 TEST_F(EntryChangeTest, AFileSystemWithoutExtendedAttributesRefusesOnlyTheDosBits) {
@@ -254,17 +260,19 @@ TEST_F(EntryChangeTest, AFileSystemWithoutExtendedAttributesRefusesOnlyTheDosBit
     }
     const std::string file = folder_.MakeFile("ramfs/file");
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    const FolderHandle folder(ramfs.Path());
+    const int fd = folder.Fd();
 
-    EXPECT_EQ(SetEntryAttributes(file, false, dos::kArchive), ENOTSUP);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", false, dos::kArchive), ENOTSUP);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0644u);
     // The DOS bits are written before read-only is made: nothing changes when they are refused.
-    EXPECT_EQ(SetEntryAttributes(file, true, dos::kHidden), ENOTSUP);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", true, dos::kHidden), ENOTSUP);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0644u);
-    EXPECT_EQ(SetEntryAttributes(file, true, 0), 0);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", true, 0), 0);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0444u);
-    EXPECT_EQ(SetEntryAttributes(file, false, dos::kArchive), ENOTSUP);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", false, dos::kArchive), ENOTSUP);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0444u) << "made writable, then put back";
-    EXPECT_EQ(SetLastWriteTime(file, kStampTime), 0);
+    EXPECT_EQ(SetLastWriteTime(fd, "file", kStampTime), 0);
     EXPECT_EQ(Lstat(file).st_mtim.tv_sec, kStamp);
 }
 
