@@ -85,11 +85,12 @@ struct EntryChangeOutcome {
 /// access time stays. The time on disk is the DOS form of it (seconds rounded down to even), while
 /// the modified text of the row shows it as it is ("yyyy/mm/dd hh:nn", with ":ss" when
 /// withSeconds). A file without its owner's write permission (R) is not stamped, nor is any entry
-/// at a time the DOS form cannot hold, nor one that is gone since the listing: each such entry,
-/// and each one the system refuses, gives its error message and does not move the time on. A bad
-/// dateTimeText gives its error message and touches nothing; an invalid step gives its error
-/// message after the first success and ends the command there; a folder that cannot be entered ends
-/// it silently. Unless ended, the rows are re-sorted and the number stamped, if any, is shown.
+/// at a time the DOS form cannot hold or that a clock change skips in the local time zone, nor
+/// one that is gone since the listing: each such entry, and each one the system refuses, gives
+/// its error message and does not move the time on. A bad dateTimeText gives its error message
+/// and touches nothing; an invalid step gives its error message after the first success and ends
+/// the command there; a folder that cannot be entered ends it silently. Unless ended, the rows
+/// are re-sorted and the number stamped, if any, is shown.
 EntryChangeOutcome ChangeTimestamps(std::string_view dateTimeText, const TimestampStep& step,
                                     bool withSeconds, const EntryChangeTarget& target);
 

@@ -136,6 +136,12 @@ int SetLastWriteTime(int folderFd, const std::string& name, const LocalDateTime&
     if (seconds == static_cast<std::time_t>(-1) && errno != 0) {
         return EINVAL;
     }
+    // mktime moves a time that a clock change skips to another hour: it names no instant.
+    if (local.tm_year != time.year - 1900 || local.tm_mon != time.month - 1 ||
+        local.tm_mday != time.day || local.tm_hour != time.hour || local.tm_min != time.minute ||
+        local.tm_sec != time.second) {
+        return EINVAL;
+    }
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
     return utimensat(folderFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }

@@ -40,9 +40,10 @@ inline bool NameIsHidden(std::string_view name) {
 bool CanEnterFolder(const std::string& path);
 
 /// Sets the last-write time of the entry to the local time, to the second, as the time zone gave
-/// it on that date (an hour that a clock change skips counts as the one after). The access time
-/// stays. Returns 0, or the errno: EINVAL for a time with no instant on this system, ENOENT,
-/// EPERM (not the owner), EROFS, ...
+/// it on that date. The access time stays. Returns 0, or the errno: EINVAL for a time with no
+/// instant on this system, among them a local time that a clock change skips (02:30 on a night
+/// the clocks go from 02:00 to 03:00), ENOENT, EPERM (not the owner), EROFS, ... A local time
+/// that a clock change repeats is set to one of its two instants.
 int SetLastWriteTime(int folderFd, const std::string& name, const LocalDateTime& time);
 
 /// Gives the entry the read-only state and the stored DOS bits, writing only what differs from

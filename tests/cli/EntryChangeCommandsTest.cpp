@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -88,6 +89,18 @@ TEST_F(EntryChangeCommandsTest, StampOutsideTheDosYearsFailsForEveryEntry) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, Path("a") + kStampFailed + Path("b") + kStampFailed);
+    EXPECT_EQ(Lstat(Path("a")).st_mtime, kOld);
+}
+
+TEST_F(EntryChangeCommandsTest, StampRefusesALocalTimeThatAClockChangeSkips) {
+    folder_.MakeFile("a", kOld);
+    // Central European rules: 2021/03/28 02:00 is followed by 03:00.
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    const Outcome outcome = Run({"stamp", "--time", "2021/03/28 02:30"});
+    setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, Path("a") + kStampFailed);
     EXPECT_EQ(Lstat(Path("a")).st_mtime, kOld);
 }
 

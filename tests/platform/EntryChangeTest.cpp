@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +133,34 @@ TEST_F(EntryChangeTest, StampsTheLastWriteTimeOnlyOfTheEntryItself) {
     EXPECT_EQ(Lstat(target).st_mtim.tv_sec, 1000000000);
 
     EXPECT_EQ(SetLastWriteTime(fd_, "gone", kStampTime), ENOENT);
+}
+
+TEST_F(EntryChangeTest, ALocalTimeThatAClockChangeSkipsIsRefused) {
+    // Central European rules without the time zone database: 02:00 becomes 03:00 on the last
+    // Sunday of March, 03:00 becomes 02:00 on the last Sunday of October.
+    const char* saved = std::getenv("TZ");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const std::string file = folder_.MakeFile("file", 1000000000);
+
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 3, 28, 2, 30, 0, 0}), EINVAL);
+    EXPECT_EQ(Lstat(file).st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 3, 28, 3, 0, 0, 0}), 0);
+    EXPECT_EQ(Lstat(file).st_mtim.tv_sec, 1616893200);  // 01:00 UTC
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 3, 28, 1, 59, 58, 0}), 0);
+    EXPECT_EQ(Lstat(file).st_mtim.tv_sec, 1616893198);
+    // A repeated hour names two instants, and either is that local time.
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 10, 31, 2, 30, 0, 0}), 0);
+    EXPECT_TRUE(Lstat(file).st_mtim.tv_sec == 1635640200 ||
+                Lstat(file).st_mtim.tv_sec == 1635643800);
+
+    if (saved != nullptr) {
+        setenv("TZ", keep.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(EntryChangeTest, ReadOnlyTakesEveryWriteBitAndGivesBackWhatTheUmaskAllows) {
