@@ -18,11 +18,11 @@ namespace velmor::execute {
 class FolderRenamer {
   public:
     /// Renames oldName to newName in folder below top; 0 or the errno (ENOTDIR when a folder on
-    /// the way is a symbolic link).
+    /// the way is a symbolic link, EINVAL for a name holding "/").
     int Rename(const std::string& top, std::string_view folder, const char* oldName,
                const char* newName);
-    /// Whether an entry named name exists in folder below top (a dangling link counts). There is
-    /// no limit on the length of the whole path.
+    /// Whether an entry named name (without "/") exists in folder below top (a dangling link
+    /// counts). There is no limit on the length of the whole path.
     bool Exists(const std::string& top, std::string_view folder, const char* name);
     /// Whether name in folder below top is a folder itself (not a link to one).
     bool IsFolder(const std::string& top, std::string_view folder, const char* name);

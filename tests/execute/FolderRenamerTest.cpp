@@ -74,6 +74,11 @@ TEST(FolderRenamerProbeTest, LooksOnlyInsideTheTreeAndAtAnyDepth) {
     EXPECT_TRUE(renamer.IsFolder(top.Path(), "/", "sub"));
     EXPECT_FALSE(renamer.IsFolder(top.Path(), "/", "link"));
     EXPECT_EQ(renamer.Rename(top.Path(), "/link/", "a", "b"), ENOTDIR);
+    // A new name is a name, never a path out of its folder.
+    EXPECT_EQ(renamer.Rename(top.Path(), "/sub/", "a", "../a"), EINVAL);
+    EXPECT_EQ(renamer.Rename(top.Path(), "/", "sub/a", "a"), EINVAL);
+    EXPECT_TRUE(renamer.Exists(top.Path(), "/sub/", "a"));
+    EXPECT_FALSE(renamer.Exists(top.Path(), "/", "sub/a"));
 
     const testing::LongPath deep(top.Path());
     const std::string field = deep.Relative() + "/";
