@@ -1,9 +1,6 @@
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,16 +18,9 @@ using velmor::testing::TempFolder;
 
 const std::string kRenameFailed = "ファイル名を変更することが出来ませんでした。";
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
+// Whether strace is installed and may trace here (some containers forbid ptrace).
+bool CanTrace() {
+    return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 // velmor-cli rename on a file system as the kernel would show one that has neither
@@ -38,8 +28,8 @@ bool OnPath(const std::string& program) {
 class RenameFallbackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!OnPath("strace")) {
-            GTEST_SKIP() << "strace is not installed";
+        if (!CanTrace()) {
+            GTEST_SKIP() << "strace is not installed, or may not trace here";
         }
         setenv("VELMOR_HOME", home_.Path().c_str(), 1);
     }
