@@ -9,6 +9,7 @@
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderHandle.h"
 #include "platform/FolderReader.h"
 
 namespace velmor::execute {
@@ -92,6 +93,25 @@ std::string EntryPath(const std::string& folder, const FileEntry& row) {
     return platform::JoinPath(platform::JoinPath(folder, row.relativePath), row.name);
 }
 
+// A row's entry as the rules reach it: by the descriptor of its folder, opened from the listed
+// folder down without following a link, so that a subfolder swapped for a link since the listing
+// leads nowhere; kind Missing when the entry or its folder is gone.
+struct ReachedEntry {
+    int folderFd = -1;
+    platform::EntryAttributes attributes;
+};
+
+ReachedEntry Reach(platform::TreeFolders& folders, const EntryChangeTarget& target,
+                   const FileEntry& row, bool withStored) {
+    ReachedEntry entry;
+    int error = 0;
+    entry.folderFd = folders.Fd(target.folder, row.relativePath, error);
+    if (entry.folderFd >= 0) {
+        entry.attributes = platform::ReadEntryAttributes(entry.folderFd, row.name, withStored);
+    }
+    return entry;
+}
+
 bool Decide(AttributeSwitch state, bool current) {
     return state == AttributeSwitch::Keep ? current : state == AttributeSwitch::Set;
 }
@@ -157,28 +177,29 @@ EntryChangeOutcome ChangeTimestamps(std::string_view dateTimeText, const Timesta
         outcome.ended = true;
         return outcome;
     }
+    platform::TreeFolders folders;
     for (FileEntry& row : *target.rows) {
         if (!row.selected) {
             continue;
         }
-        const std::string path = EntryPath(target.folder, row);
-        const platform::EntryAttributes entry = platform::ReadEntryAttributes(path, false);
-        if (entry.kind == platform::EntryKind::Missing) {
-            continue;
-        }
+        const ReachedEntry entry = Reach(folders, target, row, false);
         const std::optional<LocalDateTime> onDisk = ToDosTime(*time);
         int error = 0;
-        if (entry.kind == platform::EntryKind::File && entry.readOnly) {
+        if (entry.attributes.kind == platform::EntryKind::Missing) {
+            error = ENOENT;
+        } else if (entry.attributes.kind == platform::EntryKind::File &&
+                   entry.attributes.readOnly) {
             // A read-only file cannot be opened for writing, whoever asks; its owner clears R
             // first (the attribute rule does).
             error = EACCES;
         } else if (!onDisk) {
             error = EINVAL;
         } else {
-            error = platform::SetLastWriteTime(path, *onDisk);
+            error = platform::SetLastWriteTime(entry.folderFd, row.name, *onDisk);
         }
         if (error != 0) {
-            Show(target, MessageKind::Error, path + engine::FromUtf8(kStampFailed, target.scheme));
+            Show(target, MessageKind::Error,
+                 EntryPath(target.folder, row) + engine::FromUtf8(kStampFailed, target.scheme));
             ++outcome.failed;
             continue;
         }
@@ -201,14 +222,14 @@ EntryChangeOutcome ChangeTimestamps(std::string_view dateTimeText, const Timesta
 EntryChangeOutcome ChangeAttributes(const AttributeSwitches& switches,
                                     const EntryChangeTarget& target) {
     EntryChangeOutcome outcome;
+    platform::TreeFolders folders;
     for (FileEntry& row : *target.rows) {
         if (!row.selected) {
             continue;
         }
-        const std::string path = EntryPath(target.folder, row);
-        const platform::EntryAttributes entry = platform::ReadEntryAttributes(path, true);
-        if (entry.kind == platform::EntryKind::Missing ||
-            entry.kind == platform::EntryKind::Folder) {
+        const ReachedEntry reached = Reach(folders, target, row, true);
+        const platform::EntryAttributes& entry = reached.attributes;
+        if (entry.kind == platform::EntryKind::Folder) {
             continue;
         }
         const std::uint32_t stored = entry.stored.value_or(0);
@@ -225,9 +246,11 @@ EntryChangeOutcome ChangeAttributes(const AttributeSwitches& switches,
         if (Decide(switches.system, (stored & platform::dos::kSystem) != 0)) {
             bits |= platform::dos::kSystem;
         }
-        if (platform::SetEntryAttributes(path, readOnly, bits) != 0) {
-            Show(target, MessageKind::Error,
-                 path + engine::FromUtf8(kAttributesFailed, target.scheme));
+        if (entry.kind == platform::EntryKind::Missing ||
+            platform::SetEntryAttributes(reached.folderFd, row.name, readOnly, bits) != 0) {
+            Show(
+                target, MessageKind::Error,
+                EntryPath(target.folder, row) + engine::FromUtf8(kAttributesFailed, target.scheme));
             ++outcome.failed;
             continue;
         }

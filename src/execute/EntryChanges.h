@@ -58,7 +58,9 @@ struct AttributeSwitches {
 /// What both rules act on: the selected rows of the list, in list order.
 struct EntryChangeTarget {
     /// The listed folder (the path box above the list): an entry's path is this folder, its
-    /// relative path and its name, joined by single "/".
+    /// relative path and its name, joined by single "/". The entries are reached from it down
+    /// without following a symbolic link below it (it may be one itself), so a subfolder swapped
+    /// for a link since the listing changes nothing outside, and a path may be of any length.
     std::string folder;
     /// The rows; their modified or attributes texts follow each change, and they are sorted
     /// afterwards by sortKey. Required.
@@ -78,27 +80,29 @@ struct EntryChangeOutcome {
     bool ended = false;  ///< the command ended early: a bad date text or step, or no folder
 };
 
-/// Stamps the last-write time read from dateTimeText on every selected row's entry that still
-/// exists (files, folders and symbolic links, each itself), in list order, adding step after
-/// each success; the access time stays. The time on disk is the DOS form of it (seconds rounded
-/// down to even), while the modified text of the row shows it as it is ("yyyy/mm/dd hh:nn", with
-/// ":ss" when withSeconds). A file without its owner's write permission (R) is not stamped, nor is
-/// any entry at a time the DOS form cannot hold: each such entry, and each one the system
-/// refuses, gives its error message and does not move the time on. A bad dateTimeText gives its
-/// error message and touches nothing; an invalid step gives its error message after the first
-/// success and ends the command there; a folder that cannot be entered ends it silently. Unless
-/// ended, the rows are re-sorted and the number stamped, if any, is shown.
+/// Stamps the last-write time read from dateTimeText on every selected row's entry (files,
+/// folders and symbolic links, each itself), in list order, adding step after each success; the
+/// access time stays. The time on disk is the DOS form of it (seconds rounded down to even), while
+/// the modified text of the row shows it as it is ("yyyy/mm/dd hh:nn", with ":ss" when
+/// withSeconds). A file without its owner's write permission (R) is not stamped, nor is any entry
+/// at a time the DOS form cannot hold or that a clock change skips in the local time zone, nor
+/// one that is gone since the listing: each such entry, and each one the system refuses, gives
+/// its error message and does not move the time on. A bad dateTimeText gives its error message
+/// and touches nothing; an invalid step gives its error message after the first success and ends
+/// the command there; a folder that cannot be entered ends it silently. Unless ended, the rows
+/// are re-sorted and the number stamped, if any, is shown.
 EntryChangeOutcome ChangeTimestamps(std::string_view dateTimeText, const TimestampStep& step,
                                     bool withSeconds, const EntryChangeTarget& target);
 
-/// Sets the attributes of every selected row's entry that still exists and is not a folder, in
-/// list order. A symbolic link is taken as itself: Linux gives it neither permissions nor
-/// extended attributes, so any change it would need fails. The new value has the read-only, hidden,
-/// archive and system bits from the switches (Keep: as the entry has them); any other bit the entry
-/// kept is dropped. Read-only is the owner's write permission; hidden, archive and system live in
-/// user.DOSATTRIB, so a name beginning with "." stays hidden whatever hidden is set to. A failure
-/// gives its error message and the loop goes on; a success sets the row's attributes text to what
-/// the entry now has. Then the rows are re-sorted and the number changed, if any, is shown.
+/// Sets the attributes of every selected row's entry that is not a folder, in list order; an
+/// entry gone since the listing fails. A symbolic link is taken as itself: Linux gives it neither
+/// permissions nor extended attributes, so any change it would need fails. The new value has the
+/// read-only, hidden, archive and system bits from the switches (Keep: as the entry has them); any
+/// other bit the entry kept is dropped. Read-only is the owner's write permission; hidden, archive
+/// and system live in user.DOSATTRIB, so a name beginning with "." stays hidden whatever hidden is
+/// set to. A failure gives its error message and the loop goes on; a success sets the row's
+/// attributes text to what the entry now has. Then the rows are re-sorted and the number changed,
+/// if any, is shown.
 EntryChangeOutcome ChangeAttributes(const AttributeSwitches& switches,
                                     const EntryChangeTarget& target);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/Text.h"
+#include "execute/FolderRenamer.h"
 #include "platform/DataFiles.h"
 #include "platform/FileSystem.h"
 
@@ -24,10 +25,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         lines.push_back(line);
     }
     return lines;
-}
-
-bool Exists(const std::string& path) {
-    return platform::EntryExists(path);
 }
 
 // Writes history to path, or removes path when the history is empty.
@@ -129,7 +126,13 @@ int HistoryStore::Load(ChangeHistory& history, const LocalDateTime& today) {
     std::string_view journal;
     ParseHistory(text, history, journal);
     bool rewrite = !journal.empty();
-    recovered_ += ReplayJournal(journal, history, Exists);
+    // Looked up from each record's folder down, never through a link below it.
+    FolderRenamer folders;
+    const EntryProbe exists = [&folders](const std::string& top, std::string_view folder,
+                                         const std::string& name) {
+        return folders.Exists(top, folder, name.c_str());
+    };
+    recovered_ += ReplayJournal(journal, history, exists);
 
     // A crash on another day may have left a run under way there.
     std::vector<CList> carried;
@@ -151,7 +154,7 @@ int HistoryStore::Load(ChangeHistory& history, const LocalDateTime& today) {
                 continue;
             }
             const std::size_t before = carried.size();
-            recovered_ += ReplayJournal(otherJournal, other, Exists, &carried);
+            recovered_ += ReplayJournal(otherJournal, other, exists, &carried);
             rewrite = rewrite || carried.size() > before;
             // Written without its journal, and without what it carried, once today's file
             // holds that.

@@ -232,19 +232,6 @@ bool RecordMoves::Moves(std::size_t index, Place from, Place to) const {
     return places_[index] == from && NameAt(line, from) != NameAt(line, to);
 }
 
-const std::string& RecordMoves::FolderPath(std::size_t index) {
-    const std::string& field = record_.lines[index].folder;
-    if (!haveFolder_ || field != lastFolderField_) {
-        lastFolderField_ = field;
-        lastFolderPath_ = RecordPath(record_.header, field, "");
-        if (lastFolderPath_.empty() || lastFolderPath_.back() != '/') {
-            lastFolderPath_ += '/';
-        }
-        haveFolder_ = true;
-    }
-    return lastFolderPath_;
-}
-
 namespace {
 
 // One journal entry being replayed.
@@ -264,11 +251,12 @@ struct Replay {
 // ending in the run's suffix), else at the move's other place; a line without one at the name
 // it was leaving when an entry has that name, else at the one it was going to. An entry found at
 // neither is gone, and there is nothing of it to undo: it counts as at its old name.
-Place FindOnDisk(RecordMoves& moves, std::size_t index, Place from, Place to,
+Place FindOnDisk(const RecordMoves& moves, std::size_t index, Place from, Place to,
                  const EntryProbe& exists) {
     const ChangeLine& line = moves.Record().lines[index];
-    const std::string& folder = moves.FolderPath(index);
-    auto at = [&](Place place) { return exists(folder + std::string(NameAt(line, place))); };
+    auto at = [&](Place place) {
+        return exists(moves.Record().header, line.folder, std::string(NameAt(line, place)));
+    };
     if (!line.tempName.empty()) {
         const Place other = from == Place::Temp ? to : from;
         return at(Place::Temp) ? Place::Temp : at(other) ? other : Place::Old;

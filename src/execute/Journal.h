@@ -110,8 +110,10 @@ class Journal {
     Place lastTo_ = Place::Old;
 };
 
-/// Whether the entry at a path exists; replaceable in tests.
-using EntryProbe = std::function<bool(const std::string& path)>;
+/// Whether an entry named name exists in folder field folder of the record whose header is top;
+/// replaceable in tests.
+using EntryProbe =
+    std::function<bool(const std::string& top, std::string_view folder, const std::string& name)>;
 
 /// Replays the journal lines text onto history: a run pushes what it left to undo, an undo pops
 /// its record or leaves what it could not restore. An entry that did not end is completed by
@@ -140,15 +142,9 @@ class RecordMoves {
     /// differs from its name at to.
     bool Moves(std::size_t index, Place from, Place to) const;
 
-    /// The folder of line index as a path ("/a/b/"), built once per different folder field.
-    const std::string& FolderPath(std::size_t index);
-
   private:
     CList record_;
     std::vector<Place> places_;
-    std::string lastFolderField_;
-    std::string lastFolderPath_;
-    bool haveFolder_ = false;
 };
 
 }  // namespace velmor::execute

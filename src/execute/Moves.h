@@ -1,36 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <string>
 
+#include "execute/FolderRenamer.h"
 #include "execute/Journal.h"
-#include "platform/Rename.h"
 
 namespace velmor::execute {
-
-/// Renames entries in folders named by path texts, never replacing an entry. Each folder is
-/// opened once and kept open; when a folder is renamed, the open folders at or below its old
-/// and new paths are dropped, so that later names are looked up by their text again (an entry
-/// listed below a folder renamed in the same run is then not found, as its path no longer
-/// exists).
-class FolderRenamer {
-  public:
-    /// Renames oldName to newName in folder (a path ending in "/"); 0 or the errno.
-    int Rename(const std::string& folder, const char* oldName, const char* newName);
-    /// Whether an entry named name exists in folder.
-    bool Exists(const std::string& folder, const std::string& name);
-    /// Whether name in folder is a folder itself (not a link to one).
-    bool IsFolder(const std::string& folder, const std::string& name);
-
-  private:
-    int FolderFd(const std::string& folder);
-    void Forget(const std::string& prefix);
-
-    std::map<std::string, platform::FolderHandle, std::less<>> folders_;
-    const std::string* lastPath_ = nullptr;
-    int lastFd_ = -1;
-};
 
 /// What one move did.
 struct MoveOutcome {
@@ -67,8 +43,8 @@ MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, Journal& journal,
         }
         const ChangeLine& line = moves.Record().lines[i];
         // NameAt views a whole name: its data ends with the NUL of its string.
-        const int error =
-            renamer.Rename(moves.FolderPath(i), NameAt(line, from).data(), NameAt(line, to).data());
+        const int error = renamer.Rename(moves.Record().header, line.folder,
+                                         NameAt(line, from).data(), NameAt(line, to).data());
         ++outcome.tried;
         if (error == 0) {
             moves.Places()[i] = to;

@@ -98,7 +98,8 @@ UndoResult UndoLastChange(UndoContext& context) {
             }
             ++result.restored;
             const ChangeLine& line = moves.Record().lines[i];
-            if (context.window != nullptr && renamer.IsFolder(moves.FolderPath(i), line.oldName)) {
+            if (context.window != nullptr &&
+                renamer.IsFolder(moves.Record().header, line.folder, line.oldName.c_str())) {
                 context.window->RenameFolderNode(line.newName, line.oldName, moves.Record().header);
             }
             return true;

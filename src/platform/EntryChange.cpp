@@ -77,9 +77,15 @@ mode_t CurrentUmask() {
     return 022;
 }
 
-int ChangeMode(const std::string& path, mode_t mode) {
+// The path of name in the folder folderFd for the calls that have no form relative to a folder:
+// the kernel takes the descriptor's folder itself, so no link on the way to it is followed.
+std::string ProcPath(int folderFd, const std::string& name) {
+    return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+}
+
+int ChangeMode(int folderFd, const std::string& name, mode_t mode) {
     // Never through a link: the C library refuses a link itself with EOPNOTSUPP.
-    return fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return fchmodat(folderFd, name.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 int WriteRawDosAttrib(const std::string& path, const std::optional<std::string>& value) {
@@ -91,10 +97,10 @@ int WriteRawDosAttrib(const std::string& path, const std::optional<std::string>&
 
 }  // namespace
 
-EntryAttributes ReadEntryAttributes(const std::string& path, bool withStored) {
+EntryAttributes ReadEntryAttributes(int folderFd, const std::string& name, bool withStored) {
     EntryAttributes attributes;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return attributes;
     }
     attributes.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
@@ -103,7 +109,8 @@ EntryAttributes ReadEntryAttributes(const std::string& path, bool withStored) {
     attributes.readOnly = !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
     if (withStored) {
         int error = 0;
-        if (const std::optional<std::string> raw = ReadRawDosAttrib(path, error)) {
+        if (const std::optional<std::string> raw =
+                ReadRawDosAttrib(ProcPath(folderFd, name), error)) {
             attributes.stored = ParseDosAttrib(*raw);
         }
     }
@@ -115,7 +122,7 @@ bool CanEnterFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-int SetLastWriteTime(const std::string& path, const LocalDateTime& time) {
+int SetLastWriteTime(int folderFd, const std::string& name, const LocalDateTime& time) {
     std::tm local{};
     local.tm_year = time.year - 1900;
     local.tm_mon = time.month - 1;
@@ -129,15 +136,23 @@ int SetLastWriteTime(const std::string& path, const LocalDateTime& time) {
     if (seconds == static_cast<std::time_t>(-1) && errno != 0) {
         return EINVAL;
     }
+    // mktime moves a time that a clock change skips to another hour: it names no instant.
+    if (local.tm_year != time.year - 1900 || local.tm_mon != time.month - 1 ||
+        local.tm_mday != time.day || local.tm_hour != time.hour || local.tm_min != time.minute ||
+        local.tm_sec != time.second) {
+        return EINVAL;
+    }
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
-    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return utimensat(folderFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-int SetEntryAttributes(const std::string& path, bool readOnly, std::uint32_t storedBits) {
+int SetEntryAttributes(int folderFd, const std::string& name, bool readOnly,
+                       std::uint32_t storedBits) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno;
     }
+    const std::string path = ProcPath(folderFd, name);
     const bool wasReadOnly = !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
     int error = 0;
     const std::optional<std::string> raw = ReadRawDosAttrib(path, error);
@@ -157,7 +172,7 @@ int SetEntryAttributes(const std::string& path, bool readOnly, std::uint32_t sto
     mode_t mode = oldMode;
     if (!readOnly && wasReadOnly) {
         // Writable first: a user extended attribute needs write permission to change.
-        if (const int e = ChangeMode(path, writableMode); e != 0) {
+        if (const int e = ChangeMode(folderFd, name, writableMode); e != 0) {
             return e;
         }
         mode = writableMode;
@@ -167,20 +182,20 @@ int SetEntryAttributes(const std::string& path, bool readOnly, std::uint32_t sto
         int e = WriteRawDosAttrib(path, value);
         if (e == EACCES && (mode & S_IWUSR) == 0 && !S_ISLNK(mode)) {
             // The owner of a read-only file may still change its attributes, as on a DOS disk.
-            if (ChangeMode(path, mode | S_IWUSR) == 0) {
+            if (ChangeMode(folderFd, name, mode | S_IWUSR) == 0) {
                 e = WriteRawDosAttrib(path, value);
-                ChangeMode(path, mode);
+                ChangeMode(folderFd, name, mode);
             }
         }
         if (e != 0) {
             if (mode != oldMode) {
-                ChangeMode(path, oldMode);
+                ChangeMode(folderFd, name, oldMode);
             }
             return e;
         }
     }
     if (readOnly && !wasReadOnly) {
-        if (const int e = ChangeMode(path, oldMode & ~kAllWrite); e != 0) {
+        if (const int e = ChangeMode(folderFd, name, oldMode & ~kAllWrite); e != 0) {
             if (writeDos) {
                 WriteRawDosAttrib(path, raw);
             }

@@ -8,7 +8,8 @@
 #include "model/LocalDateTime.h"
 
 // Changing an entry's last-write time and attributes in place. Every function acts on the entry
-// that path names itself: a symbolic link is never followed. Errors are values (an errno).
+// named name (a bare name) in the open folder folderFd, itself: a symbolic link is never
+// followed. Errors are values (an errno).
 
 namespace velmor::platform {
 
@@ -26,9 +27,9 @@ struct EntryAttributes {
     std::optional<std::uint32_t> stored;
 };
 
-/// The entry at path itself (lstat, then with withStored its user.DOSATTRIB); kind Missing when
-/// there is none.
-EntryAttributes ReadEntryAttributes(const std::string& path, bool withStored);
+/// The entry itself (lstat, then with withStored its user.DOSATTRIB); kind Missing when there is
+/// none.
+EntryAttributes ReadEntryAttributes(int folderFd, const std::string& name, bool withStored);
 
 /// Whether a name hides its entry whatever the attributes say (it begins with ".").
 inline bool NameIsHidden(std::string_view name) {
@@ -38,14 +39,15 @@ inline bool NameIsHidden(std::string_view name) {
 /// Whether path names a folder (following a link) that a process could make its current folder.
 bool CanEnterFolder(const std::string& path);
 
-/// Sets the last-write time of the entry at path itself to the local time, to the second, as the
-/// time zone gave it on that date (an hour that a clock change skips counts as the one after).
-/// The access time stays. Returns 0, or the errno: EINVAL for a time with no instant on this
-/// system, ENOENT, EPERM (not the owner), EROFS, ...
-int SetLastWriteTime(const std::string& path, const LocalDateTime& time);
+/// Sets the last-write time of the entry to the local time, to the second, as the time zone gave
+/// it on that date. The access time stays. Returns 0, or the errno: EINVAL for a time with no
+/// instant on this system, among them a local time that a clock change skips (02:30 on a night
+/// the clocks go from 02:00 to 03:00), ENOENT, EPERM (not the owner), EROFS, ... A local time
+/// that a clock change repeats is set to one of its two instants.
+int SetLastWriteTime(int folderFd, const std::string& name, const LocalDateTime& time);
 
-/// Gives the entry at path itself the read-only state and the stored DOS bits, writing only what
-/// differs from what it has.
+/// Gives the entry the read-only state and the stored DOS bits, writing only what differs from
+/// what it has.
 /// - Read-only takes every write permission away; clearing it gives the owner's back, and the
 ///   group's and others' as far as the umask lets a new file have them.
 /// - storedBits holds the hidden, system and archive bits to keep in user.DOSATTRIB (other bits
@@ -55,8 +57,10 @@ int SetLastWriteTime(const std::string& path, const LocalDateTime& time);
 ///   time and the like) is kept.
 /// Returns 0, or the errno of the first step that failed, the earlier steps undone as far as
 /// possible: EOPNOTSUPP (read-only asked for a link, or no extended attributes on this file
-/// system), EPERM (the DOS bits of a link, or not the owner), ENOENT, ...
-int SetEntryAttributes(const std::string& path, bool readOnly, std::uint32_t storedBits);
+/// system), EPERM (the DOS bits of a link, or not the owner), ENOENT, ... The extended attribute
+/// is reached through /proc/self/fd, where a folder descriptor names its folder.
+int SetEntryAttributes(int folderFd, const std::string& name, bool readOnly,
+                       std::uint32_t storedBits);
 
 /// The user.DOSATTRIB value that holds bits, made from the value existing (empty: none). Where
 /// existing is the text form followed by the structure of version 1 to 5 that newer Samba writes,

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 
 namespace velmor::platform {
 
@@ -16,8 +15,11 @@ bool LacksNoReplace(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
-// The best effort where the kernel cannot check for us: rename only when newName is free, or
-// when it finds oldName's own entry (a case-only change on a case-insensitive file system).
+// Where the kernel cannot check for us. A folder is renamed onto an empty placeholder made under
+// newName first: mkdirat fails when the name is taken, and once it is made, another process can
+// no longer take the name, only fill the placeholder, which makes the rename fail. A file has no
+// such placeholder (renaming a file onto a file replaces it), so it is refused. Either is renamed
+// when newName finds oldName's own entry (a case-only change on a case-insensitive file system).
 int RenameIfFree(int folderFd, const char* oldName, const char* newName) {
     struct stat from;
     if (fstatat(folderFd, oldName, &from, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -28,10 +30,24 @@ int RenameIfFree(int folderFd, const char* oldName, const char* newName) {
         if (to.st_dev != from.st_dev || to.st_ino != from.st_ino) {
             return EEXIST;
         }
-    } else if (errno != ENOENT) {
+        return renameat(folderFd, oldName, folderFd, newName) == 0 ? 0 : errno;
+    }
+    if (errno != ENOENT) {
         return errno;
     }
-    return renameat(folderFd, oldName, folderFd, newName) == 0 ? 0 : errno;
+    if (!S_ISDIR(from.st_mode)) {
+        return EOPNOTSUPP;
+    }
+    if (mkdirat(folderFd, newName, 0700) != 0) {
+        return errno;
+    }
+    if (renameat(folderFd, oldName, folderFd, newName) != 0) {
+        const int error = errno;
+        // Fails, leaving it, when another process has put something in it.
+        unlinkat(folderFd, newName, AT_REMOVEDIR);
+        return error;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -86,43 +102,6 @@ int RenameByLink(int folderFd, const char* oldName, const char* newName) {
         return error;
     }
     return 0;
-}
-
-FolderHandle::FolderHandle(const std::string& path) {
-    fd_ = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = errno;
-    }
-}
-
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
-
-FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-        error_ = other.error_;
-    }
-    return *this;
-}
-
-FolderHandle::~FolderHandle() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-}
-
-bool EntryExistsAt(int folderFd, const char* name) {
-    struct stat st;
-    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool IsFolderAt(int folderFd, const char* name) {
-    struct stat st;
-    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace velmor::platform

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/FolderHandle.h"
+
 // Renaming an entry within its folder without ever replacing another entry. Errors are values:
 // 0 on success, otherwise the errno of the step that failed.
 
@@ -12,8 +14,9 @@ namespace velmor::platform {
 /// newName exists, so nothing is ever overwritten: the check and the rename are one step of the
 /// kernel (renameat2 with RENAME_NOREPLACE). Where the file system or kernel lacks that flag
 /// (EINVAL or ENOSYS), a file (anything but a folder) is renamed by RenameByLink, and a folder
-/// by a best effort: renamed only when nothing is found under newName just before, which leaves a
-/// moment in which an entry made by another process could be replaced.
+/// onto an empty folder made under newName just before: making it fails when newName is taken,
+/// and a rename replaces only an empty folder, so an entry made meanwhile by another process is
+/// never lost (the rename fails instead).
 int RenameNoReplace(int folderFd, const char* oldName, const char* newName);
 
 /// The same for two paths (relative paths are taken from the current folder).
@@ -21,36 +24,10 @@ int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 
 /// The fallback for files: a hard link under newName (which fails when newName exists), then the
 /// removal of oldName. A crash between the two leaves the file under both names. Where the file
-/// system has no hard links (EPERM, EOPNOTSUPP, EMLINK), the best effort of folders is used.
-/// A case-only change on a case-insensitive file system (newName finds oldName's own entry) is
-/// renamed in place.
+/// system has no hard links either (EPERM, EOPNOTSUPP, EMLINK), there is no way to rename a file
+/// without a moment in which a file made under newName by another process would be replaced:
+/// the rename is refused with EOPNOTSUPP. Only a case-only change on a case-insensitive file
+/// system (newName finds oldName's own entry) is still renamed, in place.
 int RenameByLink(int folderFd, const char* oldName, const char* newName);
-
-/// An open folder to rename entries in, closed with the object; Fd() is -1 when it could not be
-/// opened, and Error() then tells why.
-class FolderHandle {
-  public:
-    FolderHandle() = default;
-    /// Opens the folder at path (following a symbolic link at its end).
-    explicit FolderHandle(const std::string& path);
-    FolderHandle(FolderHandle&& other) noexcept;
-    FolderHandle& operator=(FolderHandle&& other) noexcept;
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle();
-
-    int Fd() const { return fd_; }
-    int Error() const { return error_; }
-
-  private:
-    int fd_ = -1;
-    int error_ = 0;
-};
-
-/// Whether an entry named name exists in the folder (lstat: a dangling link counts).
-bool EntryExistsAt(int folderFd, const char* name);
-
-/// Whether the entry named name in the folder is itself a folder (a link to one is not).
-bool IsFolderAt(int folderFd, const char* name);
 
 }  // namespace velmor::platform

@@ -41,12 +41,17 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
     return entries;
 }
 
-/// Runs the built velmor-cli with args under wrapper, a program found on PATH with its options
-/// (strace with a fault to inject, say), or alone when wrapper is empty; in this process's
-/// environment, standard output and error captured in files in scratch.
-inline Outcome RunCliUnder(const std::vector<std::string>& wrapper,
-                           const std::vector<std::string>& args,
-                           const std::filesystem::path& scratch) {
+/// Whether strace is installed and may trace here (some containers forbid ptrace): the
+/// fault-injection tests run velmor-cli under it.
+inline bool CanStrace() {
+    return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+/// Runs the built velmor-cli with args in this process's environment, standard output and
+/// error captured in files in scratch; with a wrapper, as the last argument of that command (a
+/// program found on PATH and its first arguments, such as strace and its options).
+inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                      const std::vector<std::string>& wrapper = {}) {
     const std::filesystem::path outPath = scratch / "stdout";
     const std::filesystem::path errPath = scratch / "stderr";
     posix_spawn_file_actions_t actions;
@@ -69,7 +74,7 @@ inline Outcome RunCliUnder(const std::vector<std::string>& wrapper,
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argStrings[0];
+        ADD_FAILURE() << "cannot start " << argv[0];
         return outcome;
     }
     int waitStatus = 0;
@@ -78,16 +83,6 @@ inline Outcome RunCliUnder(const std::vector<std::string>& wrapper,
     outcome.out = ReadAll(outPath);
     outcome.err = ReadAll(errPath);
     return outcome;
-}
-
-/// Runs the built velmor-cli with args, as RunCliUnder does without a wrapper.
-inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
-    return RunCliUnder({}, args, scratch);
-}
-
-/// Whether strace, which the fault-injection tests run velmor-cli under, is on PATH.
-inline bool HaveStrace() {
-    return std::system("strace -V >/dev/null 2>&1") == 0;
 }
 
 }  // namespace velmor::testing

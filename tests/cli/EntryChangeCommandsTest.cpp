@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "support/LongPath.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -87,6 +90,35 @@ TEST_F(EntryChangeCommandsTest, StampOutsideTheDosYearsFailsForEveryEntry) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, Path("a") + kStampFailed + Path("b") + kStampFailed);
     EXPECT_EQ(Lstat(Path("a")).st_mtime, kOld);
+}
+
+TEST_F(EntryChangeCommandsTest, StampRefusesALocalTimeThatAClockChangeSkips) {
+    folder_.MakeFile("a", kOld);
+    // Central European rules: 2021/03/28 02:00 is followed by 03:00.
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    const Outcome outcome = Run({"stamp", "--time", "2021/03/28 02:30"});
+    setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, Path("a") + kStampFailed);
+    EXPECT_EQ(Lstat(Path("a")).st_mtime, kOld);
+}
+
+TEST_F(EntryChangeCommandsTest, EntriesBelowAPathLongerThanPathMaxAreChanged) {
+    const velmor::testing::LongPath deep(folder_.Path());
+    struct stat st {};
+
+    Outcome outcome = Run({"stamp", "--recursive", "--no-folders", "--time", "2002/03/30 17:30"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "1 個のタイムスタンプ変更に成功しました！\n");
+    ASSERT_EQ(fstatat(deep.Deepest(), deep.FileName(), &st, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(st.st_mtime, kStamp);
+
+    outcome = Run({"attrib", "--recursive", "--readonly", "on"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "1 個の属性変更に成功しました！\n");
+    ASSERT_EQ(fstatat(deep.Deepest(), deep.FileName(), &st, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
 }
 
 TEST_F(EntryChangeCommandsTest, AttribSetsTheListedFilesAndLeavesFolders) {

@@ -23,8 +23,8 @@ using velmor::testing::ReadAll;
 class FailingSyncTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!velmor::testing::HaveStrace()) {
-            GTEST_SKIP() << "strace is not installed";
+        if (!velmor::testing::CanStrace()) {
+            GTEST_SKIP() << "strace is not installed, or may not trace here";
         }
         std::string pattern = (fs::temp_directory_path() / "velmor-sync-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -55,14 +55,14 @@ class FailingSyncTest : public ::testing::Test {
     }
 
     Outcome Run(const std::vector<std::string>& args) {
-        return velmor::testing::RunCliUnder({}, args, base_);
+        return velmor::testing::RunCli(args, base_);
     }
     Outcome RunFailingSync(const std::string& error, int from,
                            const std::vector<std::string>& args) {
-        return velmor::testing::RunCliUnder(
+        return velmor::testing::RunCli(
+            args, base_,
             {"strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
-             "inject=fdatasync:error=" + error + ":when=" + std::to_string(from) + "+"},
-            args, base_);
+             "inject=fdatasync:error=" + error + ":when=" + std::to_string(from) + "+"});
     }
 
     // Every file names itself reversed: f6 -> f1, ..., in two phases.

@@ -228,7 +228,7 @@ TEST_F(EntryChangesTest, OddSecondsShowInTheListAndGoEvenOnDisk) {
                                         "c 2002/03/30 17:30:02"}));
 }
 
-TEST_F(EntryChangesTest, StampsFoldersAndLinksThemselvesAndSkipsWhatIsGone) {
+TEST_F(EntryChangesTest, StampsFoldersAndLinksThemselvesAndReportsWhatIsGone) {
     folder_.MakeFolder("folder");
     testing::TempFolder::SetTime(Path("/folder"), kOld);
     AddRow("", "folder", true);
@@ -236,17 +236,56 @@ TEST_F(EntryChangesTest, StampsFoldersAndLinksThemselvesAndSkipsWhatIsGone) {
     ASSERT_EQ(symlink("target", Path("/sub/link").c_str()), 0);
     AddRow("/sub", "link", false);
     AddRow("", "gone", false);
+    AddRow("/gone", "file", false);
+    AddFile("last");
     const std::time_t accessed = Lstat(Path("/sub/target")).st_atim.tv_sec;
 
     const EntryChangeOutcome outcome =
-        ChangeTimestamps("2002/03/30 17:30", {0, 0, 0}, false, target_);
+        ChangeTimestamps("2002/03/30 17:30", {0, 1, 0}, false, target_);
 
-    EXPECT_EQ(outcome.changed, 2);
+    EXPECT_EQ(outcome.changed, 3);
+    EXPECT_EQ(outcome.failed, 2);
     EXPECT_EQ(Mtime(Path("/folder")), kStamp);
-    EXPECT_EQ(Mtime(Path("/sub/link")), kStamp);
+    EXPECT_EQ(Mtime(Path("/sub/link")), kStamp + 60);
     EXPECT_EQ(Mtime(Path("/sub/target")), kOld);
     EXPECT_EQ(Lstat(Path("/sub/target")).st_atim.tv_sec, accessed);
-    EXPECT_TRUE(Errors().empty()) << "an entry that is gone is skipped without a word";
+    EXPECT_EQ(Mtime(Path("/last")), kStamp + 120) << "what is gone does not move the time on";
+    EXPECT_EQ(Errors(), (std::vector<std::string>{Path("/gone") + kStampFailed,
+                                                  Path("/gone/file") + kStampFailed}));
+}
+
+TEST_F(EntryChangesTest, NeitherRuleActsThroughASubfolderSwappedForALink) {
+    folder_.MakeFile("sub/file", kOld);
+    AddRow("/sub", "file", false);
+    AddFile("plain");
+    // Between the listing and the change, another process puts a link in the subfolder's place.
+    testing::TempFolder outside;
+    const std::string victim = outside.MakeFile("file", kOld);
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    ASSERT_EQ(rename(Path("/sub").c_str(), Path("/kept").c_str()), 0);
+    ASSERT_EQ(symlink(outside.Path().c_str(), Path("/sub").c_str()), 0);
+
+    EntryChangeOutcome outcome = ChangeTimestamps("2002/03/30 17:30", {0, 0, 0}, false, target_);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(Mtime(victim), kOld);
+    EXPECT_EQ(Mtime(Path("/plain")), kStamp);
+
+    AttributeSwitches switches;
+    switches.readOnly = AttributeSwitch::Set;
+    recorder_.messages.clear();
+    outcome = ChangeAttributes(switches, target_);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.changed, 1);
+    EXPECT_EQ(Lstat(victim).st_mode & 07777, 0644u);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{Path("/sub/file") + kAttributesFailed}));
+
+    // Gone since the listing: reported as well.
+    ASSERT_EQ(unlink(Path("/plain").c_str()), 0);
+    recorder_.messages.clear();
+    outcome = ChangeAttributes(switches, target_);
+    EXPECT_EQ(outcome.failed, 2);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{Path("/sub/file") + kAttributesFailed,
+                                                  Path("/plain") + kAttributesFailed}));
 }
 
 TEST_F(EntryChangesTest, TimesOutsideTheDosRangeFailForEveryEntry) {

@@ -134,7 +134,10 @@ TEST(JournalReplayTest, ACutOffRunLeavesARecordOfWhereEachEntryIs) {
         history.Push({"/older", {{"/", "x", "", "y"}}});
         std::vector<CList> unfinished;
         const std::size_t cut = ReplayJournal(
-            c.journal, history, [&](const std::string& path) { return c.onDisk.contains(path); },
+            c.journal, history,
+            [&](const std::string& top, std::string_view folder, const std::string& name) {
+                return c.onDisk.contains(RecordPath(top, folder, name));
+            },
             &unfinished);
 
         // A run cut off before it renamed anything is not counted: there is nothing to tell.
@@ -194,8 +197,11 @@ TEST(JournalReplayTest, UndoEntriesPopTheirRecordOrLeaveWhatIsNotBack) {
         ChangeHistory history;
         history.Push({"/older", {{"/", "m", "", "n"}}});
         history.Push(c.record);
-        ReplayJournal(c.journal, history,
-                      [&](const std::string& path) { return c.onDisk.contains(path); });
+        ReplayJournal(
+            c.journal, history,
+            [&](const std::string& top, std::string_view folder, const std::string& name) {
+                return c.onDisk.contains(RecordPath(top, folder, name));
+            });
         ASSERT_EQ(history.Depth(), c.depth);
         if (c.depth == 2) {
             EXPECT_EQ(history.Top(), (CList{"/f", c.top}));

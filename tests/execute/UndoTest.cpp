@@ -9,6 +9,7 @@
 #include "execute/RenameFixture.h"
 #include "execute/RenameTexts.h"
 #include "platform/DataFiles.h"
+#include "support/LongPath.h"
 
 namespace velmor::execute {
 namespace {
@@ -209,6 +210,34 @@ TEST_F(UndoTest, ARunCutOffOnAnotherDayIsCarriedIntoToday) {
     UndoContext context{&history_, &store.SessionJournal(), &ui_, &ui_, &ui_, &ui_};
     EXPECT_EQ(UndoLastChange(context).outcome, UndoOutcome::Restored);
     EXPECT_EQ(Entries(), (Texts{"a.jpg=a.jpg", "b.jpg=b.jpg"}));
+}
+
+}  // namespace
+}  // namespace velmor::execute
+
+namespace velmor::execute {
+namespace {
+
+// A direct run below a path longer than PATH_MAX, killed after its first move began: the file
+// it names never moved. Found where it is, it leaves no record that would restore nothing and
+// stand in front of the older ones.
+TEST_F(UndoTest, ACutOffRunBelowAVeryLongPathLeavesNoPhantomRecord) {
+    const testing::LongPath deep(folder_.Path());
+    const std::string file = testing::LongPath::FileName();
+    ASSERT_EQ(platform::ReplaceFile(home_.Path() + "/" + HistoryFileName(clock_.now),
+                                    "/older\r\n/\tx\t\ty\r\n!\r\n*run\r\n" + folder_.Path() +
+                                        "\r\n" + deep.Relative() + "/\t" + file +
+                                        "\t\trenamed\r\n"
+                                        "*move o t\r\n"),
+              0);
+
+    ChangeHistory history;
+    HistoryStore store(home_.Path(), true);
+    ASSERT_EQ(store.Load(history, clock_.now), 0);
+
+    EXPECT_EQ(store.Recovered(), 0u);
+    ASSERT_EQ(history.Depth(), 1u);
+    EXPECT_EQ(history.Top().header, "/older");
 }
 
 }  // namespace

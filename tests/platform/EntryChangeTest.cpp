@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/FolderHandle.h"
 #include "platform/FolderReader.h"
 #include "support/TempFolder.h"
 #include "support/XattrlessFolder.h"
@@ -90,6 +92,8 @@ class EntryChangeTest : public ::testing::Test {
     }
 
     testing::TempFolder folder_;
+    const FolderHandle top_{folder_.Path()};
+    const int fd_ = top_.Fd();
 };
 
 TEST_F(EntryChangeTest, ReadsWhatEachKindOfEntryIs) {
@@ -98,14 +102,14 @@ TEST_F(EntryChangeTest, ReadsWhatEachKindOfEntryIs) {
     folder_.MakeFolder("folder");
     ASSERT_EQ(symlink("file", Path("link").c_str()), 0);
 
-    EXPECT_EQ(ReadEntryAttributes(file, false).kind, EntryKind::File);
-    EXPECT_TRUE(ReadEntryAttributes(file, false).readOnly);
-    EXPECT_EQ(ReadEntryAttributes(Path("folder"), false).kind, EntryKind::Folder);
-    EXPECT_FALSE(ReadEntryAttributes(Path("folder"), false).readOnly);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "file", false).kind, EntryKind::File);
+    EXPECT_TRUE(ReadEntryAttributes(fd_, "file", false).readOnly);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "folder", false).kind, EntryKind::Folder);
+    EXPECT_FALSE(ReadEntryAttributes(fd_, "folder", false).readOnly);
     // The link, not the read-only file it names.
-    EXPECT_EQ(ReadEntryAttributes(Path("link"), false).kind, EntryKind::Link);
-    EXPECT_FALSE(ReadEntryAttributes(Path("link"), false).readOnly);
-    EXPECT_EQ(ReadEntryAttributes(Path("gone"), false).kind, EntryKind::Missing);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "link", false).kind, EntryKind::Link);
+    EXPECT_FALSE(ReadEntryAttributes(fd_, "link", false).readOnly);
+    EXPECT_EQ(ReadEntryAttributes(fd_, "gone", false).kind, EntryKind::Missing);
 
     EXPECT_TRUE(CanEnterFolder(Path("folder")));
     EXPECT_FALSE(CanEnterFolder(file));
@@ -119,16 +123,44 @@ TEST_F(EntryChangeTest, StampsTheLastWriteTimeOnlyOfTheEntryItself) {
     const timespec linkTimes[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path("link").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW), 0);
 
-    ASSERT_EQ(SetLastWriteTime(file, kStampTime), 0);
+    ASSERT_EQ(SetLastWriteTime(fd_, "file", kStampTime), 0);
     EXPECT_EQ(Lstat(file).st_mtim.tv_sec, kStamp);
     EXPECT_EQ(Lstat(file).st_mtim.tv_nsec, 0);
     EXPECT_EQ(Lstat(file).st_atim.tv_sec, 1000000000);
 
-    ASSERT_EQ(SetLastWriteTime(Path("link"), kStampTime), 0);
+    ASSERT_EQ(SetLastWriteTime(fd_, "link", kStampTime), 0);
     EXPECT_EQ(Lstat(Path("link")).st_mtim.tv_sec, kStamp);
     EXPECT_EQ(Lstat(target).st_mtim.tv_sec, 1000000000);
 
-    EXPECT_EQ(SetLastWriteTime(Path("gone"), kStampTime), ENOENT);
+    EXPECT_EQ(SetLastWriteTime(fd_, "gone", kStampTime), ENOENT);
+}
+
+TEST_F(EntryChangeTest, ALocalTimeThatAClockChangeSkipsIsRefused) {
+    // Central European rules without the time zone database: 02:00 becomes 03:00 on the last
+    // Sunday of March, 03:00 becomes 02:00 on the last Sunday of October.
+    const char* saved = std::getenv("TZ");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const std::string file = folder_.MakeFile("file", 1000000000);
+
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 3, 28, 2, 30, 0, 0}), EINVAL);
+    EXPECT_EQ(Lstat(file).st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 3, 28, 3, 0, 0, 0}), 0);
+    EXPECT_EQ(Lstat(file).st_mtim.tv_sec, 1616893200);  // 01:00 UTC
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 3, 28, 1, 59, 58, 0}), 0);
+    EXPECT_EQ(Lstat(file).st_mtim.tv_sec, 1616893198);
+    // A repeated hour names two instants, and either is that local time.
+    EXPECT_EQ(SetLastWriteTime(fd_, "file", {2021, 10, 31, 2, 30, 0, 0}), 0);
+    EXPECT_TRUE(Lstat(file).st_mtim.tv_sec == 1635640200 ||
+                Lstat(file).st_mtim.tv_sec == 1635643800);
+
+    if (saved != nullptr) {
+        setenv("TZ", keep.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(EntryChangeTest, ReadOnlyTakesEveryWriteBitAndGivesBackWhatTheUmaskAllows) {
@@ -155,9 +187,9 @@ TEST_F(EntryChangeTest, ReadOnlyTakesEveryWriteBitAndGivesBackWhatTheUmaskAllows
         umask(c.umask);
         const std::string file = folder_.MakeFile(c.name);
         ASSERT_EQ(chmod(file.c_str(), c.before), 0);
-        EXPECT_EQ(SetEntryAttributes(file, c.readOnly, 0), 0);
+        EXPECT_EQ(SetEntryAttributes(fd_, c.name, c.readOnly, 0), 0);
         EXPECT_EQ(Lstat(file).st_mode & 07777, c.after);
-        EXPECT_EQ(ReadEntryAttributes(file, true).readOnly, c.readOnly);
+        EXPECT_EQ(ReadEntryAttributes(fd_, c.name, true).readOnly, c.readOnly);
     }
     umask(saved);
 }
@@ -197,9 +229,12 @@ TEST_F(EntryChangeTest, WritesTheDosBitsOnlyWhereTheyChange) {
                 lsetxattr(file.c_str(), "user.DOSATTRIB", c.before->data(), c.before->size(), 0),
                 0);
         }
-        EXPECT_EQ(SetEntryAttributes(file, c.readOnly, c.bits), 0);
+        EXPECT_EQ(SetEntryAttributes(fd_, c.name, c.readOnly, c.bits), 0);
         EXPECT_EQ(RawDosAttrib(file), c.after);
-        EXPECT_EQ(ReadEntryAttributes(file, true).readOnly, c.readOnly);
+        EXPECT_EQ(ReadEntryAttributes(fd_, c.name, true).readOnly, c.readOnly);
+        if (c.after) {
+            EXPECT_EQ(ReadEntryAttributes(fd_, c.name, true).stored, ParseDosAttrib(*c.after));
+        }
     }
 }
 
@@ -223,7 +258,7 @@ TEST_F(EntryChangeTest, TheOwnerOfAReadOnlyFileMayStillChangeItsDosBits) {
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
             _exit(2);
         }
-        _exit(SetEntryAttributes(file, true, dos::kArchive) == 0 ? 0 : 1);
+        _exit(SetEntryAttributes(fd_, "file", true, dos::kArchive) == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -239,12 +274,12 @@ TEST_F(EntryChangeTest, ALinkHasNeitherPermissionsNorDosBits) {
     ASSERT_EQ(symlink("target", link.c_str()), 0);
     const mode_t targetMode = Lstat(target).st_mode;
 
-    EXPECT_EQ(SetEntryAttributes(link, false, 0), 0) << "nothing to change";
-    EXPECT_EQ(SetEntryAttributes(link, true, 0), EOPNOTSUPP);
-    EXPECT_EQ(SetEntryAttributes(link, false, dos::kArchive), EPERM);
+    EXPECT_EQ(SetEntryAttributes(fd_, "link", false, 0), 0) << "nothing to change";
+    EXPECT_EQ(SetEntryAttributes(fd_, "link", true, 0), EOPNOTSUPP);
+    EXPECT_EQ(SetEntryAttributes(fd_, "link", false, dos::kArchive), EPERM);
     EXPECT_EQ(Lstat(target).st_mode, targetMode);
     EXPECT_EQ(RawDosAttrib(target), std::nullopt);
-    EXPECT_EQ(SetEntryAttributes(Path("gone"), false, 0), ENOENT);
+    EXPECT_EQ(SetEntryAttributes(fd_, "gone", false, 0), ENOENT);
 }
 
 TEST_F(EntryChangeTest, AFileSystemWithoutExtendedAttributesRefusesOnlyTheDosBits) {
@@ -254,17 +289,19 @@ TEST_F(EntryChangeTest, AFileSystemWithoutExtendedAttributesRefusesOnlyTheDosBit
     }
     const std::string file = folder_.MakeFile("ramfs/file");
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    const FolderHandle folder(ramfs.Path());
+    const int fd = folder.Fd();
 
-    EXPECT_EQ(SetEntryAttributes(file, false, dos::kArchive), ENOTSUP);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", false, dos::kArchive), ENOTSUP);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0644u);
     // The DOS bits are written before read-only is made: nothing changes when they are refused.
-    EXPECT_EQ(SetEntryAttributes(file, true, dos::kHidden), ENOTSUP);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", true, dos::kHidden), ENOTSUP);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0644u);
-    EXPECT_EQ(SetEntryAttributes(file, true, 0), 0);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", true, 0), 0);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0444u);
-    EXPECT_EQ(SetEntryAttributes(file, false, dos::kArchive), ENOTSUP);
+    EXPECT_EQ(SetEntryAttributes(fd, "file", false, dos::kArchive), ENOTSUP);
     EXPECT_EQ(Lstat(file).st_mode & 07777, 0444u) << "made writable, then put back";
-    EXPECT_EQ(SetLastWriteTime(file, kStampTime), 0);
+    EXPECT_EQ(SetLastWriteTime(fd, "file", kStampTime), 0);
     EXPECT_EQ(Lstat(file).st_mtim.tv_sec, kStamp);
 }
 

@@ -1,0 +1,147 @@
+#include "platform/FolderHandle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace velmor::platform {
+
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// below as a key of the kept folders: "/" first and last, so that "/sub/" is no prefix of "/su/".
+void MakeKey(std::string_view below, std::string& key) {
+    key.clear();
+    if (below.empty() || below.front() != '/') {
+        key += '/';
+    }
+    key += below;
+    if (key.back() != '/') {
+        key += '/';
+    }
+}
+
+}  // namespace
+
+FolderHandle::FolderHandle(const std::string& path) {
+    fd_ = open(path.c_str(), kFolderFlags);
+    if (fd_ < 0) {
+        error_ = errno;
+    }
+}
+
+FolderHandle::FolderHandle(int topFd, std::string_view below) {
+    int at = topFd;
+    while (!below.empty()) {
+        const std::size_t slash = below.find('/');
+        const std::string name(below.substr(0, slash));
+        below.remove_prefix(slash == std::string_view::npos ? below.size() : slash + 1);
+        if (name.empty()) {
+            continue;
+        }
+        const int next = name == ".." ? -1 : openat(at, name.c_str(), kFolderFlags | O_NOFOLLOW);
+        const int error = name == ".." ? EXDEV : errno;
+        if (at != topFd) {
+            close(at);
+        }
+        if (next < 0) {
+            error_ = error;
+            return;
+        }
+        at = next;
+    }
+    // The top itself: a descriptor of our own, so that both can be closed.
+    fd_ = at == topFd ? fcntl(topFd, F_DUPFD_CLOEXEC, 0) : at;
+    if (fd_ < 0) {
+        error_ = errno;
+    }
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+    }
+    return *this;
+}
+
+FolderHandle::~FolderHandle() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+int TreeFolders::Fd(const std::string& top, std::string_view below, int& error) {
+    error = 0;
+    if (lastFd_ >= 0 && below == lastBelow_ && top == top_) {
+        return lastFd_;
+    }
+    if (top != top_ || topFolder_.Fd() < 0) {
+        folders_.clear();
+        lastFd_ = -1;
+        top_ = top;
+        topFolder_ = FolderHandle(top);
+        if (topFolder_.Fd() < 0) {
+            // Not kept: the folder may appear later.
+            error = topFolder_.Error();
+            top_.clear();
+            return -1;
+        }
+    }
+    MakeKey(below, key_);
+    if (key_ == "/") {
+        lastFd_ = topFolder_.Fd();
+    } else {
+        auto it = folders_.find(key_);
+        if (it == folders_.end()) {
+            FolderHandle folder(topFolder_.Fd(), key_);
+            if (folder.Fd() < 0) {
+                error = folder.Error();
+                lastFd_ = -1;
+                return -1;
+            }
+            if (folders_.size() >= kKept) {
+                folders_.clear();
+            }
+            it = folders_.emplace(key_, std::move(folder)).first;
+        }
+        lastFd_ = it->second.Fd();
+    }
+    lastBelow_ = below;
+    return lastFd_;
+}
+
+void TreeFolders::Forget(std::string_view below, std::string_view name) {
+    MakeKey(below, key_);
+    key_ += name;
+    key_ += '/';
+    auto it = folders_.lower_bound(key_);
+    while (it != folders_.end() && it->first.starts_with(key_)) {
+        if (it->second.Fd() == lastFd_) {
+            lastFd_ = -1;
+        }
+        it = folders_.erase(it);
+    }
+}
+
+bool EntryExistsAt(int folderFd, const char* name) {
+    struct stat st;
+    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool IsFolderAt(int folderFd, const char* name) {
+    struct stat st;
+    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace velmor::platform
