@@ -298,13 +298,16 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         status != 0) {
         return status;
     }
+    const bool nothingToRun = ReportDroppedCommand("rename", settings, environment.scheme, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
     if (listText) {
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
     if (parsed.Has("--dry-run")) {
-        return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName},
-                         out, err);
+        return WritePreview(rows, nothingToRun, out, err);
+    }
+    if (nothingToRun) {
+        return kUsageStatus;
     }
 
     const execute::SystemClock clock;

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
+#include "cli/ListingOptions.h"
 #include "engine/BasicRules.h"
+#include "engine/CommandChain.h"
 
 namespace velmor::cli {
 
@@ -106,6 +109,36 @@ std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings)
         settings.commandText = *text;
     }
     return "";
+}
+
+bool ReportDroppedCommand(std::string_view command, const RenameSettings& settings,
+                          engine::Scheme scheme, std::FILE* err) {
+    if (!settings.commandsEnabled) {
+        return false;
+    }
+    const std::optional<engine::DroppedCommand> dropped =
+        engine::FindDroppedCommand(settings.commandText, scheme);
+    if (!dropped) {
+        return false;
+    }
+    const bool alone = dropped->number == 1;
+    std::fprintf(err,
+                 "velmor-cli: %.*s: command %zu '%s' dropped: it holds %d '/' (a command holds "
+                 "none or 3, as in s/a/b/), so it runs on to the end of the text%s\n",
+                 static_cast<int>(command.size()), command.data(), dropped->number,
+                 OneLine(dropped->text).c_str(), dropped->slashes,
+                 alone ? "; no command is left to run" : "");
+    return alone;
+}
+
+int WritePreview(const std::vector<FileEntry>& rows, bool nothingToRun, std::FILE* out,
+                 std::FILE* err) {
+    if (const int status = WriteRows(
+            rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out, err);
+        status != 0) {
+        return status;
+    }
+    return nothingToRun ? kUsageStatus : 0;
 }
 
 }  // namespace velmor::cli

@@ -143,6 +143,45 @@ TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
               "\tb.txt\t[B].TXT\n");
 }
 
+TEST_F(PreviewTest, ADroppedCommandIsNamedAndNeverFallsBackToTheRule) {
+    MakeFile("IMG_1.jpg");
+    MakeFile("IMG_2.jpg");
+    const std::string why =
+        " dropped: it holds 2 '/' (a command holds none or 3, as in s/a/b/), so it runs on to "
+        "the end of the text";
+    const std::string unchanged = "\tIMG_1.jpg\t\n\tIMG_2.jpg\t\n";
+    struct Case {
+        const char* commands;
+        int status;
+        std::string err;
+        std::string out;
+    } cases[] = {
+        // The rule (sequence numbers) would rename both rows.
+        {"s/IMG/photo", 2,
+         "velmor-cli: preview: command 1 's/IMG/photo'" + why + "; no command is left to run\n",
+         unchanged},
+        {"DT(T,yy/mm/dd)|IMG>pic", 2,
+         "velmor-cli: preview: command 1 'DT(T,yy/mm/dd)|IMG>pic'" + why +
+             "; no command is left to run\n",
+         unchanged},
+        {"IN(W,TOP,a/b)", 2,
+         "velmor-cli: preview: command 1 'IN(W,TOP,a/b)' dropped: it holds 1 '/' (a command "
+         "holds none or 3, as in s/a/b/), so it runs on to the end of the text; no command is "
+         "left to run\n",
+         unchanged},
+        // The commands before a dropped one still run.
+        {"IMG>pic|s/1/one", 0, "velmor-cli: preview: command 2 's/1/one'" + why + "\n",
+         "\tIMG_1.jpg\tpic_1.jpg\n\tIMG_2.jpg\tpic_2.jpg\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        const Outcome outcome = Preview({"--commands", c.commands});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, c.out);
+    }
+}
+
 TEST_F(PreviewTest, NamesPassThroughByteForByte) {
     MakeFile("caf\xE9.txt");
     MakeFile("same.txt");

@@ -184,4 +184,34 @@ TEST_F(RenameCommandsTest, AListNamesTheEntriesItMentionsOnly) {
     EXPECT_EQ(missing.status, 2);
 }
 
+TEST_F(RenameCommandsTest, ACommandTextWhoseOnlyCommandIsDroppedRenamesNothing) {
+    MakeFile("IMG_1.jpg");
+    MakeFile("IMG_2.jpg");
+    const std::vector<std::string> before{"IMG_1.jpg=IMG_1.jpg", "IMG_2.jpg=IMG_2.jpg"};
+    // Each would have fallen back to the rule and numbered the folder 001, 002.
+    for (const std::string text : {"s/IMG/photo", "DT(T,yy/mm/dd)", "IN(W,TOP,a/b)"}) {
+        SCOPED_TRACE(text);
+        const Outcome renamed = Run({"rename", "--commands", text, folder_.string()});
+        EXPECT_EQ(renamed.status, 2);
+        EXPECT_EQ(renamed.out, "");
+        EXPECT_TRUE(
+            renamed.err.starts_with("velmor-cli: rename: command 1 '" + text + "' dropped: "))
+            << renamed.err;
+        EXPECT_EQ(Entries(), before);
+
+        const Outcome dryRun = Run({"rename", "--commands", text, "--dry-run", folder_.string()});
+        EXPECT_EQ(dryRun.status, 2);
+        EXPECT_EQ(dryRun.out, "\tIMG_1.jpg\t\n\tIMG_2.jpg\t\n");
+        EXPECT_EQ(dryRun.err, renamed.err);
+    }
+    EXPECT_EQ(Run({"history"}).out, "");
+
+    // The commands before a dropped one still run; the dropped one is named all the same.
+    const Outcome partly = Run({"rename", "--commands", "IMG>pic|s/1/one", folder_.string()});
+    EXPECT_EQ(partly.status, 0);
+    EXPECT_TRUE(partly.err.starts_with("velmor-cli: rename: command 2 's/1/one' dropped: "))
+        << partly.err;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"pic_1.jpg=IMG_1.jpg", "pic_2.jpg=IMG_2.jpg"}));
+}
+
 }  // namespace
