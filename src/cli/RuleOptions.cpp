@@ -1,5 +1,6 @@
 #include "cli/RuleOptions.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "cli/ListingOptions.h"
 #include "engine/BasicRules.h"
 #include "engine/CommandChain.h"
+#include "engine/Macro.h"
 
 namespace velmor::cli {
 
@@ -131,12 +133,29 @@ bool ReportDroppedCommand(std::string_view command, const RenameSettings& settin
     return alone;
 }
 
-int WritePreview(const std::vector<FileEntry>& rows, bool nothingToRun, std::FILE* out,
-                 std::FILE* err) {
+std::string_view CommandTextError(const std::vector<FileEntry>& rows) {
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) { return row.selected; });
+    if (first != rows.end()) {
+        for (const std::string_view error :
+             {engine::kReplacementFormatError, engine::kMacroFormatError}) {
+            if (first->newName == error) {
+                return error;
+            }
+        }
+    }
+    return {};
+}
+
+int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
+                 std::FILE* out, std::FILE* err) {
     if (const int status = WriteRows(
             rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out, err);
         status != 0) {
         return status;
+    }
+    if (const std::string_view error = CommandTextError(rows); !error.empty()) {
+        return ReportUsageError(err, std::string(command) + ": " + std::string(error));
     }
     return nothingToRun ? kUsageStatus : 0;
 }

@@ -29,10 +29,14 @@ std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings)
 bool ReportDroppedCommand(std::string_view command, const RenameSettings& settings,
                           engine::Scheme scheme, std::FILE* err);
 
+/// The error text that a faulty command text put into the new-name cells (the first selected
+/// row's), or "" when they show none.
+std::string_view CommandTextError(const std::vector<FileEntry>& rows);
+
 /// Writes the preview lines of rows (relative path, name, new name) and returns the exit
-/// status: that of WriteRows when the output failed; kUsageStatus when nothingToRun;
-/// otherwise 0.
-int WritePreview(const std::vector<FileEntry>& rows, bool nothingToRun, std::FILE* out,
-                 std::FILE* err);
+/// status: that of WriteRows when the output failed; kUsageStatus when nothingToRun, or when
+/// the cells show a command-text error (then named in one line on err); otherwise 0.
+int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
+                 std::FILE* out, std::FILE* err);
 
 }  // namespace velmor::cli

@@ -126,13 +126,16 @@ TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
               "\tb.txt\t-3.txt\n"
               "/sub\tc.txt\tsub-1.txt\n");
 
-    // A faulty command text is shown in every cell, and is no failure of the call.
-    const Outcome faulty = Preview({"--commands", "a:b>c"});
-    EXPECT_EQ(faulty.status, 0);
-    EXPECT_EQ(faulty.out,
-              "\tsub\tCExchange Format Error\n"
-              "\ta.txt\tCExchange Format Error\n"
-              "\tb.txt\tCExchange Format Error\n");
+    // A faulty command text is shown in every cell and fails the call, as it fails a rename.
+    for (const std::string error : {"CExchange Format Error", "Macro Command Format Error"}) {
+        SCOPED_TRACE(error);
+        const Outcome faulty =
+            Preview({"--commands", error.starts_with("C") ? "a:b>c" : "SC(N,one,3,1,)"});
+        EXPECT_EQ(faulty.status, 2);
+        EXPECT_EQ(faulty.err, "velmor-cli: preview: " + error + "\n");
+        EXPECT_EQ(faulty.out,
+                  "\tsub\t" + error + "\n\ta.txt\t" + error + "\n\tb.txt\t" + error + "\n");
+    }
 
     // Expression lines run through libbregexp.so, which sits beside velmor-cli.
     const Outcome expression = Preview({"--commands", "s/^(.)/[$1]/|tr/a-z/A-Z/"});
