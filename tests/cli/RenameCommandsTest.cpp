@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,6 +89,48 @@ class RenameCommandsTest : public ::testing::Test {
         outcome.out = ReadAll(outPath);
         outcome.err = ReadAll(errPath);
         return outcome;
+    }
+
+    // Runs velmor-cli with standard output and error on a pipe that nobody reads any more, as
+    // in "velmor-cli ... 2>&1 | head -1" once head has gone, with SIGPIPE as a shell leaves it.
+    // The exit status, or -1 when a signal ended the process.
+    int RunIntoClosedPipe(std::vector<std::string> args) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return -1;
+        }
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        args.insert(args.begin(), VELMOR_CLI_PATH);
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, VELMOR_CLI_PATH, &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        close(pipeEnds[1]);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
+            return -1;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fs::path base_;
@@ -212,6 +256,29 @@ TEST_F(RenameCommandsTest, ACommandTextWhoseOnlyCommandIsDroppedRenamesNothing) 
     EXPECT_TRUE(partly.err.starts_with("velmor-cli: rename: command 2 's/1/one' dropped: "))
         << partly.err;
     EXPECT_EQ(Entries(), (std::vector<std::string>{"pic_1.jpg=IMG_1.jpg", "pic_2.jpg=IMG_2.jpg"}));
+}
+
+TEST_F(RenameCommandsTest, AReaderThatGoesAwayNeitherStopsNorPassesTheRun) {
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    MakeFile("c.txt");
+    // A folder in the way, not listed, makes the first rename fail with a message: the write
+    // that meets the closed pipe comes before the other two renames.
+    fs::create_directory(folder_ / "new_a.txt");
+    EXPECT_EQ(RunIntoClosedPipe(
+                  {"rename", "--no-folders", "--rule", "11", "--word", "new_", folder_.string()}),
+              1);
+    for (const char* name : {"a.txt", "new_b.txt", "new_c.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(folder_ / name)) << name;
+    }
+    EXPECT_EQ(Run({"history"}).out,
+              folder_.string() + "\n/\tb.txt\t\tnew_b.txt\n/\tc.txt\t\tnew_c.txt\n!\n");
+
+    // Every rename done, and only the closing status line lost: still a failure.
+    fs::remove(folder_ / "new_a.txt");
+    EXPECT_EQ(RunIntoClosedPipe({"rename", "--rule", "12", "--word", "_x", folder_.string()}), 1);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a_x.txt=a.txt", "new_b_x.txt=b.txt",
+                                                   "new_c_x.txt=c.txt"}));
 }
 
 }  // namespace
