@@ -171,6 +171,7 @@ class ActForm : public QMainWindow {
     bool recordHistory_ = false;
     bool started_ = false;
     bool closing_ = false;
+    bool droppedCommandShown_ = false;  ///< the status line tells of a dropped command
 
     // Regions and controls.
     QToolBar* toolBar_ = nullptr;

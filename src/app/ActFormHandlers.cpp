@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <optional>
 
 #include "app/ActForm.h"
 #include "app/ActFormHooks.h"
@@ -24,6 +25,7 @@
 #include "app/SearchForm.h"
 #include "app/StatusLine.h"
 #include "app/UserDialogs.h"
+#include "engine/CommandChain.h"
 #include "engine/NewNamePass.h"
 #include "execute/EntryChanges.h"
 #include "execute/HistoryFile.h"
@@ -165,8 +167,21 @@ void ActForm::RunNewNamePass() {
     RenameSettings settings = CurrentRenameSettings();
     engine::UpdateNewNames(rows_, settings, listedFolder_, environment_);
     model_->NewNamesChanged();
-    if (!settings.commandsEnabled) {
+    const std::optional<engine::DroppedCommand> dropped =
+        settings.commandsEnabled
+            ? engine::FindDroppedCommand(settings.commandText, environment_.scheme)
+            : std::nullopt;
+    // The counts replace the notice of a dropped command once the text is mended, but no other
+    // text: the command path leaves the status line as it was.
+    if (!settings.commandsEnabled || (droppedCommandShown_ && !dropped)) {
         ShowCounts();
+    }
+    droppedCommandShown_ = dropped.has_value();
+    if (dropped) {
+        statusLine_->ShowText(Tr(texts::kCommandDropped)
+                                  .arg(QString::number(dropped->number), ToQString(dropped->text),
+                                       QString::number(dropped->slashes)),
+                              StatusLine::AlertRed());
     }
 }
 

@@ -114,5 +114,9 @@ inline constexpr char kLowDirWarning[] =
     "可能性があります。";
 inline constexpr char kCannotOpen[] = "展開出来ないディレクトリ ";
 inline constexpr char kTreeMaking[] = "[ TreeMaking. ]";
+// %1 the command's place in the text, %2 the command, %3 how many "/" it holds.
+inline constexpr char kCommandDropped[] =
+    "連続置換書式に誤りがあります。コマンド %1「%2」は / が %3 個のため実行されません"
+    "（/ は 0 個か 3 個にして下さい）。";
 
 }  // namespace velmor::app::texts

@@ -66,10 +66,9 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
         status != 0) {
         return status;
     }
+    const bool nothingToRun = ReportDroppedCommand("preview", settings, environment.scheme, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
-
-    return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out,
-                     err);
+    return WritePreview("preview", rows, nothingToRun, out, err);
 }
 
 }  // namespace velmor::cli

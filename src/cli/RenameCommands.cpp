@@ -298,13 +298,16 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         status != 0) {
         return status;
     }
+    const bool nothingToRun = ReportDroppedCommand("rename", settings, environment.scheme, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
     if (listText) {
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
     if (parsed.Has("--dry-run")) {
-        return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName},
-                         out, err);
+        return WritePreview("rename", rows, nothingToRun, out, err);
+    }
+    if (nothingToRun) {
+        return kUsageStatus;
     }
 
     const execute::SystemClock clock;
@@ -327,10 +330,8 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     const execute::RunResult result = execute::ExecuteCommand(context);
     const bool saved = session.Close(err);
 
-    if (result.outcome == execute::RunOutcome::FormatError && !rows.empty() &&
-        std::any_of(rows.begin(), rows.end(), [](const FileEntry& row) {
-            return row.newName == engine::kMacroFormatError;
-        })) {
+    if (result.outcome == execute::RunOutcome::FormatError &&
+        CommandTextError(rows) == engine::kMacroFormatError) {
         std::fprintf(err, "velmor-cli: rename: %s\n", engine::kMacroFormatError.data());
     }
     if (!terminal.Status().empty()) {

@@ -1,9 +1,14 @@
 #include "cli/RuleOptions.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
+#include "cli/ListingOptions.h"
 #include "engine/BasicRules.h"
+#include "engine/CommandChain.h"
+#include "engine/Macro.h"
 
 namespace velmor::cli {
 
@@ -106,6 +111,53 @@ std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings)
         settings.commandText = *text;
     }
     return "";
+}
+
+bool ReportDroppedCommand(std::string_view command, const RenameSettings& settings,
+                          engine::Scheme scheme, std::FILE* err) {
+    if (!settings.commandsEnabled) {
+        return false;
+    }
+    const std::optional<engine::DroppedCommand> dropped =
+        engine::FindDroppedCommand(settings.commandText, scheme);
+    if (!dropped) {
+        return false;
+    }
+    const bool alone = dropped->number == 1;
+    std::fprintf(err,
+                 "velmor-cli: %.*s: command %zu '%s' dropped: it holds %d '/' (a command holds "
+                 "none or 3, as in s/a/b/), so it runs on to the end of the text%s\n",
+                 static_cast<int>(command.size()), command.data(), dropped->number,
+                 OneLine(dropped->text).c_str(), dropped->slashes,
+                 alone ? "; no command is left to run" : "");
+    return alone;
+}
+
+std::string_view CommandTextError(const std::vector<FileEntry>& rows) {
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) { return row.selected; });
+    if (first != rows.end()) {
+        for (const std::string_view error :
+             {engine::kReplacementFormatError, engine::kMacroFormatError}) {
+            if (first->newName == error) {
+                return error;
+            }
+        }
+    }
+    return {};
+}
+
+int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
+                 std::FILE* out, std::FILE* err) {
+    if (const int status = WriteRows(
+            rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out, err);
+        status != 0) {
+        return status;
+    }
+    if (const std::string_view error = CommandTextError(rows); !error.empty()) {
+        return ReportUsageError(err, std::string(command) + ": " + std::string(error));
+    }
+    return nothingToRun ? kUsageStatus : 0;
 }
 
 }  // namespace velmor::cli

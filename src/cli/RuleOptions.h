@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/CliOptions.h"
+#include "engine/Text.h"
+#include "model/FileEntry.h"
 #include "model/RenameSettings.h"
 
 namespace velmor::cli {
@@ -17,5 +22,21 @@ extern const char* const kRuleOptionsHelp;
 /// Sets the fields of settings from the rule options in parsed, leaving the others at their
 /// values; returns a one-line error for the first bad value, or "" when all are good.
 std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings);
+
+/// Reports the command that the command text of settings drops, if any, as one line on err
+/// ("velmor-cli: COMMAND: command N 'TEXT' dropped: why"). True when it is the text's only
+/// command, so that the text leaves nothing to run. scheme: that of the command text.
+bool ReportDroppedCommand(std::string_view command, const RenameSettings& settings,
+                          engine::Scheme scheme, std::FILE* err);
+
+/// The error text that a faulty command text put into the new-name cells (the first selected
+/// row's), or "" when they show none.
+std::string_view CommandTextError(const std::vector<FileEntry>& rows);
+
+/// Writes the preview lines of rows (relative path, name, new name) and returns the exit
+/// status: that of WriteRows when the output failed; kUsageStatus when nothingToRun, or when
+/// the cells show a command-text error (then named in one line on err); otherwise 0.
+int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
+                 std::FILE* out, std::FILE* err);
 
 }  // namespace velmor::cli

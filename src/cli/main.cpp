@@ -1,4 +1,6 @@
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,12 @@ int RunCli(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
 int main(int argc, char** argv) {
     // Names, case mapping and collation follow the user's locale.
     std::setlocale(LC_ALL, "");
+    // A reader that goes away (velmor-cli rename ... | head -1) must not kill a run halfway,
+    // between two renames: writes fail with EPIPE instead, and the run goes on to its end.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return velmor::cli::RunCli(args, stdout, stderr);
+    const int status = velmor::cli::RunCli(args, stdout, stderr);
+    // Output that was lost, messages included, makes a run that went well a failure.
+    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr);
+    return status == 0 && lost ? velmor::cli::kOutputFailedStatus : status;
 }

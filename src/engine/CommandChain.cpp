@@ -27,11 +27,17 @@ std::string ReplaceAll(std::string_view s, std::string_view needle, std::string_
     return out;
 }
 
-}  // namespace
+// Where SplitCommands stopped: the start of the command still open at the end of the text and
+// the "/" it holds (0 when every command was closed).
+struct SplitEnd {
+    bool ok = false;
+    std::size_t start = 0;
+    int slashes = 0;
+};
 
-bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Scheme scheme) {
+SplitEnd Split(std::string_view text, std::vector<std::string>& lines, Scheme scheme) {
     if (text.empty()) {
-        return false;
+        return {};
     }
     std::size_t start = 0;
     int slashes = 0;
@@ -53,12 +59,28 @@ bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Schem
         if (len == 1 && text[i] == '/') {
             ++slashes;
         } else if (endsWithBar && !atBar(i)) {
-            return false;
+            return {};
         }
         i += len;
     }
     // The text is read as if it ended with "|".
-    return endsWithBar || atBar(text.size());
+    const bool ok = endsWithBar || atBar(text.size());
+    return {ok, start, slashes};
+}
+
+}  // namespace
+
+bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Scheme scheme) {
+    return Split(text, lines, scheme).ok;
+}
+
+std::optional<DroppedCommand> FindDroppedCommand(std::string_view text, Scheme scheme) {
+    std::vector<std::string> lines;
+    const SplitEnd end = Split(text, lines, scheme);
+    if (!end.ok || end.slashes == 0) {
+        return std::nullopt;
+    }
+    return DroppedCommand{lines.size() + 1, text.substr(end.start), end.slashes};
 }
 
 std::string ApplyReplacementChain(std::string_view name, std::string_view line, Scheme scheme) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,17 @@ namespace velmor::engine {
 /// still open when the text ends is dropped. Fails when text is empty or a command holds four
 /// or more "/" before its "|" (lines may then hold part of the text).
 bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Scheme scheme);
+
+/// The command of text that SplitCommands drops. Only the last command can be dropped, since an
+/// open command takes in every later "|".
+struct DroppedCommand {
+    std::size_t number = 0;  ///< its 1-based place among the commands of the text
+    std::string_view text;   ///< as written in text, with the "|"s it took in
+    int slashes = 0;         ///< how many "/" it holds: 1 or 2
+};
+
+/// The command that SplitCommands drops from text; nullopt when it drops none or fails.
+std::optional<DroppedCommand> FindDroppedCommand(std::string_view text, Scheme scheme);
 
 /// name with every occurrence of every source of "src1>src2>…>target" replaced by target,
 /// sources in order. The line must hold none of \ / : * ? < (the pass checks that).

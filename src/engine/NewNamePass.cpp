@@ -161,16 +161,18 @@ void UpdateNewNames(std::vector<FileEntry>& rows, const RenameSettings& settings
     if (rows.empty()) {
         return;
     }
+    if (!settings.commandsEnabled) {
+        RunBasicPath(rows, settings, listedFolder, environment);
+        return;
+    }
     std::vector<std::string> lines;
-    if (settings.commandsEnabled &&
-        !SplitCommands(settings.commandText, lines, environment.scheme)) {
+    if (!SplitCommands(settings.commandText, lines, environment.scheme)) {
         return;  // an empty or malformed box leaves the cells as they were
     }
-    if (lines.empty()) {
-        RunBasicPath(rows, settings, listedFolder, environment);
-    } else {
-        RunCommandPath(rows, lines, listedFolder, environment);
-    }
+    // The commands replace the rule even when every one of them was dropped: the user asked
+    // for these commands, and numbering the whole folder instead would be a rename nobody saw
+    // coming.
+    RunCommandPath(rows, lines, listedFolder, environment);
 }
 
 }  // namespace velmor::engine

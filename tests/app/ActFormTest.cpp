@@ -290,6 +290,41 @@ TEST_F(ActFormTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
 }
 
+TEST_F(ActFormTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
+    folder_.MakeFile("IMG_1.jpg");
+    folder_.MakeFile("IMG_2.jpg");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[1].newName == "002.jpg"; }));
+    auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
+    auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
+    const QString counts = QStringLiteral("全 2 File : Selected 2 File");
+
+    // The missing last "/" drops the only command: the sequence rule must not take its place.
+    commands->setEditText(QStringLiteral("s/IMG/photo"));
+    chain->click();
+    EXPECT_EQ(form->Rows()[0].newName, "");
+    EXPECT_EQ(form->Rows()[1].newName, "");
+    EXPECT_EQ(StatusText(*form),
+              QStringLiteral("連続置換書式に誤りがあります。コマンド 1「s/IMG/photo」は / が 2 "
+                             "個のため実行されません（/ は 0 個か 3 個にして下さい）。"));
+    EXPECT_EQ(Find<StatusLine>(*form, "StatusBar")->Colour(), StatusLine::AlertRed());
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    EXPECT_TRUE(Exists(folder_.Path() + "/IMG_1.jpg"));
+    EXPECT_TRUE(Exists(folder_.Path() + "/IMG_2.jpg"));
+    EXPECT_EQ(form->History().Depth(), 0u);
+
+    commands->setEditText(QStringLiteral("IMG>pic|DT(T,yy/mm/dd)"));
+    EXPECT_EQ(form->Rows()[0].newName, "pic_1.jpg");
+    EXPECT_TRUE(StatusText(*form).contains(QStringLiteral("コマンド 2「DT(T,yy/mm/dd)」")))
+        << StatusText(*form).toStdString();
+
+    // Mended, the text renames, and the notice gives way to the counts.
+    commands->setEditText(QStringLiteral("IMG>photo"));
+    EXPECT_EQ(form->Rows()[1].newName, "photo_2.jpg");
+    EXPECT_EQ(StatusText(*form), counts);
+}
+
 TEST_F(ActFormTest, ViewTogglesAndTheFontSizeOfTheList) {
     {
         auto form = Start({QString::fromStdString(folder_.Path())});

@@ -126,13 +126,16 @@ TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
               "\tb.txt\t-3.txt\n"
               "/sub\tc.txt\tsub-1.txt\n");
 
-    // A faulty command text is shown in every cell, and is no failure of the call.
-    const Outcome faulty = Preview({"--commands", "a:b>c"});
-    EXPECT_EQ(faulty.status, 0);
-    EXPECT_EQ(faulty.out,
-              "\tsub\tCExchange Format Error\n"
-              "\ta.txt\tCExchange Format Error\n"
-              "\tb.txt\tCExchange Format Error\n");
+    // A faulty command text is shown in every cell and fails the call, as it fails a rename.
+    for (const std::string error : {"CExchange Format Error", "Macro Command Format Error"}) {
+        SCOPED_TRACE(error);
+        const Outcome faulty =
+            Preview({"--commands", error.starts_with("C") ? "a:b>c" : "SC(N,one,3,1,)"});
+        EXPECT_EQ(faulty.status, 2);
+        EXPECT_EQ(faulty.err, "velmor-cli: preview: " + error + "\n");
+        EXPECT_EQ(faulty.out,
+                  "\tsub\t" + error + "\n\ta.txt\t" + error + "\n\tb.txt\t" + error + "\n");
+    }
 
     // Expression lines run through libbregexp.so, which sits beside velmor-cli.
     const Outcome expression = Preview({"--commands", "s/^(.)/[$1]/|tr/a-z/A-Z/"});
@@ -141,6 +144,45 @@ TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
               "\tsub\t[S]UB\n"
               "\ta.txt\t[A].TXT\n"
               "\tb.txt\t[B].TXT\n");
+}
+
+TEST_F(PreviewTest, ADroppedCommandIsNamedAndNeverFallsBackToTheRule) {
+    MakeFile("IMG_1.jpg");
+    MakeFile("IMG_2.jpg");
+    const std::string why =
+        " dropped: it holds 2 '/' (a command holds none or 3, as in s/a/b/), so it runs on to "
+        "the end of the text";
+    const std::string unchanged = "\tIMG_1.jpg\t\n\tIMG_2.jpg\t\n";
+    struct Case {
+        const char* commands;
+        int status;
+        std::string err;
+        std::string out;
+    } cases[] = {
+        // The rule (sequence numbers) would rename both rows.
+        {"s/IMG/photo", 2,
+         "velmor-cli: preview: command 1 's/IMG/photo'" + why + "; no command is left to run\n",
+         unchanged},
+        {"DT(T,yy/mm/dd)|IMG>pic", 2,
+         "velmor-cli: preview: command 1 'DT(T,yy/mm/dd)|IMG>pic'" + why +
+             "; no command is left to run\n",
+         unchanged},
+        {"IN(W,TOP,a/b)", 2,
+         "velmor-cli: preview: command 1 'IN(W,TOP,a/b)' dropped: it holds 1 '/' (a command "
+         "holds none or 3, as in s/a/b/), so it runs on to the end of the text; no command is "
+         "left to run\n",
+         unchanged},
+        // The commands before a dropped one still run.
+        {"IMG>pic|s/1/one", 0, "velmor-cli: preview: command 2 's/1/one'" + why + "\n",
+         "\tIMG_1.jpg\tpic_1.jpg\n\tIMG_2.jpg\tpic_2.jpg\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        const Outcome outcome = Preview({"--commands", c.commands});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, c.out);
+    }
 }
 
 TEST_F(PreviewTest, NamesPassThroughByteForByte) {

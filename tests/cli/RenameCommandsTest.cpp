@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,6 +81,48 @@ class RenameCommandsTest : public ::testing::Test {
         outcome.out = ReadAll(outPath);
         outcome.err = ReadAll(errPath);
         return outcome;
+    }
+
+    // Runs velmor-cli with standard output and error on a pipe that nobody reads any more, as
+    // in "velmor-cli ... 2>&1 | head -1" once head has gone, with SIGPIPE as a shell leaves it.
+    // The exit status, or -1 when a signal ended the process.
+    int RunIntoClosedPipe(std::vector<std::string> args) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return -1;
+        }
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        args.insert(args.begin(), VELMOR_CLI_PATH);
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, VELMOR_CLI_PATH, &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        close(pipeEnds[1]);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
+            return -1;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fs::path base_;
@@ -191,6 +235,59 @@ TEST_F(RenameCommandsTest, AListCannotMoveEntriesOutOfTheirFolder) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"plain.txt=plain.txt", "sub/", "x=x"}));
     EXPECT_TRUE(fs::is_empty(folder_ / "sub"));
     EXPECT_FALSE(fs::exists(base_ / "escaped.txt"));
+}
+
+TEST_F(RenameCommandsTest, ACommandTextWhoseOnlyCommandIsDroppedRenamesNothing) {
+    MakeFile("IMG_1.jpg");
+    MakeFile("IMG_2.jpg");
+    const std::vector<std::string> before{"IMG_1.jpg=IMG_1.jpg", "IMG_2.jpg=IMG_2.jpg"};
+    // Each would have fallen back to the rule and numbered the folder 001, 002.
+    for (const std::string text : {"s/IMG/photo", "DT(T,yy/mm/dd)", "IN(W,TOP,a/b)"}) {
+        SCOPED_TRACE(text);
+        const Outcome renamed = Run({"rename", "--commands", text, folder_.string()});
+        EXPECT_EQ(renamed.status, 2);
+        EXPECT_EQ(renamed.out, "");
+        EXPECT_TRUE(
+            renamed.err.starts_with("velmor-cli: rename: command 1 '" + text + "' dropped: "))
+            << renamed.err;
+        EXPECT_EQ(Entries(), before);
+
+        const Outcome dryRun = Run({"rename", "--commands", text, "--dry-run", folder_.string()});
+        EXPECT_EQ(dryRun.status, 2);
+        EXPECT_EQ(dryRun.out, "\tIMG_1.jpg\t\n\tIMG_2.jpg\t\n");
+        EXPECT_EQ(dryRun.err, renamed.err);
+    }
+    EXPECT_EQ(Run({"history"}).out, "");
+
+    // The commands before a dropped one still run; the dropped one is named all the same.
+    const Outcome partly = Run({"rename", "--commands", "IMG>pic|s/1/one", folder_.string()});
+    EXPECT_EQ(partly.status, 0);
+    EXPECT_TRUE(partly.err.starts_with("velmor-cli: rename: command 2 's/1/one' dropped: "))
+        << partly.err;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"pic_1.jpg=IMG_1.jpg", "pic_2.jpg=IMG_2.jpg"}));
+}
+
+TEST_F(RenameCommandsTest, AReaderThatGoesAwayNeitherStopsNorPassesTheRun) {
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    MakeFile("c.txt");
+    // A folder in the way, not listed, makes the first rename fail with a message: the write
+    // that meets the closed pipe comes before the other two renames.
+    fs::create_directory(folder_ / "new_a.txt");
+    EXPECT_EQ(RunIntoClosedPipe(
+                  {"rename", "--no-folders", "--rule", "11", "--word", "new_", folder_.string()}),
+              1);
+    for (const char* name : {"a.txt", "new_b.txt", "new_c.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(folder_ / name)) << name;
+    }
+    EXPECT_EQ(Run({"history"}).out,
+              folder_.string() + "\n/\tb.txt\t\tnew_b.txt\n/\tc.txt\t\tnew_c.txt\n!\n");
+
+    // Every rename done, and only the closing status line lost: still a failure.
+    fs::remove(folder_ / "new_a.txt");
+    EXPECT_EQ(RunIntoClosedPipe({"rename", "--rule", "12", "--word", "_x", folder_.string()}), 1);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a_x.txt=a.txt", "new_b_x.txt=b.txt",
+                                                   "new_c_x.txt=c.txt"}));
 }
 
 }  // namespace

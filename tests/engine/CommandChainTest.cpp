@@ -41,6 +41,37 @@ TEST(SplitCommandsTest, BarsEndCommandsOutsideExpressions) {
     }
 }
 
+TEST(SplitCommandsTest, FindsTheCommandThatIsDropped) {
+    struct Case {
+        const char* text;
+        std::size_t number;  // 0: none is dropped
+        const char* dropped;
+        int slashes;
+    } cases[] = {
+        {"s/IMG/photo", 1, "s/IMG/photo", 2},
+        {"IN(W,TOP,a/b)", 1, "IN(W,TOP,a/b)", 1},
+        {"DT(T,yy/mm/dd)|a>b", 1, "DT(T,yy/mm/dd)|a>b", 2},
+        {"s/a|", 1, "s/a|", 1},
+        {"a>b|s/IMG/photo", 2, "s/IMG/photo", 2},
+        {"a>b||x/y", 3, "x/y", 1},
+        {"s/a|b/x/|c>d", 0, "", 0},
+        {"a>b|", 0, "", 0},
+        {"abc", 0, "", 0},
+        {"", 0, "", 0},
+        {"a/b/c/d/|x>y", 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<DroppedCommand> dropped = FindDroppedCommand(c.text, Scheme::Utf8);
+        ASSERT_EQ(dropped.has_value(), c.number != 0);
+        if (dropped) {
+            EXPECT_EQ(dropped->number, c.number);
+            EXPECT_EQ(dropped->text, c.dropped);
+            EXPECT_EQ(dropped->slashes, c.slashes);
+        }
+    }
+}
+
 TEST(SplitCommandsTest, TrailBytesAreNoSeparators) {
     // CP932 "ポ" is 0x83 0x7C and "ソ" 0x83 0x5C: their trail bytes are "|" and "\".
     std::vector<std::string> lines;
@@ -102,9 +133,18 @@ TEST_P(ReplacementChainTest, AnEmptyOrBrokenBoxLeavesTheCellsAlone) {
     EXPECT_EQ(Run("a/b/c/"), std::vector<std::string>{""});
 }
 
-TEST_P(ReplacementChainTest, ATextThatSplitsIntoNothingFallsBackToTheBasicRule) {
-    AddRow("a.txt");
-    EXPECT_EQ(Run("DT(T,yy/mm/dd)|a>b"), std::vector<std::string>{"001.txt"});
+TEST_P(ReplacementChainTest, DroppedCommandsNeverFallBackToTheBasicRule) {
+    // The basic rule would number the row 001.txt; a cell left from before must not survive
+    // either, or executing would still rename.
+    for (const char* text :
+         {"s/IMG/photo", "DT(T,yy/mm/dd)", "IN(W,TOP,a/b)", "DT(T,yy/mm/dd)|a>b", "s/a|"}) {
+        SCOPED_TRACE(text);
+        rows_.clear();
+        AddRow("IMG_1.txt").newName = In("前");
+        EXPECT_EQ(Run(text), std::vector<std::string>{""});
+    }
+    // Commands before the dropped one still run.
+    EXPECT_EQ(RunOne("IMG>photo|s/a|b", "IMG_1.txt"), "photo_1.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ReplacementChainTest, velmor::testing::kBothSchemes,

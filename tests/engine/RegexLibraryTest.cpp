@@ -65,9 +65,9 @@ TEST_P(RegexCommandTest, WithTheLibraryLinesWithSlashesRun) {
         {"s/a/>/", "a.txt", "＞.txt"},
         {"tr/a-z/A-Z/", "abc.txt", "ABC.TXT"},
         {"y/a-c/A-C/", "abcd", "ABCd"},
-        // A match has two slashes, so it holds the rest of the text open and is dropped:
-        // the basic rule runs instead.
-        {"/\\d+/|a>b", "IMG_123.jpg", "001.jpg"},
+        // A match has two slashes, so it holds the rest of the text open and is dropped; the
+        // basic rule does not run in its place.
+        {"/\\d+/|a>b", "IMG_123.jpg", ""},
         {"s/(/x/", "a(b", ""},
         {"s/z/y/", "abc", ""},
         {"SC(FSN,1,3,1,)|s/ 0+/_/", "a.txt", "a_1.txt"},
