@@ -1,6 +1,7 @@
 #include "execute/RenameRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <string_view>
 #include <unordered_set>
@@ -80,6 +81,10 @@ class Run {
         c_.messages->ShowMessage(kind, text);
     }
     std::string Text(std::string_view text) const { return FixedText(c_, text); }
+    // What follows the name of an entry whose rename failed with error.
+    std::string FailureText(int error) const {
+        return Text(error == EOPNOTSUPP ? texts::kNoSafeRename : texts::kRenameFailed);
+    }
     void RenamedFolder(const FileEntry& row, const std::string& newName) {
         if (row.IsFolder() && c_.window != nullptr) {
             c_.window->RenameFolderNode(row.name, newName, "0");
@@ -138,7 +143,6 @@ RunResult Run::Direct() {
         RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
         std::size_t k = 0;
         const std::string total = " / " + std::to_string(selected) + Text(texts::kFinished);
-        const std::string renameFailed = Text(texts::kRenameFailed);
         const MoveOutcome outcome =
             RunMove(moves, Place::Old, Place::Temp, JournalOrNone(), renamer_,
                     [&](std::size_t i, int error) {
@@ -146,7 +150,7 @@ RunResult Run::Direct() {
                         FileEntry& row = rows_[rowOf[i]];
                         if (error != 0) {
                             ++result.failed;
-                            Message(MessageKind::Error, row.name + renameFailed);
+                            Message(MessageKind::Error, row.name + FailureText(error));
                             return true;
                         }
                         ++result.renamed;
@@ -206,13 +210,12 @@ RunResult Run::TwoPhase() {
     c_.status->ProcessEvents();
     result.outcome = RunOutcome::Renamed;
 
-    const std::string renameFailed = Text(texts::kRenameFailed);
     const MoveOutcome first =
         RunMove(moves, Place::Old, Place::Temp, journal, renamer_, [&](std::size_t i, int error) {
             if (error != 0) {
                 ++result.failed;
                 const ChangeLine& line = moves.Record().lines[i];
-                Message(MessageKind::Error, line.folder + line.oldName + renameFailed);
+                Message(MessageKind::Error, line.folder + line.oldName + FailureText(error));
             }
             return true;
         });

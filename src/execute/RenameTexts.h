@@ -20,6 +20,13 @@ inline constexpr std::string_view kRenameFailed =
     "また、変更名に禁止文字が使用されている可能性があります。\n"
     "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
 
+/// Follows the name of a file that was not renamed because its file system offers no way to
+/// rename without the risk of replacing a file made meanwhile (neither a rename that refuses to
+/// replace nor hard links).
+inline constexpr std::string_view kNoSafeRename =
+    "\n\nファイル名を変更しませんでした。\n"
+    "このファイルシステムでは、既存ファイルを上書きせずに名前を変更することが出来ません。";
+
 /// Follows the name of the entry whose second rename failed.
 inline constexpr std::string_view kTemporaryRenameFailed =
     "\n\nテンポラリリネームが失敗しました。\nファイル名を変更することが出来ません。\n\n"

@@ -17,6 +17,8 @@ using velmor::testing::ReadAll;
 using velmor::testing::TempFolder;
 
 const std::string kRenameFailed = "ファイル名を変更することが出来ませんでした。";
+const std::string kNoSafeRename =
+    "このファイルシステムでは、既存ファイルを上書きせずに名前を変更することが出来ません。";
 
 // velmor-cli rename on a file system as the kernel would show one that has neither
 // RENAME_NOREPLACE nor hard links: strace makes both calls fail as such a file system does.
@@ -50,7 +52,7 @@ TEST_F(RenameFallbackTest, AFileIsNotRenamedWhereNothingCouldStopAReplacement) {
     folder_.MakeFile("a", 0, "mine");
     const Outcome outcome = Rename("a\tb\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find(kRenameFailed), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(kNoSafeRename), std::string::npos) << outcome.err;
     EXPECT_EQ(ReadAll(Path("a")), "mine");
     EXPECT_FALSE(fs::exists(fs::symlink_status(Path("b"))));
 }

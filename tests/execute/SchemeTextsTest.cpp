@@ -157,6 +157,7 @@ TEST(SchemeTextsListTest, EveryFixedTextHasACp932Form) {
         texts::kJournalBroke,
         texts::kLeftUnderTemporaryNames,
         texts::kNewNameRefused,
+        texts::kNoSafeRename,
         texts::kFinished,
         texts::kTemporaryReady,
         texts::kTemporaryError,
