@@ -115,4 +115,13 @@ inline constexpr char kLowDirWarning[] =
 inline constexpr char kCannotOpen[] = "展開出来ないディレクトリ ";
 inline constexpr char kTreeMaking[] = "[ TreeMaking. ]";
 
+// The change history, which every Velmor of the user shares.
+inline constexpr char kHistoryBusy[] =
+    "他の Velmor がファイルを変更中です。\n終了してからもう一度実行して下さい。";
+inline constexpr char kHistoryLoadFailed[] = "変更履歴を読み込めませんでした。";
+inline constexpr char kHistorySaveFailed[] = "変更履歴を保存出来ませんでした。";
+/// Follows the number of interrupted changes.
+inline constexpr char kHistoryRecovered[] =
+    " 件の中断された変更処理を変更履歴に記録しました。\n直前の変更を戻すで元に戻せます。";
+
 }  // namespace velmor::app::texts

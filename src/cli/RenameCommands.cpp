@@ -18,6 +18,7 @@
 #include "engine/NewNamePass.h"
 #include "engine/Text.h"
 #include "execute/HistoryFile.h"
+#include "execute/HistorySession.h"
 #include "execute/NameList.h"
 #include "execute/RenameRun.h"
 #include "execute/RenameTexts.h"
@@ -161,46 +162,38 @@ class Terminal final : public execute::MessageSink,
     std::string status_;
 };
 
-// The history of the data folder, held by this process alone while a command runs.
-class HistorySession {
+// The change history shared with every other Velmor, held by this command from Open to Close.
+class CommandHistory {
   public:
-    explicit HistorySession(const execute::Clock& clock)
-        : clock_(clock), store_(platform::UserDataFolder(), true) {}
+    CommandHistory() : session_(platform::UserDataFolder(), true, clock_) {}
 
     /// Locks and loads; on failure one line has gone to err and the result is the exit status.
     int Open(std::FILE* err) {
-        const std::string& folder = store_.Folder();
-        int error = platform::MakeFolders(folder);
-        if (error == 0) {
-            error = lock_.TryLock(platform::JoinPath(folder, "velmor.lock"));
-            if (error == EWOULDBLOCK) {
-                std::fputs(
-                    "velmor-cli: another Velmor is changing files; try again when it is "
-                    "done\n",
-                    err);
-                return kFailedStatus;
-            }
-        }
-        if (error == 0) {
-            error = store_.Load(history_, clock_.Now());
+        const int error = session_.Begin();
+        if (error == EWOULDBLOCK) {
+            std::fputs(
+                "velmor-cli: another Velmor is changing files; try again when it is "
+                "done\n",
+                err);
+            return kFailedStatus;
         }
         if (error != 0) {
             std::fprintf(err, "velmor-cli: cannot use the change history in '%s': %s\n",
-                         OneLine(folder).c_str(), std::strerror(error));
+                         OneLine(session_.Folder()).c_str(), std::strerror(error));
             return kFailedStatus;
         }
-        if (store_.Recovered() != 0) {
+        if (session_.Recovered() != 0) {
             std::fprintf(err,
                          "velmor-cli: %zu interrupted change(s) found and recorded; "
                          "'velmor-cli undo' reverses them\n",
-                         store_.Recovered());
+                         session_.Recovered());
         }
         return 0;
     }
 
-    /// Saves; false (with one line on err) when the history could not be written.
+    /// Saves and unlocks; false (with one line on err) when the history could not be written.
     bool Close(std::FILE* err) {
-        if (const int error = store_.Save(history_, clock_.Now()); error != 0) {
+        if (const int error = session_.End(); error != 0) {
             std::fprintf(err, "velmor-cli: cannot write the change history: %s\n",
                          std::strerror(error));
             return false;
@@ -208,14 +201,13 @@ class HistorySession {
         return true;
     }
 
-    execute::ChangeHistory& History() { return history_; }
-    execute::Journal& SessionJournal() { return store_.SessionJournal(); }
+    const execute::Clock& Clock() const { return clock_; }
+    execute::ChangeHistory& History() { return session_.History(); }
+    execute::Journal& SessionJournal() { return session_.SessionJournal(); }
 
   private:
-    const execute::Clock& clock_;
-    execute::HistoryStore store_;
-    platform::FileLock lock_;
-    execute::ChangeHistory history_;
+    execute::SystemClock clock_;
+    execute::HistorySession session_;
 };
 
 std::vector<OptionSpec> RenameSpecs() {
@@ -307,25 +299,25 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
                          out, err);
     }
 
-    const execute::SystemClock clock;
-    HistorySession session(clock);
-    if (const int status = session.Open(err); status != 0) {
+    CommandHistory history;
+    if (const int status = history.Open(err); status != 0) {
         return status;
     }
+
     Terminal terminal(out, err, false, environment.scheme);
     execute::RenameContext context;
     context.rows = &rows;
     context.settings = &settings;
     context.listedFolder = folder;
     context.environment = &environment;
-    context.history = &session.History();
-    context.journal = &session.SessionJournal();
+    context.history = &history.History();
+    context.journal = &history.SessionJournal();
     context.messages = &terminal;
     context.status = &terminal;
     context.collisions = &terminal;
-    context.clock = &clock;
+    context.clock = &history.Clock();
     const execute::RunResult result = execute::ExecuteCommand(context);
-    const bool saved = session.Close(err);
+    const bool saved = history.Close(err);
 
     if (result.outcome == execute::RunOutcome::FormatError && !rows.empty() &&
         std::any_of(rows.begin(), rows.end(), [](const FileEntry& row) {
@@ -357,22 +349,21 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
         return ReportUsageError(err,
                                 "undo: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
     }
-    const execute::SystemClock clock;
-    HistorySession session(clock);
-    if (const int status = session.Open(err); status != 0) {
+    CommandHistory history;
+    if (const int status = history.Open(err); status != 0) {
         return status;
     }
     const engine::Scheme scheme = engine::SchemeForCodeset(platform::SystemCodeset());
     Terminal terminal(out, err, parsed.Has("--yes"), scheme);
-    execute::UndoContext context{&session.History(),
-                                 &session.SessionJournal(),
+    execute::UndoContext context{&history.History(),
+                                 &history.SessionJournal(),
                                  &terminal,
                                  &terminal,
                                  &terminal,
                                  nullptr,
                                  scheme};
     const execute::UndoResult result = execute::UndoLastChange(context);
-    const bool saved = session.Close(err);
+    const bool saved = history.Close(err);
     if (std::fflush(out) != 0) {
         return kOutputFailedStatus;
     }
@@ -395,16 +386,15 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
         return ReportUsageError(
             err, "history: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
     }
-    const execute::SystemClock clock;
-    HistorySession session(clock);
-    if (const int status = session.Open(err); status != 0) {
+    CommandHistory history;
+    if (const int status = history.Open(err); status != 0) {
         return status;
     }
-    std::string text = execute::FormatHistory(session.History());
+    std::string text = execute::FormatHistory(history.History());
     std::erase(text, '\r');
     const bool written =
         std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-    session.Close(err);
+    history.Close(err);
     if (!written) {
         std::fputs("velmor-cli: cannot write the output\n", err);
         return kOutputFailedStatus;

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using velmor::testing::Outcome;
 using velmor::testing::ReadAll;
+using velmor::testing::RunCli;
 
 const std::string kFormatHelp =
     "連続置換書式に誤りがあります。書式は以下のようにして下さい。\n\n・ A>B\n・ A>B|1>2>3\n\n"
@@ -54,39 +52,24 @@ class RenameCommandsTest : public ::testing::Test {
     }
 
     // Runs velmor-cli with input as its standard input.
-    Outcome Run(std::vector<std::string> args, const std::string& input = "") {
-        const fs::path inPath = base_ / "stdin";
-        std::ofstream(inPath, std::ios::binary) << input;
-        const fs::path outPath = base_ / "stdout";
-        const fs::path errPath = base_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        args.insert(args.begin(), VELMOR_CLI_PATH);
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+        return RunCli(args, base_, {input, {}});
+    }
+
+    // rename, undo and history, which all need the change history, each fail with err alone.
+    void ExpectHistoryCommandsRefused(const std::string& err) {
+        const std::vector<std::vector<std::string>> calls = {
+            {"rename", "--rule", "11", "--word", "2_", folder_.string()},
+            {"undo", "--yes"},
+            {"history"},
+        };
+        for (const auto& call : calls) {
+            SCOPED_TRACE(call.front());
+            const Outcome outcome = Run(call);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err, err);
         }
-        argv.push_back(nullptr);
-        Outcome outcome;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
-            return outcome;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadAll(outPath);
-        outcome.err = ReadAll(errPath);
-        return outcome;
     }
 
     fs::path base_;
@@ -182,6 +165,16 @@ TEST_F(RenameCommandsTest, AListNamesTheEntriesItMentionsOnly) {
 
     const Outcome missing = Run({"rename", "--list", (base_ / "none").string(), folder_.string()});
     EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(RenameCommandsTest, AnotherVelmorHoldingTheLockStopsEveryHistoryCommand) {
+    MakeFile("a.txt");
+    ASSERT_EQ(Run({"rename", "--rule", "11", "--word", "1_", folder_.string()}).status, 0);
+    velmor::platform::FileLock other;
+    ASSERT_EQ(other.TryLock((base_ / "home" / "velmor.lock").string()), 0);
+    ExpectHistoryCommandsRefused(
+        "velmor-cli: another Velmor is changing files; try again when it is done\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"1_a.txt=a.txt"}));
 }
 
 }  // namespace
