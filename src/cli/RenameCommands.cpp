@@ -282,6 +282,14 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         settings.ruleCode = 52;
         settings.commandsEnabled = false;
     }
+    // The lock comes before the listing, so that the plan starts from what any other Velmor did.
+    const bool dryRun = parsed.Has("--dry-run");
+    CommandHistory history;
+    if (!dryRun) {
+        if (const int status = history.Open(err); status != 0) {
+            return status;
+        }
+    }
     const engine::Environment environment = engine::SystemEnvironment();
     std::string folder;
     std::vector<FileEntry> rows;
@@ -294,14 +302,9 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     if (listText) {
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
-    if (parsed.Has("--dry-run")) {
+    if (dryRun) {
         return WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName},
                          out, err);
-    }
-
-    CommandHistory history;
-    if (const int status = history.Open(err); status != 0) {
-        return status;
     }
 
     Terminal terminal(out, err, false, environment.scheme);

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 using velmor::testing::Outcome;
 using velmor::testing::ReadAll;
 using velmor::testing::RunCli;
+using velmor::testing::StartCli;
 
 const std::string kFormatHelp =
     "連続置換書式に誤りがあります。書式は以下のようにして下さい。\n\n・ A>B\n・ A>B|1>2>3\n\n"
@@ -175,6 +178,25 @@ TEST_F(RenameCommandsTest, AnotherVelmorHoldingTheLockStopsEveryHistoryCommand) 
     ExpectHistoryCommandsRefused(
         "velmor-cli: another Velmor is changing files; try again when it is done\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"1_a.txt=a.txt"}));
+}
+
+TEST_F(RenameCommandsTest, RenameListsTheFolderOnlyOnceItHoldsTheLock) {
+    if (!velmor::testing::StraceOnPath()) {
+        GTEST_SKIP() << "strace is not on PATH";
+    }
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    // The lock is slow to come; meanwhile another program renames a.txt. A plan made before
+    // the lock would still name a.txt, whose rename then fails.
+    const pid_t pid = StartCli(
+        {"rename", "--rule", "11", "--word", "new_", folder_.string()}, base_,
+        {"", {"strace", "-f", "-o", "/dev/null", "-e", "inject=flock:delay_enter=2000000"}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    fs::rename(folder_ / "a.txt", folder_ / "c.txt");
+    const Outcome renamed = velmor::testing::FinishCli(pid, base_);
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(renamed.err, "");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new_b.txt=b.txt", "new_c.txt=a.txt"}));
 }
 
 }  // namespace
