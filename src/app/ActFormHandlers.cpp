@@ -331,9 +331,11 @@ void ActForm::EndHistoryChange() {
 }
 
 void ActForm::ShowHistoryError(const char* text, int error) {
-    dialogs_->Show(Tr(text) + QStringLiteral("\n\n") + ToQString(history_->Folder()) +
-                       QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(error)),
-                   MessageIcon::Error);
+    const QString where = history_->Folder().empty()
+                              ? Tr(texts::kHistoryFolderNotAbsolute)
+                              : ToQString(history_->Folder()) + QStringLiteral("\n") +
+                                    QString::fromLocal8Bit(std::strerror(error));
+    dialogs_->Show(Tr(text) + QStringLiteral("\n\n") + where, MessageIcon::Error);
 }
 
 void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -175,6 +176,12 @@ class CommandHistory {
                 "velmor-cli: another Velmor is changing files; try again when it is "
                 "done\n",
                 err);
+            return kFailedStatus;
+        }
+        if (error != 0 && session_.Folder().empty()) {
+            const char* home = std::getenv("VELMOR_HOME");
+            std::fprintf(err, "velmor-cli: VELMOR_HOME must be an absolute path, not '%s'\n",
+                         OneLine(home != nullptr ? home : "").c_str());
             return kFailedStatus;
         }
         if (error != 0) {

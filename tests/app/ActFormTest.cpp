@@ -369,6 +369,21 @@ TEST_F(ActFormTest, AHistoryThatCannotBeReadOrWrittenIsReported) {
               folder_.Path() + "\n/\ta.txt\t\t1_a.txt\n!\n");
 }
 
+TEST_F(ActFormTest, ARelativeVelmorHomeKeepsTheWindowFromRenaming) {
+    folder_.MakeFile("a.txt");
+    setenv("VELMOR_HOME", "velmor-home", 1);
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    unsetenv("VELMOR_HOME");
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("1_"));
+    form->ExecuteCommand();
+    const QString refused = QStringLiteral(
+        "変更履歴を読み込めませんでした。\n\nVELMOR_HOME には絶対パスを指定して下さい。");
+    EXPECT_EQ(dialogs_.MessageTexts(), (QStringList{refused, refused}));
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_FALSE(Exists("velmor-home"));
+}
+
 TEST_F(ActFormTest, InFastModeSelectionWaitsForTheEndOfTheMouseAction) {
     {
         QSettings store(SettingsFilePath(), QSettings::IniFormat);

@@ -199,4 +199,16 @@ TEST_F(RenameCommandsTest, RenameListsTheFolderOnlyOnceItHoldsTheLock) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"new_b.txt=b.txt", "new_c.txt=a.txt"}));
 }
 
+TEST_F(RenameCommandsTest, ARelativeVelmorHomeIsRefused) {
+    MakeFile("a.txt");
+    // Relative to the current folder, it would name another folder in each one.
+    const fs::path relative = fs::relative(base_ / "rel", fs::current_path());
+    ASSERT_FALSE(relative.is_absolute());
+    setenv("VELMOR_HOME", relative.c_str(), 1);
+    ExpectHistoryCommandsRefused("velmor-cli: VELMOR_HOME must be an absolute path, not '" +
+                                 relative.string() + "'\n");
+    EXPECT_FALSE(fs::exists(base_ / "rel"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt=a.txt"}));
+}
+
 }  // namespace
