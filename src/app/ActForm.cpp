@@ -34,7 +34,7 @@
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
 #include "app/UserDialogs.h"
-#include "execute/HistoryFile.h"
+#include "execute/HistorySession.h"
 #include "listing/ColumnText.h"
 #include "listing/NaturalOrder.h"
 #include "platform/DataFiles.h"
@@ -138,6 +138,8 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
 
     // 8-9. The stored settings, the "/d" start included.
     LoadSettings();
+    history_ =
+        std::make_unique<execute::HistorySession>(folders_.program, settings_.advRecovery, clock_);
 
     // 10. Tabs at the top when the manifest file is there.
     pane_->SetTabsAtTop(
@@ -153,11 +155,11 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     BuildSecondaryWindows();
 }
 
-ActForm::~ActForm() {
-    // Destroyed: the regular-expression library goes with the environment; then the history.
-    if (historyStore_ != nullptr && settings_.advRecovery) {
-        historyStore_->Save(history_, execute::SystemClock().Now());
-    }
+// The history needs nothing here: each change wrote it when it ended.
+ActForm::~ActForm() = default;
+
+const execute::ChangeHistory& ActForm::History() const {
+    return history_->History();
 }
 
 void ActForm::BuildSecondaryWindows() {
@@ -185,13 +187,10 @@ void ActForm::IdleStartup() {
     tree_->ExpandSelected();
     // 9. The separators at their width.
     pane_->DrawSeparators();
-    // 11-12. The day's history and the undo caption.
-    historyStore_ =
-        std::make_unique<execute::HistoryStore>(folders_.program, settings_.advRecovery);
-    if (settings_.advRecovery) {
-        platform::MakeFolders(folders_.program);
+    // 11-12. The day's history, with any change a stopped Velmor left, and the undo caption.
+    if (BeginHistoryChange()) {
+        EndHistoryChange();
     }
-    historyStore_->Load(history_, execute::SystemClock().Now());
     SetUndoCaption();
     started_ = true;
 }

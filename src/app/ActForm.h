@@ -28,7 +28,7 @@ class QToolButton;
 class QWidget;
 
 namespace velmor::execute {
-class HistoryStore;
+class HistorySession;
 }
 namespace velmor::listing {
 class FileTypeNamer;
@@ -79,7 +79,7 @@ class ActForm : public QMainWindow {
 
     const std::vector<FileEntry>& Rows() const { return rows_; }
     const std::string& ListedFolder() const { return listedFolder_; }
-    const execute::ChangeHistory& History() const { return history_; }
+    const execute::ChangeHistory& History() const;
     bool FastMode() const { return fastMode_; }
     int SortKey() const { return sortKey_; }
     const SpecialFolders& Folders() const { return folders_; }
@@ -143,6 +143,12 @@ class ActForm : public QMainWindow {
     void ToggleRegion(QWidget* region, QAction* entry);
     void SetListFontHeight(int height);
     void SetUndoCaption();
+    /// Takes the shared history for a change (reloaded); false, with the message shown, when
+    /// another Velmor holds it or it cannot be read.
+    bool BeginHistoryChange();
+    /// Writes the history back, lets it go and shows its depth on the undo button.
+    void EndHistoryChange();
+    void ShowHistoryError(const char* text, int error);
     void OpenPathBox();
     void ChangeTimestamps();
     void ChangeAttributes();
@@ -157,9 +163,9 @@ class ActForm : public QMainWindow {
     engine::Environment environment_;
     std::unique_ptr<listing::NameCollator> collator_;
     std::unique_ptr<listing::FileTypeNamer> typeNamer_;
-    std::unique_ptr<execute::HistoryStore> historyStore_;
+    execute::SystemClock clock_;
+    std::unique_ptr<execute::HistorySession> history_;
     std::unique_ptr<Hooks> hooks_;
-    execute::ChangeHistory history_;
     std::vector<FileEntry> rows_;
     std::string listedFolder_;
     IdleAction idle_;

@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "app/ActForm.h"
@@ -28,7 +30,7 @@
 #include "engine/CommandChain.h"
 #include "engine/NewNamePass.h"
 #include "execute/EntryChanges.h"
-#include "execute/HistoryFile.h"
+#include "execute/HistorySession.h"
 #include "execute/RenameRun.h"
 #include "execute/Undo.h"
 #include "listing/Listing.h"
@@ -243,6 +245,9 @@ void ActForm::ExecuteCommand() {
     if (list_->SelectedCount() == 0) {
         return;
     }
+    if (!BeginHistoryChange()) {
+        return;
+    }
     RenameSettings settings = CurrentRenameSettings();
     const std::int32_t startBefore = settings.start;
 
@@ -252,8 +257,8 @@ void ActForm::ExecuteCommand() {
     context.keepSequenceNumber = pane_->SaveStartValue();
     context.listedFolder = listedFolder_;
     context.environment = &environment_;
-    context.history = &history_;
-    context.journal = historyStore_ != nullptr ? &historyStore_->SessionJournal() : nullptr;
+    context.history = &history_->History();
+    context.journal = &history_->SessionJournal();
     context.messages = dialogs_;
     context.status = statusLine_;
     context.collisions = errForm_;
@@ -261,6 +266,7 @@ void ActForm::ExecuteCommand() {
     context.changeTimestamps = [this] { ChangeTimestamps(); };
     context.changeAttributes = [this] { ChangeAttributes(); };
     execute::ExecuteCommand(context);
+    EndHistoryChange();
 
     if (settings.start != startBefore) {
         RenameSettings shown = pane_->Settings();
@@ -286,26 +292,65 @@ void ActForm::ChangeAttributes() {
 }
 
 void ActForm::UndoLastChange() {
+    if (!BeginHistoryChange()) {
+        return;
+    }
     execute::UndoContext context;
-    context.history = &history_;
-    context.journal = historyStore_ != nullptr ? &historyStore_->SessionJournal() : nullptr;
+    context.history = &history_->History();
+    context.journal = &history_->SessionJournal();
     context.messages = dialogs_;
     context.status = statusLine_;
     context.confirmation = retForm_;
     context.window = hooks_.get();
     context.scheme = environment_.scheme;
     execute::UndoLastChange(context);
-    SetUndoCaption();
+    EndHistoryChange();
 }
 
 void ActForm::CopyLastRecord() {
-    if (!history_.Empty()) {
-        QApplication::clipboard()->setText(ToQString(execute::LastRecordText(history_)));
+    if (!BeginHistoryChange()) {
+        return;
     }
+    if (!History().Empty()) {
+        QApplication::clipboard()->setText(ToQString(execute::LastRecordText(History())));
+    }
+    EndHistoryChange();
 }
 
 void ActForm::SetUndoCaption() {
-    undoButton_->setText(Tr(execute::UndoCaption(history_.Depth())));
+    undoButton_->setText(Tr(execute::UndoCaption(History().Depth())));
+}
+
+bool ActForm::BeginHistoryChange() {
+    const int error = history_->Begin();
+    if (error == EWOULDBLOCK) {
+        dialogs_->Show(Tr(texts::kHistoryBusy), MessageIcon::Warning);
+        return false;
+    }
+    if (error != 0) {
+        ShowHistoryError(texts::kHistoryLoadFailed, error);
+        return false;
+    }
+    if (history_->Recovered() != 0) {
+        dialogs_->Show(QString::number(history_->Recovered()) + Tr(texts::kHistoryRecovered),
+                       MessageIcon::Information);
+    }
+    return true;
+}
+
+void ActForm::EndHistoryChange() {
+    if (const int error = history_->End(); error != 0) {
+        ShowHistoryError(texts::kHistorySaveFailed, error);
+    }
+    SetUndoCaption();
+}
+
+void ActForm::ShowHistoryError(const char* text, int error) {
+    const QString where = history_->Folder().empty()
+                              ? Tr(texts::kHistoryFolderNotAbsolute)
+                              : ToQString(history_->Folder()) + QStringLiteral("\n") +
+                                    QString::fromLocal8Bit(std::strerror(error));
+    dialogs_->Show(Tr(text) + QStringLiteral("\n\n") + where, MessageIcon::Error);
 }
 
 void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {

@@ -119,4 +119,14 @@ inline constexpr char kCommandDropped[] =
     "連続置換書式に誤りがあります。コマンド %1「%2」は / が %3 個のため実行されません"
     "（/ は 0 個か 3 個にして下さい）。";
 
+// The change history, which every Velmor of the user shares.
+inline constexpr char kHistoryBusy[] =
+    "他の Velmor がファイルを変更中です。\n終了してからもう一度実行して下さい。";
+inline constexpr char kHistoryLoadFailed[] = "変更履歴を読み込めませんでした。";
+inline constexpr char kHistorySaveFailed[] = "変更履歴を保存出来ませんでした。";
+inline constexpr char kHistoryFolderNotAbsolute[] = "VELMOR_HOME には絶対パスを指定して下さい。";
+/// Follows the number of interrupted changes.
+inline constexpr char kHistoryRecovered[] =
+    " 件の中断された変更処理を変更履歴に記録しました。\n直前の変更を戻すで元に戻せます。";
+
 }  // namespace velmor::app::texts

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/NewNamePass.h"
 #include "engine/Text.h"
 #include "execute/HistoryFile.h"
+#include "execute/HistorySession.h"
 #include "execute/NameList.h"
 #include "execute/RenameRun.h"
 #include "execute/RenameTexts.h"
@@ -161,46 +163,44 @@ class Terminal final : public execute::MessageSink,
     std::string status_;
 };
 
-// The history of the data folder, held by this process alone while a command runs.
-class HistorySession {
+// The change history shared with every other Velmor, held by this command from Open to Close.
+class CommandHistory {
   public:
-    explicit HistorySession(const execute::Clock& clock)
-        : clock_(clock), store_(platform::UserDataFolder(), true) {}
+    CommandHistory() : session_(platform::UserDataFolder(), true, clock_) {}
 
     /// Locks and loads; on failure one line has gone to err and the result is the exit status.
     int Open(std::FILE* err) {
-        const std::string& folder = store_.Folder();
-        int error = platform::MakeFolders(folder);
-        if (error == 0) {
-            error = lock_.TryLock(platform::JoinPath(folder, "velmor.lock"));
-            if (error == EWOULDBLOCK) {
-                std::fputs(
-                    "velmor-cli: another Velmor is changing files; try again when it is "
-                    "done\n",
-                    err);
-                return kFailedStatus;
-            }
+        const int error = session_.Begin();
+        if (error == EWOULDBLOCK) {
+            std::fputs(
+                "velmor-cli: another Velmor is changing files; try again when it is "
+                "done\n",
+                err);
+            return kFailedStatus;
         }
-        if (error == 0) {
-            error = store_.Load(history_, clock_.Now());
+        if (error != 0 && session_.Folder().empty()) {
+            const char* home = std::getenv("VELMOR_HOME");
+            std::fprintf(err, "velmor-cli: VELMOR_HOME must be an absolute path, not '%s'\n",
+                         OneLine(home != nullptr ? home : "").c_str());
+            return kFailedStatus;
         }
         if (error != 0) {
             std::fprintf(err, "velmor-cli: cannot use the change history in '%s': %s\n",
-                         OneLine(folder).c_str(), std::strerror(error));
+                         OneLine(session_.Folder()).c_str(), std::strerror(error));
             return kFailedStatus;
         }
-        if (store_.Recovered() != 0) {
+        if (session_.Recovered() != 0) {
             std::fprintf(err,
                          "velmor-cli: %zu interrupted change(s) found and recorded; "
                          "'velmor-cli undo' reverses them\n",
-                         store_.Recovered());
+                         session_.Recovered());
         }
         return 0;
     }
 
-    /// Saves; false (with one line on err) when the history could not be written.
+    /// Saves and unlocks; false (with one line on err) when the history could not be written.
     bool Close(std::FILE* err) {
-        if (const int error = store_.Save(history_, clock_.Now()); error != 0) {
+        if (const int error = session_.End(); error != 0) {
             std::fprintf(err, "velmor-cli: cannot write the change history: %s\n",
                          std::strerror(error));
             return false;
@@ -208,14 +208,13 @@ class HistorySession {
         return true;
     }
 
-    execute::ChangeHistory& History() { return history_; }
-    execute::Journal& SessionJournal() { return store_.SessionJournal(); }
+    const execute::Clock& Clock() const { return clock_; }
+    execute::ChangeHistory& History() { return session_.History(); }
+    execute::Journal& SessionJournal() { return session_.SessionJournal(); }
 
   private:
-    const execute::Clock& clock_;
-    execute::HistoryStore store_;
-    platform::FileLock lock_;
-    execute::ChangeHistory history_;
+    execute::SystemClock clock_;
+    execute::HistorySession session_;
 };
 
 std::vector<OptionSpec> RenameSpecs() {
@@ -290,6 +289,14 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         settings.ruleCode = 52;
         settings.commandsEnabled = false;
     }
+    // The lock comes before the listing, so that the plan starts from what any other Velmor did.
+    const bool dryRun = parsed.Has("--dry-run");
+    CommandHistory history;
+    if (!dryRun) {
+        if (const int status = history.Open(err); status != 0) {
+            return status;
+        }
+    }
     const engine::Environment environment = engine::SystemEnvironment();
     std::string folder;
     std::vector<FileEntry> rows;
@@ -303,32 +310,27 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     if (listText) {
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
-    if (parsed.Has("--dry-run")) {
+    if (dryRun) {
         return WritePreview("rename", rows, nothingToRun, out, err);
     }
     if (nothingToRun) {
         return kUsageStatus;
     }
 
-    const execute::SystemClock clock;
-    HistorySession session(clock);
-    if (const int status = session.Open(err); status != 0) {
-        return status;
-    }
     Terminal terminal(out, err, false, environment.scheme);
     execute::RenameContext context;
     context.rows = &rows;
     context.settings = &settings;
     context.listedFolder = folder;
     context.environment = &environment;
-    context.history = &session.History();
-    context.journal = &session.SessionJournal();
+    context.history = &history.History();
+    context.journal = &history.SessionJournal();
     context.messages = &terminal;
     context.status = &terminal;
     context.collisions = &terminal;
-    context.clock = &clock;
+    context.clock = &history.Clock();
     const execute::RunResult result = execute::ExecuteCommand(context);
-    const bool saved = session.Close(err);
+    const bool saved = history.Close(err);
 
     if (result.outcome == execute::RunOutcome::FormatError &&
         CommandTextError(rows) == engine::kMacroFormatError) {
@@ -363,22 +365,21 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
         return ReportUsageError(err,
                                 "undo: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
     }
-    const execute::SystemClock clock;
-    HistorySession session(clock);
-    if (const int status = session.Open(err); status != 0) {
+    CommandHistory history;
+    if (const int status = history.Open(err); status != 0) {
         return status;
     }
     const engine::Scheme scheme = engine::SchemeForCodeset(platform::SystemCodeset());
     Terminal terminal(out, err, parsed.Has("--yes"), scheme);
-    execute::UndoContext context{&session.History(),
-                                 &session.SessionJournal(),
+    execute::UndoContext context{&history.History(),
+                                 &history.SessionJournal(),
                                  &terminal,
                                  &terminal,
                                  &terminal,
                                  nullptr,
                                  scheme};
     const execute::UndoResult result = execute::UndoLastChange(context);
-    const bool saved = session.Close(err);
+    const bool saved = history.Close(err);
     if (std::fflush(out) != 0) {
         return kOutputFailedStatus;
     }
@@ -401,16 +402,15 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
         return ReportUsageError(
             err, "history: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
     }
-    const execute::SystemClock clock;
-    HistorySession session(clock);
-    if (const int status = session.Open(err); status != 0) {
+    CommandHistory history;
+    if (const int status = history.Open(err); status != 0) {
         return status;
     }
-    std::string text = execute::FormatHistory(session.History());
+    std::string text = execute::FormatHistory(history.History());
     std::erase(text, '\r');
     const bool written =
         std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-    session.Close(err);
+    history.Close(err);
     if (!written) {
         std::fputs("velmor-cli: cannot write the output\n", err);
         return kOutputFailedStatus;

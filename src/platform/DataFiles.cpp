@@ -49,7 +49,9 @@ int SyncFolder(const std::string& folder) {
 
 std::string UserDataFolder() {
     if (const char* home = std::getenv("VELMOR_HOME"); home != nullptr && *home != '\0') {
-        return home;
+        // A relative folder would be another one in each current folder: two Velmors would
+        // keep two histories and two locks.
+        return *home == '/' ? home : "";
     }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
         return std::string(data) + "/Velmor";

@@ -8,8 +8,9 @@
 
 namespace velmor::platform {
 
-/// The per-user data folder: $VELMOR_HOME when set and not empty, else $XDG_DATA_HOME/Velmor,
-/// else $HOME/.local/share/Velmor. Not created here.
+/// The per-user data folder: $VELMOR_HOME when set and not empty, else $XDG_DATA_HOME/Velmor
+/// (when absolute), else $HOME/.local/share/Velmor. Not created here. A VELMOR_HOME that is not
+/// an absolute path is refused: the result is then empty.
 std::string UserDataFolder();
 
 /// Creates the folder at path and its missing parents (mode 0700 for the ones made).

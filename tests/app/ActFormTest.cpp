@@ -27,6 +27,9 @@
 #include "app/RenamePane.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
+#include "cli/CliRun.h"
+#include "execute/HistoryFile.h"
+#include "execute/RenameUi.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
@@ -47,9 +50,10 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
     return done();
 }
 
-/// Presses button of the modal window named dialog as soon as it shows.
-void PressInNextDialog(const QString& dialog, const QString& button) {
-    auto* timer = new QTimer;
+/// Presses button of the modal window named dialog as soon as it shows; with an owner, only
+/// while the owner lives.
+void PressInNextDialog(const QString& dialog, const QString& button, QObject* owner = nullptr) {
+    auto* timer = new QTimer(owner);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -246,6 +250,138 @@ TEST_F(ActFormTest, TheDaysHistoryIsUndoneAfterARestart) {
     form->UndoLastChange();
     EXPECT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
     EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(1)"));
+}
+
+// velmor-cli shares the window's data folder through the environment the tests set.
+TEST_F(ActFormTest, ARenameByVelmorCliBetweenTwoRunsKeepsItsRecord) {
+    folder_.MakeFile("a.txt");
+    TempFolder other;
+    other.MakeFile("b.txt");
+    TempFolder scratch;
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    RuleButton(*form, 11)->click();
+    auto* word = Find<QComboBox>(*form, "CBox_Word");
+    word->setEditText(QStringLiteral("1_"));
+    form->ExecuteCommand();
+    const auto cli = velmor::testing::RunCli(
+        {"rename", "--rule", "11", "--word", "x_", other.Path()}, scratch.Path());
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    word->setEditText(QStringLiteral("2_"));
+    form->ExecuteCommand();
+    ASSERT_TRUE(Exists(folder_.Path() + "/2_1_a.txt"));
+    auto* undo = Find<QToolButton>(*form, "ToolButton_Return");
+    EXPECT_EQ(undo->text(), QStringLiteral("戻す(3)"));
+
+    // While the window is open, velmor-cli reads every record, the window's newest first.
+    EXPECT_EQ(velmor::testing::RunCli({"history"}, scratch.Path()).out,
+              folder_.Path() + "\n/\t1_a.txt\t\t2_1_a.txt\n!\n" + other.Path() +
+                  "\n/\tb.txt\t\tx_b.txt\n!\n" + folder_.Path() + "\n/\ta.txt\t\t1_a.txt\n!\n");
+
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_OK"));
+    form->UndoLastChange();
+    EXPECT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
+    EXPECT_EQ(velmor::testing::RunCli({"undo", "--yes"}, scratch.Path()).status, 0);
+    EXPECT_TRUE(Exists(other.Path() + "/b.txt"));
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_OK"));
+    form->UndoLastChange();
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_EQ(undo->text(), QStringLiteral("戻す(0)"));
+    EXPECT_EQ(velmor::testing::RunCli({"history"}, scratch.Path()).out, "");
+}
+
+TEST_F(ActFormTest, WhileAnotherVelmorChangesFilesTheWindowChangesNothing) {
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    RuleButton(*form, 11)->click();
+    auto* word = Find<QComboBox>(*form, "CBox_Word");
+    word->setEditText(QStringLiteral("1_"));
+    form->ExecuteCommand();
+    ASSERT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
+
+    platform::FileLock other;
+    ASSERT_EQ(other.TryLock(platform::UserDataFolder() + "/velmor.lock"), 0);
+    word->setEditText(QStringLiteral("2_"));
+    form->ExecuteCommand();
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_Cancel"), form.get());
+    form->UndoLastChange();
+    const QString busy = QStringLiteral(
+        "他の Velmor がファイルを変更中です。\n終了してからもう一度実行して下さい。");
+    EXPECT_EQ(dialogs_.MessageTexts(), (QStringList{busy, busy}));
+    EXPECT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
+    EXPECT_EQ(form->History().Depth(), 1u);
+    EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(1)"));
+}
+
+TEST_F(ActFormTest, StartUpRecordsAChangeThatAKilledVelmorLeft) {
+    if (!velmor::testing::CanStrace()) {
+        GTEST_SKIP() << "strace is not on PATH";
+    }
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("b.txt");
+    TempFolder scratch;
+    // Killed as its second rename starts: a.txt has its new name, b.txt not yet.
+    velmor::testing::RunCli(
+        {"rename", "--rule", "11", "--word", "k_", folder_.Path()}, scratch.Path(),
+        {"", {"strace", "-f", "-o", "/dev/null", "-e", "inject=renameat2:signal=KILL:when=2"}});
+    ASSERT_TRUE(Exists(folder_.Path() + "/k_a.txt"));
+    ASSERT_TRUE(Exists(folder_.Path() + "/b.txt"));
+
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_EQ(dialogs_.MessageTexts(),
+              QStringList{QStringLiteral("1 件の中断された変更処理を変更履歴に記録しました。\n"
+                                         "直前の変更を戻すで元に戻せます。")});
+    EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(1)"));
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_OK"));
+    form->UndoLastChange();
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_TRUE(Exists(folder_.Path() + "/b.txt"));
+}
+
+TEST_F(ActFormTest, AHistoryThatCannotBeReadOrWrittenIsReported) {
+    folder_.MakeFile("a.txt");
+    TempFolder scratch;
+    // A file where the data folder belongs: the history cannot be read, so nothing is renamed.
+    const std::string data = platform::UserDataFolder();
+    std::filesystem::create_directories(std::filesystem::path(data).parent_path());
+    std::ofstream(data) << "";
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("1_"));
+    form->ExecuteCommand();
+    ASSERT_EQ(dialogs_.MessageTexts().size(), 2);
+    for (const QString& text : dialogs_.MessageTexts()) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("変更履歴を読み込めませんでした。")))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+
+    // Today's file cannot be replaced: the run is done, said so, and kept in its journal, where
+    // the next Velmor finds it.
+    std::filesystem::remove(data);
+    const std::string today = data + "/" + execute::HistoryFileName(execute::SystemClock().Now());
+    std::filesystem::create_directories(today + ".new");
+    form->ExecuteCommand();
+    EXPECT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
+    EXPECT_TRUE(dialogs_.MessageTexts().last().startsWith(
+        QStringLiteral("変更履歴を保存出来ませんでした。")));
+    std::filesystem::remove(today + ".new");
+    EXPECT_EQ(velmor::testing::RunCli({"history"}, scratch.Path()).out,
+              folder_.Path() + "\n/\ta.txt\t\t1_a.txt\n!\n");
+}
+
+TEST_F(ActFormTest, ARelativeVelmorHomeKeepsTheWindowFromRenaming) {
+    folder_.MakeFile("a.txt");
+    setenv("VELMOR_HOME", "velmor-home", 1);
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    unsetenv("VELMOR_HOME");
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("1_"));
+    form->ExecuteCommand();
+    const QString refused = QStringLiteral(
+        "変更履歴を読み込めませんでした。\n\nVELMOR_HOME には絶対パスを指定して下さい。");
+    EXPECT_EQ(dialogs_.MessageTexts(), (QStringList{refused, refused}));
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_FALSE(Exists("velmor-home"));
 }
 
 TEST_F(ActFormTest, InFastModeSelectionWaitsForTheEndOfTheMouseAction) {

@@ -41,26 +41,29 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
     return entries;
 }
 
-/// Whether strace is installed and may trace here (some containers forbid ptrace): the
-/// fault-injection tests run velmor-cli under it.
-inline bool CanStrace() {
-    return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
-}
+/// How velmor-cli is started: what its standard input holds, and a program (with its
+/// arguments) that runs it, such as strace; empty: velmor-cli itself.
+struct CliStart {
+    std::string input;
+    std::vector<std::string> under;
+};
 
-/// Runs the built velmor-cli with args in this process's environment, standard output and
-/// error captured in files in scratch; with a wrapper, as the last argument of that command (a
-/// program found on PATH and its first arguments, such as strace and its options).
-inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                      const std::vector<std::string>& wrapper = {}) {
+/// Starts the built velmor-cli with args in this process's environment, standard input, output
+/// and error in files in scratch. Returns the child's id, or -1 (with a test failure).
+inline pid_t StartCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                      const CliStart& how = {}) {
+    const std::filesystem::path inPath = scratch / "stdin";
     const std::filesystem::path outPath = scratch / "stdout";
     const std::filesystem::path errPath = scratch / "stderr";
+    std::ofstream(inPath, std::ios::binary) << how.input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<std::string> argStrings = wrapper;
+    std::vector<std::string> argStrings = how.under;
     argStrings.push_back(VELMOR_CLI_PATH);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -69,20 +72,40 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::filesyste
     }
     argv.push_back(nullptr);
 
-    Outcome outcome;
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
+        ADD_FAILURE() << "cannot start " << argStrings.front();
+        return -1;
+    }
+    return pid;
+}
+
+/// Waits for the velmor-cli that StartCli started and reads what it wrote.
+inline Outcome FinishCli(pid_t pid, const std::filesystem::path& scratch) {
+    Outcome outcome;
+    if (pid < 0) {
         return outcome;
     }
     int waitStatus = 0;
     waitpid(pid, &waitStatus, 0);
     outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    outcome.out = ReadAll(outPath);
-    outcome.err = ReadAll(errPath);
+    outcome.out = ReadAll(scratch / "stdout");
+    outcome.err = ReadAll(scratch / "stderr");
     return outcome;
+}
+
+/// Runs the built velmor-cli with args (StartCli) and waits for it.
+inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                      const CliStart& how = {}) {
+    return FinishCli(StartCli(args, scratch, how), scratch);
+}
+
+/// Whether strace is installed and may trace here (some containers forbid ptrace), for the
+/// tests that run velmor-cli under it.
+inline bool CanStrace() {
+    return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 }  // namespace velmor::testing

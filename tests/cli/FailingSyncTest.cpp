@@ -61,8 +61,9 @@ class FailingSyncTest : public ::testing::Test {
                            const std::vector<std::string>& args) {
         return velmor::testing::RunCli(
             args, base_,
-            {"strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
-             "inject=fdatasync:error=" + error + ":when=" + std::to_string(from) + "+"});
+            {"",
+             {"strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+              "inject=fdatasync:error=" + error + ":when=" + std::to_string(from) + "+"}});
     }
 
     // Every file names itself reversed: f6 -> f1, ..., in two phases.

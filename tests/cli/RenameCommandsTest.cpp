@@ -5,21 +5,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using velmor::testing::Outcome;
 using velmor::testing::ReadAll;
+using velmor::testing::RunCli;
+using velmor::testing::StartCli;
 
 const std::string kFormatHelp =
     "連続置換書式に誤りがあります。書式は以下のようにして下さい。\n\n・ A>B\n・ A>B|1>2>3\n\n"
@@ -48,39 +53,24 @@ class RenameCommandsTest : public ::testing::Test {
     std::vector<std::string> Entries() const { return velmor::testing::FolderEntries(folder_); }
 
     // Runs velmor-cli with input as its standard input.
-    Outcome Run(std::vector<std::string> args, const std::string& input = "") {
-        const fs::path inPath = base_ / "stdin";
-        std::ofstream(inPath, std::ios::binary) << input;
-        const fs::path outPath = base_ / "stdout";
-        const fs::path errPath = base_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        args.insert(args.begin(), VELMOR_CLI_PATH);
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+        return RunCli(args, base_, {input, {}});
+    }
+
+    // rename, undo and history, which all need the change history, each fail with err alone.
+    void ExpectHistoryCommandsRefused(const std::string& err) {
+        const std::vector<std::vector<std::string>> calls = {
+            {"rename", "--rule", "11", "--word", "2_", folder_.string()},
+            {"undo", "--yes"},
+            {"history"},
+        };
+        for (const auto& call : calls) {
+            SCOPED_TRACE(call.front());
+            const Outcome outcome = Run(call);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err, err);
         }
-        argv.push_back(nullptr);
-        Outcome outcome;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, VELMOR_CLI_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << VELMOR_CLI_PATH;
-            return outcome;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadAll(outPath);
-        outcome.err = ReadAll(errPath);
-        return outcome;
     }
 
     // Runs velmor-cli with standard output and error on a pipe that nobody reads any more, as
@@ -288,6 +278,47 @@ TEST_F(RenameCommandsTest, AReaderThatGoesAwayNeitherStopsNorPassesTheRun) {
     EXPECT_EQ(RunIntoClosedPipe({"rename", "--rule", "12", "--word", "_x", folder_.string()}), 1);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a_x.txt=a.txt", "new_b_x.txt=b.txt",
                                                    "new_c_x.txt=c.txt"}));
+}
+
+TEST_F(RenameCommandsTest, AnotherVelmorHoldingTheLockStopsEveryHistoryCommand) {
+    MakeFile("a.txt");
+    ASSERT_EQ(Run({"rename", "--rule", "11", "--word", "1_", folder_.string()}).status, 0);
+    velmor::platform::FileLock other;
+    ASSERT_EQ(other.TryLock((base_ / "home" / "velmor.lock").string()), 0);
+    ExpectHistoryCommandsRefused(
+        "velmor-cli: another Velmor is changing files; try again when it is done\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"1_a.txt=a.txt"}));
+}
+
+TEST_F(RenameCommandsTest, RenameListsTheFolderOnlyOnceItHoldsTheLock) {
+    if (!velmor::testing::CanStrace()) {
+        GTEST_SKIP() << "strace is not on PATH";
+    }
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    // The lock is slow to come; meanwhile another program renames a.txt. A plan made before
+    // the lock would still name a.txt, whose rename then fails.
+    const pid_t pid = StartCli(
+        {"rename", "--rule", "11", "--word", "new_", folder_.string()}, base_,
+        {"", {"strace", "-f", "-o", "/dev/null", "-e", "inject=flock:delay_enter=2000000"}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    fs::rename(folder_ / "a.txt", folder_ / "c.txt");
+    const Outcome renamed = velmor::testing::FinishCli(pid, base_);
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(renamed.err, "");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new_b.txt=b.txt", "new_c.txt=a.txt"}));
+}
+
+TEST_F(RenameCommandsTest, ARelativeVelmorHomeIsRefused) {
+    MakeFile("a.txt");
+    // Relative to the current folder, it would name another folder in each one.
+    const fs::path relative = fs::relative(base_ / "rel", fs::current_path());
+    ASSERT_FALSE(relative.is_absolute());
+    setenv("VELMOR_HOME", relative.c_str(), 1);
+    ExpectHistoryCommandsRefused("velmor-cli: VELMOR_HOME must be an absolute path, not '" +
+                                 relative.string() + "'\n");
+    EXPECT_FALSE(fs::exists(base_ / "rel"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt=a.txt"}));
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ class RenameFallbackTest : public ::testing::Test {
         std::ofstream(listPath, std::ios::binary) << list;
         return velmor::testing::RunCli(
             {"rename", "--filter", filter, "--list", listPath, folder_.Path()}, scratch_.Path(),
-            {"strace", "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
-             "inject=linkat:error=EPERM"});
+            {"",
+             {"strace", "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
+              "inject=linkat:error=EPERM"}});
     }
 
     std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }

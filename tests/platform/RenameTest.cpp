@@ -110,11 +110,16 @@ TEST_F(RenameTest, DataFolderFollowsVelmorHomeThenXdg) {
     const std::string keepHome = home != nullptr ? home : "";
     setenv("VELMOR_HOME", "/tmp/velmor-home", 1);
     EXPECT_EQ(UserDataFolder(), "/tmp/velmor-home");
+    // A relative one is refused rather than read from whatever the current folder is.
+    setenv("VELMOR_HOME", "velmor-home", 1);
+    EXPECT_EQ(UserDataFolder(), "");
     setenv("VELMOR_HOME", "", 1);
     setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
     EXPECT_EQ(UserDataFolder(), "/tmp/xdg/Velmor");
-    unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/someone", 1);
+    setenv("XDG_DATA_HOME", "xdg", 1);
+    EXPECT_EQ(UserDataFolder(), "/home/someone/.local/share/Velmor");
+    unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(UserDataFolder(), "/home/someone/.local/share/Velmor");
     setenv("HOME", keepHome.c_str(), 1);
     if (saved != nullptr) {
