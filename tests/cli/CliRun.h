@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,7 +74,24 @@ inline pid_t StartCli(const std::vector<std::string>& args, const std::filesyste
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    // LeakSanitizer cannot work in a traced process and fails it at its exit: a sanitizer
+    // build's velmor-cli under a wrapper runs without it.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (how.under.empty() || std::string_view(*variable).substr(0, 13) != "ASAN_OPTIONS=") {
+            environment.emplace_back(*variable);
+        }
+    }
+    if (!how.under.empty()) {
+        environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    const int spawned =
+        posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << argStrings.front();
