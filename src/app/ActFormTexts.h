@@ -6,7 +6,6 @@ namespace velmor::app::texts {
 
 inline constexpr char kTitle[] = "Velmor";
 inline constexpr char kTitleFast[] = "Velmor!";
-inline constexpr char kApplicationTitle[] = "Velmor - rename tool";
 
 // Menus.
 inline constexpr char kMenuFile[] = "ファイル(&F)";
