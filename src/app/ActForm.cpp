@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/AccessibleNames.h"
 #include "app/ActFormTexts.h"
 #include "app/ErrForm.h"
 #include "app/FileListModel.h"
@@ -155,6 +156,7 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     // 13.
     SyncMenuChecks();
     BuildSecondaryWindows();
+    NameUnnamedControls(*this);
 }
 
 // The history needs nothing here: each change wrote it when it ended.

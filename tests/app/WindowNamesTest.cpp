@@ -1,9 +1,17 @@
-// What the desktop sees of the main window and its dialogs: each window's title exactly as the
-// program sets it.
+// What the desktop and assistive tools see of the main window and its dialogs: each window's
+// title exactly as the program sets it, and a name for every control.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -78,6 +86,63 @@ TEST_F(WindowNamesTest, EveryWindowShowsExactlyItsOwnTitle) {
     QCoreApplication::setApplicationName(QStringLiteral("probe"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
     QCoreApplication::setApplicationName(name);
+}
+
+// The controls a user works with. The text box inside a combo or spin box and the header of a
+// list are parts of it, and tools name the outer control.
+bool IsInput(const QWidget& widget) {
+    if (qobject_cast<const QLineEdit*>(&widget) != nullptr) {
+        return qobject_cast<const QComboBox*>(widget.parentWidget()) == nullptr &&
+               qobject_cast<const QAbstractSpinBox*>(widget.parentWidget()) == nullptr;
+    }
+    if (qobject_cast<const QHeaderView*>(&widget) != nullptr) {
+        return false;
+    }
+    return qobject_cast<const QComboBox*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(&widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(&widget) != nullptr;
+}
+
+QString AccessibleName(QWidget& widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+TEST_F(WindowNamesTest, EveryControlOfTheWindowAndItsDialogsHasAName) {
+    // Controls on every page and in every region the user can show count, not only those on
+    // screen now; the ones Qt keeps hidden for itself (such as overflow arrows) do not.
+    QStringList unnamed;
+    for (QWidget* widget : form_->findChildren<QWidget*>()) {
+        const bool ownWindow =
+            widget->window() == form_.get() || widget->window()->parent() == form_.get();
+        if (ownWindow && !widget->isHidden() && IsInput(*widget) &&
+            AccessibleName(*widget).isEmpty()) {
+            unnamed << QString::fromLatin1(widget->metaObject()->className()) +
+                           QStringLiteral(" ") + widget->objectName() + QStringLiteral(" in ") +
+                           widget->window()->objectName();
+        }
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral("\n")).toStdString();
+
+    // Each way of naming: a caption, a label beside the control, its hint, the rule it belongs to.
+    const struct {
+        const char* control;
+        QString name;
+    } cases[] = {
+        {"CheckBox_LowDir", QStringLiteral("下位フォルダ検索")},
+        {"CBox_Word", QStringLiteral("文字列")},
+        {"CSpin_Start", QStringLiteral("開始")},
+        {"Edit_Ext", QStringLiteral("正規表現・ワイルドカードを指定出来ます。例) Velmor??01*txt")},
+        {"Edit_ChangeExt", QStringLiteral("拡張子を変更")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = form_->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(AccessibleName(*control), c.name);
+    }
 }
 
 }  // namespace

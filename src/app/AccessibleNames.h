@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace velmor::app {
+
+/// Names each control below root that assistive tools would find without a name (no caption,
+/// no label as buddy, no name of its own): its hint, or else the title of the group box it
+/// sits in. A later change of the hint does not follow; other controls stay as they are.
+void NameUnnamedControls(QWidget& root);
+
+}  // namespace velmor::app
