@@ -1,21 +1,34 @@
 #include "app/AccessibleNames.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace velmor::app {
 
 namespace {
 
+QString AccessibleName(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
 // Screen readers use a hint only as a description, read after the name. Qt takes the title of
-// the enclosing group as the name of most controls, but not of lists and trees.
+// the enclosing group as the name of most controls, but not of lists and trees; and the text box
+// of a combo box, where the focus goes, is found apart from the combo box's name.
 QString FallbackName(const QWidget& control) {
     if (!control.toolTip().isEmpty()) {
         return control.toolTip();
     }
-    if (const auto* group = qobject_cast<const QGroupBox*>(control.parentWidget())) {
+    QWidget* parent = control.parentWidget();
+    if (const auto* group = qobject_cast<const QGroupBox*>(parent)) {
         return group->title().trimmed();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(parent);
+        combo != nullptr && combo->lineEdit() == &control) {
+        return AccessibleName(combo);
     }
     return {};
 }
@@ -31,8 +44,7 @@ void NameUnnamedControls(QWidget& root) {
         if (name.isEmpty()) {
             continue;
         }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-        if (accessible != nullptr && accessible->text(QAccessible::Name).isEmpty()) {
+        if (AccessibleName(control).isEmpty()) {
             control->setAccessibleName(name);
         }
     }

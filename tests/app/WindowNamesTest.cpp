@@ -88,12 +88,12 @@ TEST_F(WindowNamesTest, EveryWindowShowsExactlyItsOwnTitle) {
     QCoreApplication::setApplicationName(name);
 }
 
-// The controls a user works with. The text box inside a combo or spin box and the header of a
-// list are parts of it, and tools name the outer control.
+// The controls a user works with, as tools find them: the text box of a combo box on its own
+// (it takes the focus), the text box of a spin box and the header of a list only as parts of
+// the outer control.
 bool IsInput(const QWidget& widget) {
     if (qobject_cast<const QLineEdit*>(&widget) != nullptr) {
-        return qobject_cast<const QComboBox*>(widget.parentWidget()) == nullptr &&
-               qobject_cast<const QAbstractSpinBox*>(widget.parentWidget()) == nullptr;
+        return qobject_cast<const QAbstractSpinBox*>(widget.parentWidget()) == nullptr;
     }
     if (qobject_cast<const QHeaderView*>(&widget) != nullptr) {
         return false;
