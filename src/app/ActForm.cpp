@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/AccessibleNames.h"
 #include "app/ActFormTexts.h"
 #include "app/ErrForm.h"
 #include "app/FileListModel.h"
@@ -114,6 +115,8 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
         mRenameWindow_->setChecked(false);
     });
     boxCommands_->lineEdit()->installEventFilter(this);
+    // Every control of the window, the ones made later included, passes its shortcut keys here.
+    QCoreApplication::instance()->installEventFilter(this);
     // A double-click on an input box offers "クリア". Emptying a rule or command box runs the
     // pass through the box's own change signal; the filter box needs it run here.
     for (const char* name :
@@ -153,10 +156,13 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     // 13.
     SyncMenuChecks();
     BuildSecondaryWindows();
+    NameUnnamedControls(*this);
 }
 
 // The history needs nothing here: each change wrote it when it ended.
-ActForm::~ActForm() = default;
+ActForm::~ActForm() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 const execute::ChangeHistory& ActForm::History() const {
     return history_->History();

@@ -1,5 +1,6 @@
 // The handlers of the main window: listing and the filter, the selection and the live preview,
 // execute and undo.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -499,7 +501,33 @@ void ActForm::SetListFontHeight(int height) {
     tree_->setFont(font);
 }
 
+namespace {
+
+// True when key is the shortcut of one of window's enabled commands and watched is one of its
+// controls.
+bool IsCommandShortcut(const QWidget& window, const QObject* watched, const QKeyEvent& key) {
+    const auto* control = qobject_cast<const QWidget*>(watched);
+    if (control == nullptr || control->window() != &window) {
+        return false;
+    }
+    const QKeySequence pressed(key.keyCombination());
+    const QList<QAction*> actions = window.findChildren<QAction*>();
+    return std::any_of(actions.begin(), actions.end(), [&pressed](const QAction* action) {
+        return action->isEnabled() && action->shortcuts().contains(pressed);
+    });
+}
+
+}  // namespace
+
 bool ActForm::eventFilter(QObject* watched, QEvent* event) {
+    // A text box claims keys such as Ctrl+Z for its own editing. The keys the menus show for
+    // the window's commands reach those commands from every control, as the menus promise; the
+    // boxes keep every other key.
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsCommandShortcut(*this, watched, *static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
     // Ctrl+Enter or Shift+Enter in the command box executes; the key never reaches the box.
     if (watched == boxCommands_->lineEdit() &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

@@ -334,6 +334,7 @@ QWidget* ActForm::BuildLeftPane() {
         QToolButton* button =
             FlatButton(QStringLiteral("SpButton_Favo%1").arg(i).toLatin1().constData(), {});
         button->setIcon(StandardIcon(QStyle::SP_DirIcon));
+        button->setAccessibleName(Tr(texts::kFavoriteHint) + QStringLiteral(" %1").arg(i));
         button->setEnabled(false);
         favorites->addWidget(button);
     }
@@ -353,6 +354,7 @@ QWidget* ActForm::BuildLeftPane() {
     splitterSearch_->setObjectName(QStringLiteral("Splitter_Search"));
     splitterSearch_->setChildrenCollapsible(false);
     tree_ = new FolderTree(dialogs_);
+    tree_->setAccessibleName(Tr(texts::kFolderTreeName));
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* node = tree_->itemAt(at)) {
@@ -458,6 +460,7 @@ QWidget* ActForm::BuildCentre() {
     QToolButton* fullPath = FlatButton("SpeedButton3", Tr(texts::kFullPath));
     editFullPath_ = new QLineEdit;
     editFullPath_->setObjectName(QStringLiteral("Edit_FullPath"));
+    editFullPath_->setAccessibleName(Tr(texts::kPathBoxName));
     QToolButton* move = FlatButton("SpeedButton_DirChange", {}, texts::kMove);
     move->setIcon(StandardIcon(QStyle::SP_ArrowRight));
     QToolButton* selectAll = FlatButton("SpeedButton_SelectAll", Tr(texts::kSelectAll));
@@ -476,6 +479,7 @@ QWidget* ActForm::BuildCentre() {
 
     model_ = new FileListModel(&rows_, this);
     list_ = new FileListView(model_, &rows_);
+    list_->setAccessibleName(Tr(texts::kFileListName));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(list_->viewport()->mapToGlobal(at)); });
@@ -495,6 +499,7 @@ QWidget* ActForm::BuildCentre() {
     checkCommands_->setObjectName(QStringLiteral("CheckBox_CExchange"));
     boxCommands_ = new QComboBox;
     boxCommands_->setObjectName(QStringLiteral("CBox_CExchange"));
+    boxCommands_->setAccessibleName(checkCommands_->text());
     boxCommands_->setEditable(true);
     boxCommands_->setInsertPolicy(QComboBox::NoInsert);
     boxCommands_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

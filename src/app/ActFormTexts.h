@@ -6,7 +6,6 @@ namespace velmor::app::texts {
 
 inline constexpr char kTitle[] = "Velmor";
 inline constexpr char kTitleFast[] = "Velmor!";
-inline constexpr char kApplicationTitle[] = "Velmor - rename tool";
 
 // Menus.
 inline constexpr char kMenuFile[] = "ファイル(&F)";
@@ -92,6 +91,10 @@ inline constexpr char kAutoStretch[] = "画像の自動縮小";
 
 // Left pane and centre.
 inline constexpr char kFavoriteHint[] = "お気に入りフォルダ";
+// The names screen readers give the controls that show no caption of their own.
+inline constexpr char kFolderTreeName[] = "フォルダツリー";
+inline constexpr char kFileListName[] = "ファイルリスト";
+inline constexpr char kPathBoxName[] = "フルパス";
 inline constexpr char kFilterPanel[] = "表示設定 (フィルタ)";
 inline constexpr char kAllFiles[] = "全てのファイル";
 inline constexpr char kChoice[] = "指定";

@@ -256,6 +256,18 @@ QLabel* MakeLabel(const char* text) {
     return new QLabel(Tr(text));
 }
 
+// A label beside a field names it for assistive tools.
+QLabel* MakeLabelFor(const char* text, QWidget* field) {
+    QLabel* label = MakeLabel(text);
+    label->setBuddy(field);
+    return label;
+}
+
+// A field that only serves one rule is named after the rule's caption.
+void NameAfterRule(QWidget* field, int ruleCode) {
+    field->setAccessibleName(Tr(RuleTextOf(ruleCode).caption));
+}
+
 QVBoxLayout* MakePageLayout(QWidget* content) {
     auto* layout = new QVBoxLayout(content);
     // Left and right margins add up to the 5 pixels by which a separator is narrower than the
@@ -347,8 +359,8 @@ QWidget* RenamePane::BuildMainPage() {
     page->addLayout(sequence);
 
     auto* word = Row();
-    word->addWidget(MakeLabel(kWordLabel));
     word_ = MakeHistoryBox("CBox_Word");
+    word->addWidget(MakeLabelFor(kWordLabel, word_));
     word->addWidget(word_, 1);
     page->addLayout(word);
 
@@ -359,10 +371,10 @@ QWidget* RenamePane::BuildMainPage() {
     resetStart_ = MakeSpeedButton("SpeedButton_StartReset", kResetStartCaption, nullptr);
     saveStart_ = MakeSpeedButton("SpeedButton_SaveStart", kSaveStartCaption, kSaveStartHint);
     saveStart_->setCheckable(true);
-    numbers->addWidget(MakeLabel(kStartLabel), 0, 0);
+    numbers->addWidget(MakeLabelFor(kStartLabel, start_), 0, 0);
     numbers->addWidget(start_, 0, 1);
     numbers->addWidget(saveStart_, 0, 2);
-    numbers->addWidget(MakeLabel(kDigitsLabel), 1, 0);
+    numbers->addWidget(MakeLabelFor(kDigitsLabel, digits_), 1, 0);
     numbers->addWidget(digits_, 1, 1, 1, 2);
     // The reset button gets a row of its own: beside a number field it would not fit the
     // narrowest pane.
@@ -379,6 +391,7 @@ QWidget* RenamePane::BuildMainPage() {
     insert->addWidget(AddRuleRadio(16), 1);
     insertPosition_ = MakeNumberField("CSpin_Ins", 1, 255);
     insertPosition_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    NameAfterRule(insertPosition_, 16);
     insert->addWidget(insertPosition_, 0, Qt::AlignTop);
     page->addLayout(insert);
 
@@ -394,7 +407,7 @@ QWidget* RenamePane::BuildMainPage() {
     auto* deletion = Row(kIndent);
     deleteWord_ = MakeHistoryBox("CBox_DWord");
     deletion->addWidget(deleteWord_, 1);
-    deletion->addWidget(MakeLabel(kDeleteUpTo));
+    deletion->addWidget(MakeLabelFor(kDeleteUpTo, deleteWord_));
     page->addLayout(deletion);
 
     separators_[2] = MakeSeparator("IMenu03");
@@ -403,12 +416,12 @@ QWidget* RenamePane::BuildMainPage() {
     from->addWidget(AddRuleRadio(31), 0, Qt::AlignVCenter);
     replaceFrom_ = MakeHistoryBox("CBox_PreChange");
     from->addWidget(replaceFrom_, 1);
-    from->addWidget(MakeLabel(kReplaceFromSuffix));
+    from->addWidget(MakeLabelFor(kReplaceFromSuffix, replaceFrom_));
     page->addLayout(from);
     auto* to = Row(kIndent);
     replaceTo_ = MakeHistoryBox("CBox_PostChange");
     to->addWidget(replaceTo_, 1);
-    to->addWidget(MakeLabel(kReplaceToSuffix));
+    to->addWidget(MakeLabelFor(kReplaceToSuffix, replaceTo_));
     page->addLayout(to);
 
     page->addStretch(1);
@@ -423,6 +436,7 @@ QWidget* RenamePane::BuildSubPage() {
     auto* extension = Row(kIndent);
     extension_ = new QLineEdit;
     extension_->setObjectName(QStringLiteral("Edit_ChangeExt"));
+    NameAfterRule(extension_, 41);
     extension->addWidget(extension_, 1);
     page->addLayout(extension);
     for (int code : {42, 43, 44, 45}) {
@@ -454,6 +468,7 @@ QWidget* RenamePane::BuildExtraPage() {
     auto* pattern = Row(kIndent);
     dateFormat_ = new QLineEdit;
     dateFormat_->setObjectName(QStringLiteral("Edit_AddDate"));
+    NameAfterRule(dateFormat_, 71);
     pattern->addWidget(dateFormat_, 1);
     page->addLayout(pattern);
     // Where the date goes is a choice of its own, apart from the rule buttons.
@@ -488,6 +503,7 @@ QWidget* RenamePane::BuildEtcPage() {
     auto* time = Row(kIndent);
     timestamp_ = new QLineEdit;
     timestamp_->setObjectName(QStringLiteral("Edit_TimeStamp"));
+    NameAfterRule(timestamp_, 91);
     timestamp_->setInputMask(QString::fromLatin1(kTimestampMask));
     time->addWidget(timestamp_, 1);
     page->addLayout(time);

@@ -37,6 +37,8 @@ RetForm::RetForm(QWidget* parent) : QDialog(parent) {
     memo_ = new QPlainTextEdit;
     memo_->setObjectName(QStringLiteral("Memo"));
     memo_->setReadOnly(true);
+    // The lines are what the dialog is about; no label stands beside them.
+    memo_->setAccessibleName(Tr(kCaption));
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The lines put a TAB before the arrow; a few characters of room lines the arrows up for
     // short names without pushing them far away.

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -18,6 +19,10 @@ std::string ExistingFolderOr(QStandardPaths::StandardLocation location, const QS
 }
 
 }  // namespace
+
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velmor"));
+}
 
 SpecialFolders FindSpecialFolders() {
     SpecialFolders folders;

@@ -17,6 +17,10 @@ struct SpecialFolders {
 
 SpecialFolders FindSpecialFolders();
 
+/// Names the program for the desktop. It sets no display name: the platform would append one
+/// to the title of every window and message box, which must show exactly their own titles.
+void NameApplication();
+
 /// FolderOfPath: the text before the last "/" of path; "/" when that is the first character;
 /// empty for a path without any "/".
 std::string FolderOfPath(const std::string& path);

@@ -4,14 +4,12 @@
 #include <clocale>
 
 #include "app/ActForm.h"
-#include "app/ActFormTexts.h"
-#include "app/QtText.h"
+#include "app/StartUp.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmor"));
-    QApplication::setApplicationDisplayName(velmor::app::Tr(velmor::app::texts::kApplicationTitle));
+    velmor::app::NameApplication();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     velmor::app::ActForm form({arguments, nullptr});

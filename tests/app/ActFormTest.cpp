@@ -147,6 +147,33 @@ TEST_F(ActFormTest, RenamesWithThePreviewAndUndoesIt) {
     EXPECT_EQ(dialogs_.MessageTexts().last(), QStringLiteral("3/3 個の復元に成功しました。"));
 }
 
+TEST_F(ActFormTest, CtrlZInATextBoxUndoesTheRenameAndTheBoxKeepsItsOtherKeys) {
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    RuleButton(*form, 11)->click();
+    QComboBox* word = Find<QComboBox>(*form, "CBox_Word");
+    word->setFocus();
+    QTest::keyClicks(word->lineEdit(), QStringLiteral("n_"));
+    Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "n_a.txt"; }));
+    word->setFocus();
+    QTest::keyClick(word->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(Exists(folder_.Path() + "/n_a.txt"));
+
+    PressInNextDialog(QStringLiteral("TRetForm"), QStringLiteral("BitBtn_OK"), form.get());
+    QTest::keyClick(word->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_FALSE(Exists(folder_.Path() + "/n_a.txt"));
+    EXPECT_EQ(form->History().Depth(), 0u);
+    EXPECT_EQ(word->currentText(), QStringLiteral("n_"));
+
+    // A key no command claims still edits the box.
+    QTest::keyClick(word->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(word->lineEdit()->selectedText(), QStringLiteral("n_"));
+}
+
 TEST_F(ActFormTest, ASwapGoesThroughTemporaryNames) {
     folder_.MakeFile("1.txt", 0, "one");
     folder_.MakeFile("2.txt", 0, "two");
