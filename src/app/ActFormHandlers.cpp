@@ -175,9 +175,9 @@ void ActForm::RunNewNamePass() {
         settings.commandsEnabled
             ? engine::FindDroppedCommand(settings.commandText, environment_.scheme)
             : std::nullopt;
-    // The counts replace the notice of a dropped command once the text is mended, but no other
-    // text: the command path leaves the status line as it was.
-    if (!settings.commandsEnabled || (droppedCommandShown_ && !dropped)) {
+    // The counts follow the selection on both paths; the notice of a dropped command takes their
+    // place until the text is mended.
+    if (!dropped) {
         ShowCounts();
     }
     droppedCommandShown_ = dropped.has_value();

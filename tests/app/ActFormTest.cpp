@@ -453,6 +453,25 @@ TEST_F(ActFormTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
 }
 
+TEST_F(ActFormTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("b.txt");
+    folder_.MakeFile("c.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    Find<QComboBox>(*form, "CBox_CExchange")->setEditText(QStringLiteral("txt>doc"));
+    Find<QCheckBox>(*form, "CheckBox_CExchange")->click();
+
+    Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
+    EXPECT_TRUE(WaitFor([&] { return form->Rows()[2].newName == "c.doc"; }));
+    EXPECT_EQ(StatusText(*form), QStringLiteral("全 3 File : Selected 3 File"));
+
+    auto* list = Find<FileListView>(*form, "ListView");
+    list->selectionModel()->select(list->model()->index(1, 0),
+                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(WaitFor(
+        [&] { return StatusText(*form) == QStringLiteral("全 3 File : Selected 2 File"); }));
+}
+
 TEST_F(ActFormTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
     folder_.MakeFile("IMG_1.jpg");
     folder_.MakeFile("IMG_2.jpg");
