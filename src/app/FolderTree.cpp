@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
+#include <unordered_set>
 
 #ifdef VELMOR_HAVE_DBUS
 #include <QDBusConnection>
@@ -320,10 +321,15 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
     if (!entries) {
         return;
     }
+    // Read again, a node keeps the children it has and gains the folders made since.
+    std::unordered_set<std::string> known;
+    for (int i = 0; i < node->childCount(); ++i) {
+        known.insert(RecordOf(node->child(i)).path);
+    }
     for (const auto& entry : *entries) {
-        if (entry.isFolder) {
-            SetFolderIcon(NewNode(node, ToQString(entry.name), platform::JoinPath(path, entry.name),
-                                  false, true));
+        const std::string childPath = platform::JoinPath(path, entry.name);
+        if (entry.isFolder && !known.contains(childPath)) {
+            SetFolderIcon(NewNode(node, ToQString(entry.name), childPath, false, true));
         }
     }
     RecordOf(node).listed = true;
@@ -432,6 +438,15 @@ bool FolderTree::OpenFolder(const std::string& requested) {
     return true;
 }
 
+QTreeWidgetItem* FolderTree::ChildAt(QTreeWidgetItem* node, const std::string& path) const {
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (RecordOf(node->child(i)).path == path) {
+            return node->child(i);
+        }
+    }
+    return nullptr;
+}
+
 void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
     std::size_t from = 0;
     while (from < rest.size()) {
@@ -448,11 +463,11 @@ void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
         if (!RecordOf(node).listed) {
             ListSubfolders(node);
         }
-        QTreeWidgetItem* found = nullptr;
-        for (int i = 0; i < node->childCount() && found == nullptr; ++i) {
-            if (RecordOf(node->child(i)).path == wanted) {
-                found = node->child(i);
-            }
+        QTreeWidgetItem* found = ChildAt(node, wanted);
+        if (found == nullptr) {
+            // Made after its parent was read: read the parent again.
+            ListSubfolders(node);
+            found = ChildAt(node, wanted);
         }
         if (found == nullptr) {
             break;

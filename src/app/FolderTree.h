@@ -118,6 +118,8 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     QTreeWidgetItem* ShareStart(const std::string& folder, std::string& rest);
     QTreeWidgetItem* StartingNode(const std::string& folder, std::string& rest);
     void SelectAlong(QTreeWidgetItem* node, const std::string& rest);
+    /// The child of node whose folder is path; null when it has none.
+    QTreeWidgetItem* ChildAt(QTreeWidgetItem* node, const std::string& path) const;
 
     UserDialogs* dialogs_;
     /// The natural order of children, opened once rather than for every folder read.

@@ -102,11 +102,13 @@ TEST_F(FolderTreeTest, OpenFolderOfNewMissingAndLookAlikePaths) {
     folder_.MakeFolder("Desktop/a/new/deeper");
     QSignalSpy changing(&tree_, &FolderTree::FolderChanging);
 
-    // Created after the build: the deepest node the tree knows is selected and listed.
+    // Made after the build: its parent is read again, and the folder itself is opened.
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/new/deeper")));
-    EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a"));
+    EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a/new/deeper"));
     ASSERT_EQ(changing.count(), 1);
-    EXPECT_EQ(changing[0][0].toString(), ToQString(Path("Desktop/a")));
+    EXPECT_EQ(changing[0][0].toString(), ToQString(Path("Desktop/a/new/deeper")));
+    ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a")));
+    EXPECT_EQ(tree_.currentItem()->childCount(), 1);  // read again, nothing twice
 
     const std::string missing = Path("Desktop/none");
     EXPECT_FALSE(tree_.OpenFolder(missing));
