@@ -32,6 +32,7 @@
 #include "execute/RenameUi.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
+#include "support/WaitFor.h"
 #include "support/TempFolder.h"
 
 namespace velmor::app {
@@ -39,16 +40,7 @@ namespace {
 
 using testing::RecordingDialogs;
 using testing::TempFolder;
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    for (int waited = 0; waited < milliseconds; waited += 10) {
-        if (done()) {
-            return true;
-        }
-        QTest::qWait(10);
-    }
-    return done();
-}
+using testing::WaitFor;
 
 /// Presses button of the modal window named dialog as soon as it shows; with an owner, only
 /// while the owner lives.

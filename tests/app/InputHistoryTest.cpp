@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/QtText.h"
+#include "app/support/WaitFor.h"
 
 namespace velmor::app {
 namespace {
@@ -72,7 +73,7 @@ class InputHistoryTest : public ::testing::Test {
 
     void FocusOn(QWidget* widget) {
         widget->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(widget->hasFocus());
+        ASSERT_TRUE(testing::WaitFor([&] { return widget->hasFocus(); }));
     }
 
     QWidget window_;
@@ -165,7 +166,7 @@ TEST_F(InputHistoryTest, OpeningTheDropDownRemembersFirst) {
     FocusOn(word_);
     QTest::keyClicks(word_, QStringLiteral("typed"));
     QTest::keyClick(word_, Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(word_->view()->isVisible());
+    ASSERT_TRUE(testing::WaitFor([&] { return word_->view()->isVisible(); }));
     EXPECT_EQ(words_.Entries(), (Entries{"typed", "a", "b"}));
     EXPECT_EQ(word_->view()->model()->rowCount(), 3);
     word_->hidePopup();
@@ -184,7 +185,7 @@ TEST_F(InputHistoryTest, DeleteInTheOpenDropDownRemovesTheHighlightedEntry) {
     pre_->setEditText(QStringLiteral("a"));
     pre_->showPopup();
     QAbstractItemView* view = pre_->view();
-    QTRY_VERIFY(view->isVisible());
+    ASSERT_TRUE(testing::WaitFor([&] { return view->isVisible(); }));
     view->setCurrentIndex(view->model()->index(1, 0));
 
     QTest::keyClick(view, Qt::Key_Delete);
@@ -236,7 +237,7 @@ TEST(ClearMenuTest, DoubleClickOffersClearWhichEmptiesTheBoxAndRunsThePass) {
         QTest::mouseDClick(c.clicked, Qt::LeftButton);
         auto* menu = c.box->findChild<QMenu*>(QStringLiteral("PMenu_Clear"));
         ASSERT_NE(menu, nullptr);
-        QTRY_VERIFY(menu->isVisible());
+        ASSERT_TRUE(testing::WaitFor([&] { return menu->isVisible(); }));
         ASSERT_EQ(menu->actions().size(), c.entries);
         QAction* clear = menu->actions().front();
         EXPECT_EQ(clear->objectName(), QStringLiteral("P_Clear"));
@@ -249,7 +250,8 @@ TEST(ClearMenuTest, DoubleClickOffersClearWhichEmptiesTheBoxAndRunsThePass) {
         EXPECT_EQ(passes, 1);
         const QString text = c.box == combo ? combo->currentText() : line->text();
         EXPECT_TRUE(text.isEmpty());
-        QTRY_VERIFY(c.box->findChild<QMenu*>(QStringLiteral("PMenu_Clear")) == nullptr);
+        EXPECT_TRUE(testing::WaitFor(
+            [&] { return c.box->findChild<QMenu*>(QStringLiteral("PMenu_Clear")) == nullptr; }));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "app/ListOperations.h"
 #include "app/QtText.h"
 #include "app/support/RecordingDialogs.h"
+#include "app/support/WaitFor.h"
 #include "support/TempFolder.h"
 
 namespace velmor::app {
@@ -237,7 +238,7 @@ TEST_F(ListOperationsTest, DragNearTheEdgesScrollsUntilTheDragEnds) {
     EXPECT_FALSE(view_->ScrollTimerActive());
     view_->RowDragMoved(QPoint(10, 20));
     ASSERT_TRUE(view_->ScrollTimerActive());
-    QTRY_COMPARE(bar->value(), 280);
+    ASSERT_TRUE(testing::WaitFor([&] { return bar->value() == 280; })) << bar->value();
 
     // Outside the list the running timer scrolls no more.
     view_->RowDragLeft();
@@ -252,7 +253,7 @@ TEST_F(ListOperationsTest, DragNearTheEdgesScrollsUntilTheDragEnds) {
 
     // Back near the bottom: the band where it scrolls is wider than where it starts.
     view_->RowDragMoved(QPoint(10, bottom - 35));
-    QTRY_VERIFY(bar->value() > left);
+    EXPECT_TRUE(testing::WaitFor([&] { return bar->value() > left; }));
 
     // A drag that ends outside the list leaves no scrolling behind.
     view_->RowDragLeft();
