@@ -66,7 +66,7 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
         status != 0) {
         return status;
     }
-    const bool nothingToRun = ReportDroppedCommand("preview", settings, environment.scheme, err);
+    const bool nothingToRun = ReportCommandFaults("preview", settings, environment, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
     return WritePreview("preview", rows, nothingToRun, out, err);
 }

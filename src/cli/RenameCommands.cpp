@@ -305,7 +305,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         status != 0) {
         return status;
     }
-    const bool nothingToRun = ReportDroppedCommand("rename", settings, environment.scheme, err);
+    const bool nothingToRun = ReportCommandFaults("rename", settings, environment, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
     if (listText) {
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);

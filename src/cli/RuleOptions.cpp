@@ -9,6 +9,7 @@
 #include "engine/BasicRules.h"
 #include "engine/CommandChain.h"
 #include "engine/Macro.h"
+#include "engine/NewNamePass.h"
 
 namespace velmor::cli {
 
@@ -113,23 +114,40 @@ std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings)
     return "";
 }
 
-bool ReportDroppedCommand(std::string_view command, const RenameSettings& settings,
-                          engine::Scheme scheme, std::FILE* err) {
+bool ReportCommandFaults(std::string_view command, const RenameSettings& settings,
+                         const engine::Environment& environment, std::FILE* err) {
     if (!settings.commandsEnabled) {
         return false;
     }
-    const std::optional<engine::DroppedCommand> dropped =
-        engine::FindDroppedCommand(settings.commandText, scheme);
+    const std::string& text = settings.commandText;
+    const auto report = [&](std::size_t number, std::string_view line, const std::string& what) {
+        std::fprintf(err, "velmor-cli: %.*s: command %zu '%s' %s\n",
+                     static_cast<int>(command.size()), command.data(), number,
+                     OneLine(line).c_str(), what.c_str());
+    };
+    const auto why = [](int slashes) {
+        return "it holds " + std::to_string(slashes) +
+               " '/' (a command holds none or 3, as in s/a/b/), so ";
+    };
+    if (const auto overfull = engine::FindOverfullCommand(text, environment.scheme)) {
+        report(overfull->number, overfull->text,
+               "refused: " + why(overfull->slashes) + "no command runs");
+        return true;
+    }
+    if (const auto rejected = engine::FindRejectedCommand(text, environment)) {
+        report(rejected->number, rejected->text,
+               "rejected by the regular-expression library (" + rejected->reason +
+                   "), so it changes nothing");
+    }
+    const std::optional<engine::FaultyCommand> dropped =
+        engine::FindDroppedCommand(text, environment.scheme);
     if (!dropped) {
         return false;
     }
     const bool alone = dropped->number == 1;
-    std::fprintf(err,
-                 "velmor-cli: %.*s: command %zu '%s' dropped: it holds %d '/' (a command holds "
-                 "none or 3, as in s/a/b/), so it runs on to the end of the text%s\n",
-                 static_cast<int>(command.size()), command.data(), dropped->number,
-                 OneLine(dropped->text).c_str(), dropped->slashes,
-                 alone ? "; no command is left to run" : "");
+    report(dropped->number, dropped->text,
+           "dropped: " + why(dropped->slashes) + "it runs on to the end of the text" +
+               (alone ? "; no command is left to run" : ""));
     return alone;
 }
 

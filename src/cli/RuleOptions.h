@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "engine/Environment.h"
 #include "engine/Text.h"
 #include "model/FileEntry.h"
 #include "model/RenameSettings.h"
@@ -23,11 +24,12 @@ extern const char* const kRuleOptionsHelp;
 /// values; returns a one-line error for the first bad value, or "" when all are good.
 std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings);
 
-/// Reports the command that the command text of settings drops, if any, as one line on err
-/// ("velmor-cli: COMMAND: command N 'TEXT' dropped: why"). True when it is the text's only
-/// command, so that the text leaves nothing to run. scheme: that of the command text.
-bool ReportDroppedCommand(std::string_view command, const RenameSettings& settings,
-                          engine::Scheme scheme, std::FILE* err);
+/// Reports, one line each on err ("velmor-cli: COMMAND: command N 'TEXT' what: why"), the
+/// commands of the command text of settings that do not run as written: one with four or more
+/// "/" (then no command runs), a line the regular-expression library rejects (it changes
+/// nothing) and the dropped one. True when the text leaves nothing to run.
+bool ReportCommandFaults(std::string_view command, const RenameSettings& settings,
+                         const engine::Environment& environment, std::FILE* err);
 
 /// The error text that a faulty command text put into the new-name cells (the first selected
 /// row's), or "" when they show none.

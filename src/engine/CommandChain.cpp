@@ -28,10 +28,12 @@ std::string ReplaceAll(std::string_view s, std::string_view needle, std::string_
 }
 
 // Where SplitCommands stopped: the start of the command still open at the end of the text and
-// the "/" it holds (0 when every command was closed).
+// the "/" it holds (0 when every command was closed); on failure, the command with too many "/"
+// runs from start to end.
 struct SplitEnd {
     bool ok = false;
     std::size_t start = 0;
+    std::size_t end = 0;
     int slashes = 0;
 };
 
@@ -59,13 +61,25 @@ SplitEnd Split(std::string_view text, std::vector<std::string>& lines, Scheme sc
         if (len == 1 && text[i] == '/') {
             ++slashes;
         } else if (endsWithBar && !atBar(i)) {
-            return {};
+            return {false, start, i, slashes};
         }
         i += len;
     }
     // The text is read as if it ended with "|".
     const bool ok = endsWithBar || atBar(text.size());
-    return {ok, start, slashes};
+    return {ok, start, text.size(), slashes};
+}
+
+// The command, holding "/", at which the split of text ended, when the split succeeded as ok
+// says: the dropped one of a text that splits, the overfull one of a text that does not.
+std::optional<FaultyCommand> CommandWhereSplitEnds(std::string_view text, Scheme scheme, bool ok) {
+    std::vector<std::string> lines;
+    const SplitEnd end = Split(text, lines, scheme);
+    if (end.ok != ok || end.slashes == 0) {
+        return std::nullopt;
+    }
+    return FaultyCommand{lines.size() + 1, text.substr(end.start, end.end - end.start),
+                         end.slashes};
 }
 
 }  // namespace
@@ -74,13 +88,12 @@ bool SplitCommands(std::string_view text, std::vector<std::string>& lines, Schem
     return Split(text, lines, scheme).ok;
 }
 
-std::optional<DroppedCommand> FindDroppedCommand(std::string_view text, Scheme scheme) {
-    std::vector<std::string> lines;
-    const SplitEnd end = Split(text, lines, scheme);
-    if (!end.ok || end.slashes == 0) {
-        return std::nullopt;
-    }
-    return DroppedCommand{lines.size() + 1, text.substr(end.start), end.slashes};
+std::optional<FaultyCommand> FindDroppedCommand(std::string_view text, Scheme scheme) {
+    return CommandWhereSplitEnds(text, scheme, true);
+}
+
+std::optional<FaultyCommand> FindOverfullCommand(std::string_view text, Scheme scheme) {
+    return CommandWhereSplitEnds(text, scheme, false);
 }
 
 std::string ApplyReplacementChain(std::string_view name, std::string_view line, Scheme scheme) {

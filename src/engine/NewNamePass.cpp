@@ -98,6 +98,12 @@ void SetError(CommandRun& run, std::string_view message) {
     run.commands[0].error = true;
 }
 
+// Whether the pass runs line as a regular expression.
+bool IsRegexLine(std::string_view line, const Environment& environment) {
+    return !IsMacroCommand(line, environment.scheme) &&
+           FindText(line, "/", environment.scheme) != 0 && environment.HasRegex();
+}
+
 // One command line over every row; lines run one after another, so counters and stashes
 // carry from line to line.
 void RunCommandLine(CommandRun& run, std::string_view line) {
@@ -109,7 +115,7 @@ void RunCommandLine(CommandRun& run, std::string_view line) {
         }
         return;
     }
-    if (FindText(line, "/", scheme) != 0 && run.environment.HasRegex()) {
+    if (IsRegexLine(line, run.environment)) {
         for (std::size_t k = 1; k < rows; ++k) {
             run.environment.regex->RunRegexCommand(run.commands[k].name, line, scheme);
         }
@@ -173,6 +179,23 @@ void UpdateNewNames(std::vector<FileEntry>& rows, const RenameSettings& settings
     // for these commands, and numbering the whole folder instead would be a rename nobody saw
     // coming.
     RunCommandPath(rows, lines, listedFolder, environment);
+}
+
+std::optional<RejectedCommand> FindRejectedCommand(std::string_view text,
+                                                   const Environment& environment) {
+    std::vector<std::string> lines;
+    if (!SplitCommands(text, lines, environment.scheme)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsRegexLine(lines[i], environment)) {
+            std::string reason = environment.regex->Rejection(lines[i], environment.scheme);
+            if (!reason.empty()) {
+                return RejectedCommand{i + 1, std::move(lines[i]), std::move(reason)};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace velmor::engine

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +19,18 @@ namespace velmor::engine {
 /// listedFolder has no trailing "/" (except the root "/").
 void UpdateNewNames(std::vector<FileEntry>& rows, const RenameSettings& settings,
                     std::string_view listedFolder, const Environment& environment);
+
+/// A command line that the regular-expression library rejects; the pass runs it as a line that
+/// changes nothing.
+struct RejectedCommand {
+    std::size_t number = 0;  ///< its 1-based place among the commands of the text
+    std::string text;        ///< the line
+    std::string reason;      ///< the library's message (RegexLibrary::Rejection)
+};
+
+/// The first command line of text that the pass would run as a regular expression and that the
+/// library rejects; nullopt when there is none, when text does not split, or without the library.
+std::optional<RejectedCommand> FindRejectedCommand(std::string_view text,
+                                                   const Environment& environment);
 
 }  // namespace velmor::engine

@@ -58,13 +58,24 @@ struct RegexLibrary::Functions {
     FreeFunction free;
     VersionFunction version;
 
+    // The function that runs a command line: s substitutes and tr transliterates, as does y,
+    // Perl's other name for tr; anything else matches.
+    CallFunction For(std::string_view line) const {
+        if (line.starts_with("tr") || (line.starts_with('y') && line.size() > 1 &&
+                                       !std::isalnum(static_cast<unsigned char>(line[1])))) {
+            return trans;
+        }
+        return line.starts_with('s') ? subst : match;
+    }
+
     // One call by the library's contract: writable zero-terminated command and target, the
     // address of the target's end, a result handle released right after. A UTF-8 target is
     // handed over in place (the library only reads it); everything else goes through buffers
     // that keep their capacity from call to call. Returns the result; when it is > 0 and
-    // output is given, the output text goes there (unless the scheme cannot hold it).
+    // output is given, the output text goes there (unless the scheme cannot hold it); when it
+    // is < 0 and reason is given, the library's message goes there.
     int Call(CallFunction function, std::string_view command, std::string& target, Scheme scheme,
-             std::string* output) const {
+             std::string* output, std::string* reason = nullptr) const {
         thread_local std::string commandBuffer;
         thread_local std::string targetBuffer;
         std::string* libraryTarget = &target;
@@ -77,7 +88,7 @@ struct RegexLibrary::Functions {
             }
             libraryTarget = &targetBuffer;
         }
-        char message[BREGEXP_MESSAGE_SIZE];  // the reason of a rejection, which nobody shows
+        char message[BREGEXP_MESSAGE_SIZE];
         BRegexp* result = nullptr;
         const int status =
             function(commandBuffer.data(), libraryTarget->data(),
@@ -89,6 +100,9 @@ struct RegexLibrary::Functions {
                                            static_cast<std::size_t>(result->outendp - result->outp))
                         : std::string_view(),
                 scheme, *output);
+        }
+        if (status < 0 && reason != nullptr) {
+            reason->assign(message);
         }
         if (result != nullptr) {
             free(result);
@@ -171,16 +185,18 @@ void RegexLibrary::RunRegexCommand(std::string& name, std::string_view line, Sch
     if (!IsLoaded()) {
         return;
     }
-    // s substitutes and tr transliterates, as does y, Perl's other name for tr.
-    CallFunction function = functions_->match;
-    if (line.starts_with("tr") || (line.starts_with('y') && line.size() > 1 &&
-                                   !std::isalnum(static_cast<unsigned char>(line[1])))) {
-        function = functions_->trans;
-    } else if (line.starts_with('s')) {
-        function = functions_->subst;
-    }
     // The output is copied out of the result, so name may be target and output at once.
-    functions_->Call(function, line, name, scheme, &name);
+    functions_->Call(functions_->For(line), line, name, scheme, &name);
+}
+
+std::string RegexLibrary::Rejection(std::string_view line, Scheme scheme) const {
+    std::string reason;
+    if (IsLoaded()) {
+        // A rejection lies in the command alone, so any target shows it.
+        std::string target;
+        functions_->Call(functions_->For(line), line, target, scheme, nullptr, &reason);
+    }
+    return reason;
 }
 
 }  // namespace velmor::engine

@@ -44,6 +44,11 @@ class RegexLibrary {
     /// fails or changes nothing leaves the name as it was.
     void RunRegexCommand(std::string& name, std::string_view line, Scheme scheme) const;
 
+    /// Why the library rejects line as RunRegexCommand would run it: the library's message
+    /// (English, such as "pattern at 5: missing closing parenthesis"). Empty when the line is
+    /// accepted, when the library is absent, or when the line cannot be put in UTF-8.
+    std::string Rejection(std::string_view line, Scheme scheme) const;
+
   private:
     struct Functions;
     std::unique_ptr<platform::SharedLibrary> library_;

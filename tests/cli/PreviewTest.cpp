@@ -146,7 +146,7 @@ TEST_F(PreviewTest, CommandTextsReplaceTheRule) {
               "\tb.txt\t[B].TXT\n");
 }
 
-TEST_F(PreviewTest, ADroppedCommandIsNamedAndNeverFallsBackToTheRule) {
+TEST_F(PreviewTest, ACommandThatDoesNotRunIsNamedAndNeverFallsBackToTheRule) {
     MakeFile("IMG_1.jpg");
     MakeFile("IMG_2.jpg");
     const std::string why =
@@ -174,6 +174,16 @@ TEST_F(PreviewTest, ADroppedCommandIsNamedAndNeverFallsBackToTheRule) {
          unchanged},
         // The commands before a dropped one still run.
         {"IMG>pic|s/1/one", 0, "velmor-cli: preview: command 2 's/1/one'" + why + "\n",
+         "\tIMG_1.jpg\tpic_1.jpg\n\tIMG_2.jpg\tpic_2.jpg\n"},
+        // An escaped "/" counts too: with four the whole text is refused.
+        {"IMG>pic|s/\\//_/", 2,
+         "velmor-cli: preview: command 2 's/\\//_/' refused: it holds 4 '/' (a command holds "
+         "none or 3, as in s/a/b/), so no command runs\n",
+         unchanged},
+        // A line the library rejects changes nothing; the others run.
+        {"s/IMG_(/x/|IMG>pic", 0,
+         "velmor-cli: preview: command 1 's/IMG_(/x/' rejected by the regular-expression library "
+         "(pattern at 5: missing closing parenthesis), so it changes nothing\n",
          "\tIMG_1.jpg\tpic_1.jpg\n\tIMG_2.jpg\tpic_2.jpg\n"},
     };
     for (const Case& c : cases) {

@@ -41,33 +41,40 @@ TEST(SplitCommandsTest, BarsEndCommandsOutsideExpressions) {
     }
 }
 
-TEST(SplitCommandsTest, FindsTheCommandThatIsDropped) {
+TEST(SplitCommandsTest, FindsTheCommandThatDoesNotRun) {
+    enum class Fault { None, Dropped, Overfull };
     struct Case {
         const char* text;
-        std::size_t number;  // 0: none is dropped
-        const char* dropped;
+        Fault fault;
+        std::size_t number;
+        const char* command;
         int slashes;
     } cases[] = {
-        {"s/IMG/photo", 1, "s/IMG/photo", 2},
-        {"IN(W,TOP,a/b)", 1, "IN(W,TOP,a/b)", 1},
-        {"DT(T,yy/mm/dd)|a>b", 1, "DT(T,yy/mm/dd)|a>b", 2},
-        {"s/a|", 1, "s/a|", 1},
-        {"a>b|s/IMG/photo", 2, "s/IMG/photo", 2},
-        {"a>b||x/y", 3, "x/y", 1},
-        {"s/a|b/x/|c>d", 0, "", 0},
-        {"a>b|", 0, "", 0},
-        {"abc", 0, "", 0},
-        {"", 0, "", 0},
-        {"a/b/c/d/|x>y", 0, "", 0},
+        {"s/IMG/photo", Fault::Dropped, 1, "s/IMG/photo", 2},
+        {"IN(W,TOP,a/b)", Fault::Dropped, 1, "IN(W,TOP,a/b)", 1},
+        {"DT(T,yy/mm/dd)|a>b", Fault::Dropped, 1, "DT(T,yy/mm/dd)|a>b", 2},
+        {"s/a|", Fault::Dropped, 1, "s/a|", 1},
+        {"a>b|s/IMG/photo", Fault::Dropped, 2, "s/IMG/photo", 2},
+        {"a>b||x/y", Fault::Dropped, 3, "x/y", 1},
+        {"s/a|b/x/|c>d", Fault::None, 0, "", 0},
+        {"a>b|", Fault::None, 0, "", 0},
+        {"abc", Fault::None, 0, "", 0},
+        {"", Fault::None, 0, "", 0},
+        // An escaped "/" still counts, so the whole text is refused at that command.
+        {"a/b/c/d/|x>y", Fault::Overfull, 1, "a/b/c/d/", 4},
+        {"x>y|s/\\//_/g", Fault::Overfull, 2, "s/\\//_/g", 4},
+        {"x>y|s/a|b/c/d/e/|z", Fault::Overfull, 2, "s/a|b/c/d/e/", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::optional<DroppedCommand> dropped = FindDroppedCommand(c.text, Scheme::Utf8);
-        ASSERT_EQ(dropped.has_value(), c.number != 0);
-        if (dropped) {
-            EXPECT_EQ(dropped->number, c.number);
-            EXPECT_EQ(dropped->text, c.dropped);
-            EXPECT_EQ(dropped->slashes, c.slashes);
+        const std::optional<FaultyCommand> dropped = FindDroppedCommand(c.text, Scheme::Utf8);
+        const std::optional<FaultyCommand> overfull = FindOverfullCommand(c.text, Scheme::Utf8);
+        ASSERT_EQ(dropped.has_value(), c.fault == Fault::Dropped);
+        ASSERT_EQ(overfull.has_value(), c.fault == Fault::Overfull);
+        if (const auto& found = dropped ? dropped : overfull) {
+            EXPECT_EQ(found->number, c.number);
+            EXPECT_EQ(found->text, c.command);
+            EXPECT_EQ(found->slashes, c.slashes);
         }
     }
 }

@@ -86,6 +86,39 @@ TEST_P(RegexCommandTest, WithoutTheLibrarySlashLinesAreReplacementsOrNothing) {
     EXPECT_EQ(RunOne("s/a/b/>c", "a.txt"), "CExchange Format Error");
 }
 
+TEST_P(RegexCommandTest, FindsTheLineTheLibraryRejectsAndWhy) {
+    struct Case {
+        const char* text;
+        std::size_t number;  // 0: none is rejected
+        const char* line;
+        const char* reason;  // a part of the library's message
+    } cases[] = {
+        {"s/IMG_(/x/", 1, "s/IMG_(/x/", "missing closing parenthesis"},
+        {"a>b|tr/a-/b/|s/[/x/", 3, "s/[/x/", "missing terminating ]"},
+        {"s/a/$x/|s/(/x/", 1, "s/a/$x/", ""},
+        {"s/(a)/x/|a>b", 0, "", ""},
+        // Dropped, a macro, a replacement and a text that does not split run no expression.
+        {"s/IMG_(/x", 0, "", ""},
+        {"IN(W,TOP,()", 0, "", ""},
+        {"(>x", 0, "", ""},
+        {"s/(/x/|a/b/c/d/", 0, "", ""},
+    };
+    regex_ = BuiltLibrary();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Environment environment{scheme(), {}, regex_};
+        const auto rejected = FindRejectedCommand(In(c.text), environment);
+        ASSERT_EQ(rejected.has_value(), c.number != 0);
+        if (rejected) {
+            EXPECT_EQ(rejected->number, c.number);
+            EXPECT_EQ(Out(rejected->text), c.line);
+            EXPECT_NE(rejected->reason.find(c.reason), std::string::npos) << rejected->reason;
+            EXPECT_FALSE(rejected->reason.empty());
+        }
+    }
+    EXPECT_FALSE(FindRejectedCommand("s/(/x/", Environment{scheme(), {}, nullptr}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, RegexCommandTest, velmor::testing::kBothSchemes,
                          velmor::testing::SchemeName);
 
