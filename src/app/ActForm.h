@@ -126,6 +126,16 @@ class ActForm : public QMainWindow {
     void RuleSelected(int ruleCode);
     /// The rule settings as the pane and the command bar hold them.
     RenameSettings CurrentRenameSettings() const;
+    /// What the status line says about the chain's command text in place of the counts.
+    struct CommandNotice {
+        QString text;  ///< empty when the text runs as written
+        /// The text cannot run: the cells keep their names and Go renames nothing.
+        bool holds = false;
+    };
+    CommandNotice CheckCommandText(const RenameSettings& settings) const;
+    void ShowCountsOrNotice(const CommandNotice& notice);
+    void ClearSelectedNewNames();
+    bool AnySelectedNewName() const;
     void ListRowsChanged();
     void ShowCounts();
     void ListFilteredIfChosen();
@@ -177,7 +187,7 @@ class ActForm : public QMainWindow {
     bool recordHistory_ = false;
     bool started_ = false;
     bool closing_ = false;
-    bool droppedCommandShown_ = false;  ///< the status line tells of a dropped command
+    bool chainNamesShown_ = false;  ///< the new-name cells come from the command chain
 
     // Regions and controls.
     QToolBar* toolBar_ = nullptr;

@@ -164,29 +164,80 @@ RenameSettings ActForm::CurrentRenameSettings() const {
     return settings;
 }
 
+ActForm::CommandNotice ActForm::CheckCommandText(const RenameSettings& settings) const {
+    if (!settings.commandsEnabled) {
+        return {};
+    }
+    const std::string& text = settings.commandText;
+    const engine::Scheme scheme = environment_.scheme;
+    if (const auto overfull = engine::FindOverfullCommand(text, scheme)) {
+        return {Tr(texts::kCommandOverfull)
+                        .arg(QString::number(overfull->number), ToQString(overfull->text),
+                             QString::number(overfull->slashes)) +
+                    Tr(texts::kCommandHeld),
+                true};
+    }
+    if (const auto rejected = engine::FindRejectedCommand(text, environment_)) {
+        return {Tr(texts::kCommandRejected)
+                        .arg(QString::number(rejected->number), ToQString(rejected->text),
+                             Tr(rejected->reason)) +
+                    Tr(texts::kCommandHeld),
+                true};
+    }
+    if (const auto dropped = engine::FindDroppedCommand(text, scheme)) {
+        return {Tr(texts::kCommandDropped)
+                    .arg(QString::number(dropped->number), ToQString(dropped->text),
+                         QString::number(dropped->slashes)),
+                false};
+    }
+    return {};
+}
+
+void ActForm::ShowCountsOrNotice(const CommandNotice& notice) {
+    if (notice.text.isEmpty()) {
+        ShowCounts();
+    } else {
+        statusLine_->ShowText(notice.text, StatusLine::AlertRed());
+    }
+}
+
 void ActForm::RunNewNamePass() {
     if (rows_.empty()) {
         return;
     }
-    RenameSettings settings = CurrentRenameSettings();
-    engine::UpdateNewNames(rows_, settings, listedFolder_, environment_);
+    const RenameSettings settings = CurrentRenameSettings();
+    const CommandNotice notice = CheckCommandText(settings);
+    if (notice.holds) {
+        // The cells keep what the chain last gave, so that a slip while editing a command does
+        // not blank the preview; the pane's rule never shows through in their place.
+        if (!chainNamesShown_) {
+            ClearSelectedNewNames();
+        }
+    } else if (settings.commandsEnabled && settings.commandText.empty()) {
+        // An empty chain changes no name; the engine would leave the pane's names standing.
+        ClearSelectedNewNames();
+        chainNamesShown_ = true;
+    } else {
+        engine::UpdateNewNames(rows_, settings, listedFolder_, environment_);
+        chainNamesShown_ = settings.commandsEnabled;
+    }
     model_->NewNamesChanged();
-    const std::optional<engine::DroppedCommand> dropped =
-        settings.commandsEnabled
-            ? engine::FindDroppedCommand(settings.commandText, environment_.scheme)
-            : std::nullopt;
-    // The counts follow the selection on both paths; the notice of a dropped command takes their
-    // place until the text is mended.
-    if (!dropped) {
-        ShowCounts();
+    // The counts follow the selection on both paths; a notice about the command text takes
+    // their place until the text is mended.
+    ShowCountsOrNotice(notice);
+}
+
+void ActForm::ClearSelectedNewNames() {
+    for (FileEntry& row : rows_) {
+        if (row.selected) {
+            row.newName.clear();
+        }
     }
-    droppedCommandShown_ = dropped.has_value();
-    if (dropped) {
-        statusLine_->ShowText(Tr(texts::kCommandDropped)
-                                  .arg(QString::number(dropped->number), ToQString(dropped->text),
-                                       QString::number(dropped->slashes)),
-                              StatusLine::AlertRed());
-    }
+}
+
+bool ActForm::AnySelectedNewName() const {
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const FileEntry& row) { return row.selected && !row.newName.empty(); });
 }
 
 void ActForm::RuleSelected(int) {
@@ -247,11 +298,18 @@ void ActForm::ExecuteCommand() {
     if (list_->SelectedCount() == 0) {
         return;
     }
+    RenameSettings settings = CurrentRenameSettings();
+    // The cells do not show what a command text that cannot run would give: rename nothing.
+    const CommandNotice notice = CheckCommandText(settings);
+    if (notice.holds) {
+        ShowCountsOrNotice(notice);
+        return;
+    }
     if (!BeginHistoryChange()) {
         return;
     }
-    RenameSettings settings = CurrentRenameSettings();
     const std::int32_t startBefore = settings.start;
+    const bool namesShown = AnySelectedNewName();
 
     execute::RenameContext context;
     context.rows = &rows_;
@@ -267,7 +325,7 @@ void ActForm::ExecuteCommand() {
     context.window = hooks_.get();
     context.changeTimestamps = [this] { ChangeTimestamps(); };
     context.changeAttributes = [this] { ChangeAttributes(); };
-    execute::ExecuteCommand(context);
+    const execute::RunResult result = execute::ExecuteCommand(context);
     EndHistoryChange();
 
     if (settings.start != startBefore) {
@@ -276,7 +334,14 @@ void ActForm::ExecuteCommand() {
         pane_->ShowSettings(shown);
     }
     ListRowsChanged();
-    ShowCounts();
+    // In fast mode the cells may still be empty at the first press: the run then only computed
+    // the names, which must not pass for a rename that found nothing to do.
+    if (!namesShown && result.outcome == execute::RunOutcome::Renamed && result.renamed == 0 &&
+        result.failed == 0 && AnySelectedNewName()) {
+        statusLine_->ShowText(Tr(texts::kNamesComputed), StatusLine::NoticeBlue());
+    } else {
+        ShowCountsOrNotice(notice);
+    }
 }
 
 void ActForm::ChangeTimestamps() {

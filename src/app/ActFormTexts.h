@@ -121,6 +121,18 @@ inline constexpr char kTreeMaking[] = "[ TreeMaking. ]";
 inline constexpr char kCommandDropped[] =
     "連続置換書式に誤りがあります。コマンド %1「%2」は / が %3 個のため実行されません"
     "（/ は 0 個か 3 個にして下さい）。";
+// %1 the command's place in the text, %2 the command, %3 how many "/" it holds (four or more).
+inline constexpr char kCommandOverfull[] =
+    "連続置換書式に誤りがあります。コマンド %1「%2」は / が %3 個あるため、"
+    "どのコマンドも実行されません（/ は 0 個か 3 個にして下さい）。";
+// %1 the command's place in the text, %2 the command, %3 the regular-expression library's reason.
+inline constexpr char kCommandRejected[] =
+    "正規表現に誤りがあります。コマンド %1「%2」は実行されません（%3）。";
+// Follows kCommandOverfull and kCommandRejected.
+inline constexpr char kCommandHeld[] = "直すまで名前の変更は行いません。";
+// A first press of Go in fast mode computes the new names and renames nothing.
+inline constexpr char kNamesComputed[] =
+    "変更後のファイル名を表示しました。確認してもう一度実行するとファイル名を変更します。";
 
 // The change history, which every Velmor of the user shares.
 inline constexpr char kHistoryBusy[] =

@@ -32,8 +32,8 @@
 #include "execute/RenameUi.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
-#include "support/WaitFor.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velmor::app {
 namespace {
@@ -89,6 +89,16 @@ class ActFormTest : public ::testing::Test {
     }
 
     static QString StatusText(ActForm& form) { return Find<StatusLine>(form, "StatusBar")->Text(); }
+
+    /// The window on IMG_1.jpg and IMG_2.jpg, both selected and named by the pane's rule.
+    std::unique_ptr<ActForm> StartOnTwoImages() {
+        folder_.MakeFile("IMG_1.jpg");
+        folder_.MakeFile("IMG_2.jpg");
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
+        EXPECT_TRUE(WaitFor([&] { return form->Rows()[1].newName == "002.jpg"; }));
+        return form;
+    }
 
     // Each test starts like a first start: no settings, no history of the day.
     void SetUp() override {
@@ -465,11 +475,7 @@ TEST_F(ActFormTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
 }
 
 TEST_F(ActFormTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
-    folder_.MakeFile("IMG_1.jpg");
-    folder_.MakeFile("IMG_2.jpg");
-    auto form = Start({QString::fromStdString(folder_.Path())});
-    Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
-    ASSERT_TRUE(WaitFor([&] { return form->Rows()[1].newName == "002.jpg"; }));
+    auto form = StartOnTwoImages();
     auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
     auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
     const QString counts = QStringLiteral("全 2 File : Selected 2 File");
@@ -497,6 +503,94 @@ TEST_F(ActFormTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
     commands->setEditText(QStringLiteral("IMG>photo"));
     EXPECT_EQ(form->Rows()[1].newName, "photo_2.jpg");
     EXPECT_EQ(StatusText(*form), counts);
+}
+
+TEST_F(ActFormTest, ACommandTextThatCannotRunKeepsThePreviewAndSaysWhy) {
+    auto form = StartOnTwoImages();
+    auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
+    auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
+    auto* status = Find<StatusLine>(*form, "StatusBar");
+    auto cells = [&] {
+        return std::vector<std::string>{form->Rows()[0].newName, form->Rows()[1].newName};
+    };
+    const std::vector<std::string> none{"", ""};
+    const QString counts = QStringLiteral("全 2 File : Selected 2 File");
+
+    // Switched on with a text that cannot run, the chain never shows the pane's rule.
+    struct Case {
+        const char* text;
+        const char* notice;  // "": the counts
+    } cases[] = {
+        {"s/IMG_(/pic_/",
+         "正規表現に誤りがあります。コマンド 1「s/IMG_(/pic_/」は実行されません（pattern at 5: "
+         "missing closing parenthesis）。直すまで名前の変更は行いません。"},
+        {"IMG>x|s/\\//_/",
+         "連続置換書式に誤りがあります。コマンド 2「s/\\//_/」は / が 4 個あるため、どのコマンドも"
+         "実行されません（/ は 0 個か 3 個にして下さい）。直すまで名前の変更は行いません。"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (chain->isChecked()) {
+            chain->click();
+        }
+        ASSERT_EQ(form->Rows()[0].newName, "001.jpg");
+        commands->setEditText(QString::fromUtf8(c.text));
+        chain->click();
+        EXPECT_EQ(cells(), none);
+        EXPECT_EQ(status->Text().toStdString(),
+                  *c.notice != '\0' ? std::string(c.notice) : counts.toStdString());
+    }
+
+    // Once the chain has named the rows, a slip while editing keeps its names; Go renames
+    // nothing and says why, until the text is mended.
+    commands->setEditText(QStringLiteral("s/IMG_/pic_/"));
+    const std::vector<std::string> named{"pic_1.jpg", "pic_2.jpg"};
+    ASSERT_EQ(cells(), named);
+    EXPECT_EQ(status->Text(), counts);
+    commands->setEditText(QStringLiteral("s/IMG_(/pic_/"));
+    EXPECT_EQ(cells(), named);
+    EXPECT_TRUE(status->Text().contains(QStringLiteral("missing closing parenthesis")));
+    EXPECT_EQ(status->Colour(), StatusLine::AlertRed());
+    status->ShowText({}, status->WindowTextColour());
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    EXPECT_TRUE(Exists(folder_.Path() + "/IMG_1.jpg"));
+    EXPECT_EQ(form->History().Depth(), 0u);
+    EXPECT_TRUE(status->Text().contains(QStringLiteral("直すまで名前の変更は行いません。")))
+        << status->Text().toStdString();
+
+    commands->setEditText(QStringLiteral("s/IMG_(\\d)/pic_$1/"));
+    EXPECT_EQ(cells(), named);
+    EXPECT_EQ(status->Text(), counts);
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    EXPECT_TRUE(Exists(folder_.Path() + "/pic_1.jpg"));
+    EXPECT_TRUE(Exists(folder_.Path() + "/pic_2.jpg"));
+}
+
+TEST_F(ActFormTest, AFirstGoInFastModeThatOnlyComputesTheNamesSaysSo) {
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Velmor/FlexModeLimit"), 2);
+    }
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("b.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(form->FastMode());
+    ASSERT_TRUE(form->Rows()[0].selected);
+    ASSERT_EQ(form->Rows()[0].newName, "");
+    auto* status = Find<StatusLine>(*form, "StatusBar");
+
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
+    EXPECT_EQ(form->Rows()[0].newName, "001.txt");
+    EXPECT_EQ(status->Text(),
+              QStringLiteral("変更後のファイル名を表示しました。確認してもう一度実行"
+                             "するとファイル名を変更します。"));
+
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    EXPECT_TRUE(Exists(folder_.Path() + "/001.txt"));
+    EXPECT_EQ(form->History().Depth(), 1u);
+    EXPECT_EQ(status->Text(), QStringLiteral("全 2 File : Selected 1 File"));
 }
 
 TEST_F(ActFormTest, ViewTogglesAndTheFontSizeOfTheList) {
