@@ -26,6 +26,7 @@
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
+#include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
 #include "app/LaterWindows.h"
 #include "app/QtText.h"
@@ -175,6 +176,7 @@ void ActForm::BuildSecondaryWindows() {
     genericForm_ = new GenericForm(this);
     retForm_ = new RetForm(this);
     searchForm_ = new SearchForm(this);
+    tree_->SetShareConnector(GioShareConnector(*searchForm_));
     lrenameForm_ = new LRenameForm(this);
 }
 

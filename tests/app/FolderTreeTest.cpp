@@ -32,7 +32,7 @@ class FolderTreeTest : public ::testing::Test {
         documents_ = folder_.MakeFolder("Documents");
         tree_.SetPlaces({desktop_, documents_, ""});
         tree_.SetDriveSource([this] { return drives_; });
-        tree_.SetShareConnector([](const listing::Share&) { return std::nullopt; });
+        tree_.SetShareConnector([](const listing::Share&) { return ShareConnection{}; });
         tree_.resize(420, 520);
     }
     std::string Path(const std::string& relative) const { return folder_.Path() + "/" + relative; }
@@ -246,9 +246,9 @@ TEST_F(FolderTreeTest, SharesOfTheListConnectedOrReported) {
     folder_.MakeFile("program/_netdrive.txt", 0,
                      "\\\\srv\\pub\\ /Uguest\n\\\\srv\\dead /Uguest /Psecret\n; \\\\srv\\x\n");
     std::vector<std::string> asked;
-    tree_.SetShareConnector([&](const listing::Share& share) -> std::optional<std::string> {
+    tree_.SetShareConnector([&](const listing::Share& share) {
         asked.push_back(share.path);
-        return share.path == "//srv/pub" ? std::optional(mounted) : std::nullopt;
+        return share.path == "//srv/pub" ? ShareConnection{mounted} : ShareConnection{};
     });
     tree_.SetProgramFolder(program);
     tree_.BuildTree();
