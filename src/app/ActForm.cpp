@@ -204,7 +204,8 @@ void ActForm::IdleStartup() {
 }
 
 bool ActForm::ApplyCommandLine() {
-    const QString argument = options_.arguments.isEmpty() ? QString() : options_.arguments.first();
+    const std::string argument =
+        options_.arguments.empty() ? std::string() : options_.arguments.front();
     const CommandLineTarget target = ChooseCommandLineTarget(argument);
     if (target.fromSettings) {
         return OpenFolder(settings_.startPath.empty() ? settings_.lastPath : settings_.startPath);
@@ -213,7 +214,7 @@ bool ActForm::ApplyCommandLine() {
 }
 
 void ActForm::LoadSettings() {
-    if (!options_.arguments.isEmpty() && options_.arguments.first() == QStringLiteral("/d")) {
+    if (!options_.arguments.empty() && options_.arguments.front() == "/d") {
         DeleteStoredSettings(*store_, *dialogs_);
     }
     ReadStoredSettings();

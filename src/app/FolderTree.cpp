@@ -113,7 +113,7 @@ FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                 if (current != nullptr) {
-                    emit FolderChanging(ToQString(RecordOf(current).path));
+                    emit FolderChanging(RecordOf(current).path);
                 }
             });
 }
@@ -502,7 +502,7 @@ void FolderTree::EditFinished(QTreeWidgetItem* node, int) {
     node->setText(0, ToQString(LastComponent(path)));
     if (!edited.isEmpty() && edited != node->text(0)) {
         QMetaObject::invokeMethod(
-            this, [this, path, edited] { emit FolderRenameRequested(ToQString(path), edited); },
+            this, [this, path, edited] { emit FolderRenameRequested(path, edited); },
             Qt::QueuedConnection);
     }
 }
@@ -537,7 +537,7 @@ void FolderTree::ShowSelectedInFileManager() const {
     if (path.empty() || path == kGroupPath) {
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(ToQString(path));
+    const QUrl url = FileUrl(path);
 #ifdef VELMOR_HAVE_DBUS
     constexpr int kFileManagerTimeoutMs = 3000;
     QDBusConnection bus = QDBusConnection::sessionBus();

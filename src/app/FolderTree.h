@@ -92,10 +92,11 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     const std::vector<Tree>& Records() const { return records_; }
 
   signals:
-    /// TreeViewChanging: a node became the selected one; the window lists its folder.
-    void FolderChanging(const QString& path);
+    /// TreeViewChanging: a node became the selected one; the window lists its folder (the
+    /// bytes of its path, which need not be valid text).
+    void FolderChanging(const std::string& path);
     /// The user edited the label of folder's node to newName (F2 or StartRenameFolder).
-    void FolderRenameRequested(const QString& folder, const QString& newName);
+    void FolderRenameRequested(const std::string& folder, const QString& newName);
     /// F5 on the tree: the window rebuilds the tree and reopens its folder.
     void RefreshRequested();
 

@@ -83,7 +83,7 @@ TEST_F(FolderTreeTest, OpenFolderWalksDownReadingOneLevelAhead) {
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/b/c/")));
     EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a/b/c"));
     ASSERT_EQ(changing.count(), 1);
-    EXPECT_EQ(changing[0][0].toString(), ToQString(Path("Desktop/a/b/c")));
+    EXPECT_EQ(changing[0][0].value<std::string>(), Path("Desktop/a/b/c"));
     // The way down expanded b, which read c's children; d's are still unread.
     EXPECT_NE(NodeOf(Path("Desktop/a/b/c/d")), nullptr);
     EXPECT_EQ(NodeOf(Path("Desktop/a/b/c/d/e")), nullptr);
@@ -106,7 +106,7 @@ TEST_F(FolderTreeTest, OpenFolderOfNewMissingAndLookAlikePaths) {
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/new/deeper")));
     EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a/new/deeper"));
     ASSERT_EQ(changing.count(), 1);
-    EXPECT_EQ(changing[0][0].toString(), ToQString(Path("Desktop/a/new/deeper")));
+    EXPECT_EQ(changing[0][0].value<std::string>(), Path("Desktop/a/new/deeper"));
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a")));
     EXPECT_EQ(tree_.currentItem()->childCount(), 1);  // read again, nothing twice
 
@@ -167,7 +167,7 @@ TEST_F(FolderTreeTest, LabelEditAsksForTheRenameAndKeysOfTheTree) {
     editor->setText(QStringLiteral("新しい"));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(renaming.count() == 1 || renaming.wait(2000));
-    EXPECT_EQ(renaming[0][0].toString(), ToQString(Path("Desktop/x/old")));
+    EXPECT_EQ(renaming[0][0].value<std::string>(), Path("Desktop/x/old"));
     EXPECT_EQ(renaming[0][1].toString(), QStringLiteral("新しい"));
     // Until the rename is reported back, the label is the name on disk.
     EXPECT_EQ(tree_.currentItem()->text(0), QStringLiteral("old"));
