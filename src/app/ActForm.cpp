@@ -26,6 +26,7 @@
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
+#include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
 #include "app/LaterWindows.h"
 #include "app/QtText.h"
@@ -175,6 +176,7 @@ void ActForm::BuildSecondaryWindows() {
     genericForm_ = new GenericForm(this);
     retForm_ = new RetForm(this);
     searchForm_ = new SearchForm(this);
+    tree_->SetShareConnector(GioShareConnector(*searchForm_));
     lrenameForm_ = new LRenameForm(this);
 }
 
@@ -202,7 +204,8 @@ void ActForm::IdleStartup() {
 }
 
 bool ActForm::ApplyCommandLine() {
-    const QString argument = options_.arguments.isEmpty() ? QString() : options_.arguments.first();
+    const std::string argument =
+        options_.arguments.empty() ? std::string() : options_.arguments.front();
     const CommandLineTarget target = ChooseCommandLineTarget(argument);
     if (target.fromSettings) {
         return OpenFolder(settings_.startPath.empty() ? settings_.lastPath : settings_.startPath);
@@ -211,7 +214,7 @@ bool ActForm::ApplyCommandLine() {
 }
 
 void ActForm::LoadSettings() {
-    if (!options_.arguments.isEmpty() && options_.arguments.first() == QStringLiteral("/d")) {
+    if (!options_.arguments.empty() && options_.arguments.front() == "/d") {
         DeleteStoredSettings(*store_, *dialogs_);
     }
     ReadStoredSettings();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QStringList>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -52,8 +51,8 @@ class UserDialogs;
 
 /// How the window starts: the command line and, for tests, the dialogs to use.
 struct ActFormOptions {
-    QStringList arguments;           ///< the arguments after the program's name
-    UserDialogs* dialogs = nullptr;  ///< null: message boxes over the window
+    std::vector<std::string> arguments;  ///< the arguments after the program's name, as bytes
+    UserDialogs* dialogs = nullptr;      ///< null: message boxes over the window
 };
 
 /// TActForm: the main window. It owns the rows, the rule settings, the change history and every
@@ -118,7 +117,7 @@ class ActForm : public QMainWindow {
     bool ListFolder(const std::string& folder);
     void PrepareTree();
     void PushBackHistory(const std::string& folder);
-    void TreeViewChanging(const QString& path);
+    void TreeViewChanging(const std::string& folder);
     void ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselected);
     void ListViewKeyUp(int key);
     void ListViewMouseUp(Qt::MouseButton button);
@@ -160,6 +159,9 @@ class ActForm : public QMainWindow {
     void EndHistoryChange();
     void ShowHistoryError(const char* text, int error);
     void OpenPathBox();
+    /// Shows folder in the path box; PathBoxText gives its bytes back while the box shows it.
+    void ShowInPathBox(const std::string& folder);
+    std::string PathBoxText() const;
     void ChangeTimestamps();
     void ChangeAttributes();
     void P_UpFolderClick();
@@ -178,6 +180,7 @@ class ActForm : public QMainWindow {
     std::unique_ptr<Hooks> hooks_;
     std::vector<FileEntry> rows_;
     std::string listedFolder_;
+    std::string pathBoxFolder_;  ///< what ShowInPathBox last put into the path box
     IdleAction idle_;
     std::atomic<bool> cancel_{false};
     bool fastMode_ = false;

@@ -56,13 +56,12 @@ void ActForm::PushBackHistory(const std::string&) {
     // The back and forward menus come with the folder history; this is where it records.
 }
 
-void ActForm::TreeViewChanging(const QString& path) {
+void ActForm::TreeViewChanging(const std::string& folder) {
     if (recordHistory_) {
         PushBackHistory(settings_.lastPath);
     }
     recordHistory_ = true;
     fastMode_ = true;
-    const std::string folder = ToBytes(path);
     ListFolder(folder);
     settings_.lastPath = folder;
     ShowCounts();
@@ -109,7 +108,7 @@ bool ActForm::ListFolder(const std::string& folder) {
         return false;
     }
     listedFolder_ = folder;
-    editFullPath_->setText(ToQString(folder));
+    ShowInPathBox(folder);
     if (!outcome->cancelled && !rows_.empty()) {
         rows_.front().selected = true;
         rows_.front().focused = true;
@@ -423,15 +422,17 @@ void ActForm::ShowHistoryError(const char* text, int error) {
 void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
     activateWindow();
     raise();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+    const std::optional<std::string> dropped =
+        urls.isEmpty() ? std::nullopt : LocalPathOf(urls.first());
+    if (!dropped) {
         return;
     }
-    const std::string item = ToBytes(urls.first().toLocalFile());
+    const std::string& item = *dropped;
     const bool isFolder = platform::CanEnterFolder(item);
     const std::string folder = isFolder ? listing::AbsoluteFolderPath(item) : FolderOfPath(item);
-    if (ToQString(folder) != editFullPath_->text()) {
+    if (folder != PathBoxText()) {
         OpenFolder(folder);
-        editFullPath_->setText(ToQString(folder));
+        ShowInPathBox(folder);
         if (!rows_.empty() && rows_.front().selected) {
             rows_.front().selected = false;
             rows_.front().newName.clear();
@@ -454,8 +455,17 @@ void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
     list_->setFocus();
 }
 
+void ActForm::ShowInPathBox(const std::string& folder) {
+    pathBoxFolder_ = folder;
+    editFullPath_->setText(ToQString(folder));
+}
+
+std::string ActForm::PathBoxText() const {
+    return BytesOf(editFullPath_->text(), pathBoxFolder_);
+}
+
 void ActForm::OpenPathBox() {
-    std::string path = ToBytes(editFullPath_->text());
+    std::string path = PathBoxText();
     // A relative path is read from the listed folder, the one the box showed.
     if (!path.empty() && path.front() != '/' && path.front() != '\\' && !listedFolder_.empty()) {
         path = listing::AbsoluteFolderPath(platform::JoinPath(listedFolder_, path));

@@ -21,7 +21,7 @@ void ActForm::BuildListOperations() {
         ListViewSelectItem(selected, unselected);
     };
     hooks.idleNamesAndPreview = [this] { idle_.Set([this] { IdleNamesAndPreview(); }); };
-    hooks.pathBoxText = [this] { return ToBytes(editFullPath_->text()); };
+    hooks.pathBoxText = [this] { return PathBoxText(); };
     hooks.currentFolder = [this] { return tree_->SelectedPath(); };
     listOperations_ =
         new ListOperations(&rows_, list_, model_, dialogs_, &settings_, std::move(hooks), this);

@@ -5,9 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QProcess>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
@@ -41,7 +39,6 @@ constexpr char kCannotOpenDrive[] = "展開出来ないドライブ ";
 constexpr char kShareError[] = "Network Connection Error\n\n";
 constexpr char kDeleteQuestion[] = "\" をゴミ箱へ移動しますか？";
 constexpr char kDeleteCaption[] = "確認:Velmor";
-constexpr int kGioTimeoutMs = 30000;
 
 /// path lies in base or is base itself ("/home/a2" does not lie in "/home/a").
 bool IsInside(const std::string& path, const std::string& base, std::string& rest) {
@@ -93,60 +90,13 @@ QStyle::StandardPixmap DriveIcon(platform::DriveType type) {
     }
 }
 
-/// Mounts the share through GVfs and asks GVfs for the local folder it shows the share in. The
-/// password stays out of the command line: gio asks for it or the mount fails.
-std::optional<std::string> ConnectWithGio(const listing::Share& share) {
-    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
-    if (gio.isEmpty()) {
-        return std::nullopt;
-    }
-    const std::string rest = share.path.substr(2);
-    const auto slash = rest.find('/');
-    QUrl url;
-    url.setScheme(QStringLiteral("smb"));
-    url.setHost(ToQString(rest.substr(0, slash)));
-    url.setPath(slash == std::string::npos ? QStringLiteral("/") : ToQString(rest.substr(slash)));
-    if (!share.user.empty()) {
-        url.setUserName(ToQString(share.user));
-    }
-    const auto run = [&](const QStringList& arguments, QByteArray* output) {
-        QProcess process;
-        process.start(gio, arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(kGioTimeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        if (output != nullptr) {
-            *output = process.readAllStandardOutput();
-        }
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    };
-    const QString uri = url.toString();
-    // An already mounted share makes "mount" fail; "info" tells whether it is there.
-    run({QStringLiteral("mount"), uri}, nullptr);
-    QByteArray info;
-    if (!run({QStringLiteral("info"), uri}, &info)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : info.split('\n')) {
-        const QByteArray key = "local path: ";
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).toStdString();
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     : QTreeWidget(parent),
       dialogs_(dialogs),
       collator_(TextScheme()),
-      driveSource_(platform::ReadMounts),
-      shareConnector_(ConnectWithGio) {
+      driveSource_(platform::ReadMounts) {
     setObjectName(QStringLiteral("TreeView"));
     setHeaderHidden(true);
     setColumnCount(1);
@@ -163,7 +113,7 @@ FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                 if (current != nullptr) {
-                    emit FolderChanging(ToQString(RecordOf(current).path));
+                    emit FolderChanging(RecordOf(current).path);
                 }
             });
 }
@@ -303,13 +253,14 @@ QTreeWidgetItem* FolderTree::AddDriveNode(const platform::Drive& drive) {
 }
 
 QTreeWidgetItem* FolderTree::AddShareNode(const listing::Share& share) {
-    const std::optional<std::string> local =
-        shareConnector_ ? shareConnector_(share) : std::nullopt;
-    if (!local) {
-        dialogs_->Show(Tr(kShareError) + ToQString(share.path), MessageIcon::Warning);
+    const ShareConnection connection = shareConnector_ ? shareConnector_(share) : ShareConnection{};
+    if (!connection.folder) {
+        if (!connection.cancelled) {
+            dialogs_->Show(Tr(kShareError) + ToQString(share.path), MessageIcon::Warning);
+        }
         return nullptr;
     }
-    auto* node = NewNode(networks_, ToQString(share.path), *local, false, false);
+    auto* node = NewNode(networks_, ToQString(share.path), *connection.folder, false, false);
     node->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
     shares_.push_back({share.path, node});
     return node;
@@ -551,7 +502,7 @@ void FolderTree::EditFinished(QTreeWidgetItem* node, int) {
     node->setText(0, ToQString(LastComponent(path)));
     if (!edited.isEmpty() && edited != node->text(0)) {
         QMetaObject::invokeMethod(
-            this, [this, path, edited] { emit FolderRenameRequested(ToQString(path), edited); },
+            this, [this, path, edited] { emit FolderRenameRequested(path, edited); },
             Qt::QueuedConnection);
     }
 }
@@ -586,7 +537,7 @@ void FolderTree::ShowSelectedInFileManager() const {
     if (path.empty() || path == kGroupPath) {
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(ToQString(path));
+    const QUrl url = FileUrl(path);
 #ifdef VELMOR_HAVE_DBUS
     constexpr int kFileManagerTimeoutMs = 3000;
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -33,12 +33,17 @@ struct TreePlaces {
     std::string startPath;
 };
 
+/// What connecting a share gave: the local folder it can be read through, or nothing, with
+/// cancelled telling a connection the user stopped from one that failed.
+struct ShareConnection {
+    std::optional<std::string> folder;
+    bool cancelled = false;
+};
+
 class FolderTree : public QTreeWidget {  // objectName "TreeView"
     Q_OBJECT
   public:
-    /// Connects a share and gives the local folder it can be read through; nothing when it
-    /// cannot be connected.
-    using ShareConnector = std::function<std::optional<std::string>(const listing::Share&)>;
+    using ShareConnector = std::function<ShareConnection(const listing::Share&)>;
     using DriveSource = std::function<std::vector<platform::Drive>()>;
 
     FolderTree(UserDialogs* dialogs, QWidget* parent = nullptr);
@@ -51,7 +56,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     /// 3 fixed only (the default), any other none. Taken by the next BuildTree.
     void SetSearchDrives(int searchDrives);
     /// Replace where drives come from (default: the system's mount table) and how shares are
-    /// connected (default: GVfs through the gio program).
+    /// connected (default: none can be).
     void SetDriveSource(DriveSource source);
     void SetShareConnector(ShareConnector connector);
 
@@ -63,7 +68,8 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     /// "//" or two backslashes name a share ("//server/share/..."), connected on demand; a drive
     /// not shown yet gets its node. A folder that does not exist gives the message
     /// "展開出来ないディレクトリ " + path and false; a share that cannot be connected
-    /// "Network Connection Error\n\n" + share and false.
+    /// "Network Connection Error\n\n" + share and false; one the user stopped connecting only
+    /// false.
     bool OpenFolder(const std::string& folder);
     /// The path of the selected node; empty when none.
     std::string SelectedPath() const;
@@ -86,10 +92,11 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     const std::vector<Tree>& Records() const { return records_; }
 
   signals:
-    /// TreeViewChanging: a node became the selected one; the window lists its folder.
-    void FolderChanging(const QString& path);
+    /// TreeViewChanging: a node became the selected one; the window lists its folder (the
+    /// bytes of its path, which need not be valid text).
+    void FolderChanging(const std::string& path);
     /// The user edited the label of folder's node to newName (F2 or StartRenameFolder).
-    void FolderRenameRequested(const QString& folder, const QString& newName);
+    void FolderRenameRequested(const std::string& folder, const QString& newName);
     /// F5 on the tree: the window rebuilds the tree and reopens its folder.
     void RefreshRequested();
 

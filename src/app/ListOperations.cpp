@@ -52,10 +52,6 @@ constexpr const char* kFileManagerService = "org.freedesktop.FileManager1";
 constexpr int kFileManagerTimeoutMs = 3000;
 #endif
 
-QUrl FileUrl(const std::string& path) {
-    return QUrl::fromLocalFile(ToQString(path));
-}
-
 }  // namespace
 
 ListOperations::ListOperations(std::vector<FileEntry>* rows, FileListView* view,

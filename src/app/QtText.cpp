@@ -43,4 +43,26 @@ std::string ToBytes(const QString& text) {
     return out;
 }
 
+std::string BytesOf(const QString& shown, const std::string& given) {
+    return ToQString(given) == shown ? given : ToBytes(shown);
+}
+
+QUrl FileUrl(const std::string& path) {
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    // What a path may hold unencoded stays so, as in Qt's own file URLs.
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/!$&'()*+,;=:@"));
+}
+
+std::optional<std::string> LocalPathOf(const QUrl& url) {
+    if (!url.isLocalFile()) {
+        return std::nullopt;
+    }
+    std::string path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    if (!url.host().isEmpty()) {
+        path = "//" + url.host().toStdString() + (path.starts_with('/') ? "" : "/") + path;
+    }
+    return path;
+}
+
 }  // namespace velmor::app

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,19 @@ QString ToQString(std::string_view bytes);
 
 /// text in the active scheme; a character the scheme cannot hold becomes "?".
 std::string ToBytes(const QString& text);
+
+/// The bytes of a text box that was given the bytes given: given itself while the box still
+/// shows them, so that bytes the scheme cannot decode come back unchanged; otherwise the text as
+/// typed.
+std::string BytesOf(const QString& shown, const std::string& given);
+
+/// The file: URL of path, its bytes percent-encoded as they are (not as text).
+QUrl FileUrl(const std::string& path);
+
+/// The path of a file: URL as the bytes its percent-encoding holds, so that a name that is not
+/// valid text survives ("//host/path" for a URL naming another host, as QUrl::toLocalFile
+/// gives); nothing for any other URL.
+std::optional<std::string> LocalPathOf(const QUrl& url);
 
 /// A fixed UTF-8 text of the program (the Japanese captions and messages) as a QString.
 inline QString Tr(const char* utf8) {

@@ -71,12 +71,6 @@ void ShowInEdit(QLineEdit* edit, const std::string& bytes) {
     }
 }
 
-// The bytes of a text box: those it was given while it still shows them, so that bytes the scheme
-// cannot decode come back unchanged; otherwise the text as typed.
-std::string BytesOf(const QString& shown, const std::string& given) {
-    return ToQString(given) == shown ? given : ToBytes(shown);
-}
-
 }  // namespace
 
 void RenamePane::Connect() {

@@ -48,16 +48,29 @@ int ReadInt(const QSettings& store, const char* key, int fallback) {
     return ok ? number : fallback;
 }
 
-std::optional<QString> ReadText(const QSettings& store, const char* key) {
+std::optional<std::string> ReadText(const QSettings& store, const char* key) {
     const QVariant value = store.value(Key(key));
     if (value.typeId() == QMetaType::QString) {
-        return value.toString();
+        return ToBytes(value.toString());
     }
     // A hand-edited value with unquoted commas comes back split into a list.
     if (value.typeId() == QMetaType::QStringList) {
-        return value.toStringList().join(QLatin1Char(','));
+        return ToBytes(value.toStringList().join(QLatin1Char(',')));
+    }
+    if (value.typeId() == QMetaType::QByteArray) {
+        return value.toByteArray().toStdString();
     }
     return std::nullopt;
+}
+
+// Text as text, so that the file stays readable and editable; bytes that are not valid text in
+// the scheme (a folder named in another encoding) as a byte array, the only form that keeps them.
+QVariant StoredText(const std::string& bytes) {
+    const QString text = ToQString(bytes);
+    if (ToBytes(text) == bytes) {
+        return text;
+    }
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 class Reader {
@@ -70,12 +83,12 @@ class Reader {
     }
     void Text(const char* key, std::string& field) const {
         if (auto text = ReadText(store_, key)) {
-            field = ToBytes(*text);
+            field = std::move(*text);
         }
     }
     void List(const char* key, std::vector<std::string>& field) const {
         if (auto text = ReadText(store_, key)) {
-            field = DecodeCommaText(ToBytes(*text), TextScheme());
+            field = DecodeCommaText(*text, TextScheme());
         }
     }
 
@@ -90,10 +103,10 @@ class Writer {
     void Int(const char* key, int value) const { store_.setValue(Key(key), value); }
     void Flag(const char* key, bool value) const { store_.setValue(Key(key), value ? 1 : 0); }
     void Text(const char* key, const std::string& value) const {
-        store_.setValue(Key(key), ToQString(value));
+        store_.setValue(Key(key), StoredText(value));
     }
     void List(const char* key, const std::vector<std::string>& value) const {
-        store_.setValue(Key(key), ToQString(EncodeCommaText(value, TextScheme())));
+        store_.setValue(Key(key), StoredText(EncodeCommaText(value, TextScheme())));
     }
 
   private:

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 #include "app/QtText.h"
 #include "listing/Listing.h"
@@ -44,19 +46,22 @@ std::string FolderOfPath(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-CommandLineTarget ChooseCommandLineTarget(const QString& argument) {
-    if (argument.isEmpty() || argument == QStringLiteral("/d")) {
+CommandLineTarget ChooseCommandLineTarget(const std::string& argument) {
+    if (argument.empty() || argument == "/d") {
         return {true, {}};
     }
-    const QFileInfo info(argument);
-    std::string target;
-    if (info.isSymLink() && info.exists()) {
-        const QFileInfo resolved(info.canonicalFilePath());
-        target = ToBytes(resolved.isDir() ? resolved.filePath() : resolved.path());
-    } else if (info.exists() && !info.isDir()) {
-        target = FolderOfPath(listing::AbsoluteFolderPath(ToBytes(argument)));
-    } else {
-        target = ToBytes(argument);
+    namespace fs = std::filesystem;
+    const fs::path path(argument);
+    std::error_code error;
+    std::string target = argument;
+    if (fs::is_symlink(fs::symlink_status(path, error)) && fs::exists(path, error)) {
+        const fs::path resolved = fs::canonical(path, error);
+        if (!error) {
+            target = fs::is_directory(resolved, error) ? resolved.string()
+                                                       : resolved.parent_path().string();
+        }
+    } else if (fs::exists(path, error) && !fs::is_directory(path, error)) {
+        target = FolderOfPath(listing::AbsoluteFolderPath(argument));
     }
     return {false, listing::AbsoluteFolderPath(target)};
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <string>
 
 // The values fixed at start-up and the command line's first argument turned into a folder.
@@ -34,6 +33,6 @@ struct CommandLineTarget {
 /// ApplyCommandLine's choice: a folder opens itself, a file its folder, a symbolic link its
 /// target (or the folder holding a target file), a path that does not exist itself (the caller
 /// falls back to its parent). Relative paths are taken from the current folder.
-CommandLineTarget ChooseCommandLineTarget(const QString& argument);
+CommandLineTarget ChooseCommandLineTarget(const std::string& argument);
 
 }  // namespace velmor::app

@@ -1,7 +1,10 @@
 // velmor: the window. The first argument is a folder, a file or a symbolic link to open, or
 // "/d" to start from the default settings.
 #include <QApplication>
+#include <algorithm>
 #include <clocale>
+#include <string>
+#include <vector>
 
 #include "app/ActForm.h"
 #include "app/StartUp.h"
@@ -10,8 +13,9 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     QApplication application(argc, argv);
     velmor::app::NameApplication();
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    // Taken from argv itself, which QApplication has just cleared of its own options: a path is
+    // bytes and need not be valid text, which QApplication::arguments() would spoil.
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     velmor::app::ActForm form({arguments, nullptr});
     form.show();
     return QApplication::exec();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 
 #include "app/ActForm.h"
 #include "app/FileListView.h"
+#include "app/FolderTree.h"
 #include "app/RenamePane.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
@@ -64,7 +67,14 @@ bool Exists(const std::string& path) {
 
 class ActFormTest : public ::testing::Test {
   protected:
-    std::unique_ptr<ActForm> Start(QStringList arguments) {
+    std::unique_ptr<ActForm> Start(const QStringList& arguments) {
+        std::vector<std::string> bytes;
+        for (const QString& argument : arguments) {
+            bytes.push_back(argument.toStdString());
+        }
+        return StartWithBytes(std::move(bytes));
+    }
+    std::unique_ptr<ActForm> StartWithBytes(std::vector<std::string> arguments) {
         auto form = std::make_unique<ActForm>(ActFormOptions{std::move(arguments), &dialogs_});
         form->show();
         EXPECT_TRUE(WaitFor([&] { return form->Started(); }));
@@ -637,6 +647,68 @@ TEST_F(ActFormTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
     ASSERT_EQ(form->Rows().size(), 2u);
     EXPECT_FALSE(form->Rows()[0].selected);
     EXPECT_TRUE(form->Rows()[1].selected);
+}
+
+TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADrop) {
+    // Two names that show alike, both with U+FFFD: only their bytes tell them apart.
+    const std::string cafe = folder_.Path() + "/caf\xE9";
+    const std::string twin = folder_.Path() + "/caf\xE8";
+    folder_.MakeFile("caf\xE9/inside.txt");
+    folder_.MakeFile("caf\xE8/other.txt");
+    const auto clickNode = [](ActForm& form, const std::string& path) {
+        auto* tree = Find<FolderTree>(form, "TreeView");
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if (tree->Records()[(*it)->data(0, Qt::UserRole).toULongLong()].path == path) {
+                tree->scrollToItem(*it);
+                // On the label, which starts just after the icon: a deep node's row reaches
+                // past the pane's right edge.
+                const QRect row = tree->visualItemRect(*it);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  QPoint(row.left() + 24, row.center().y()));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no node of " << path;
+    };
+    const auto drop = [](ActForm& form, const QByteArray& uriList) {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), uriList);
+        QWidget* viewport = Find<FileListView>(form, "ListView")->viewport();
+        const QPoint point = viewport->rect().center();
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<ActForm>()> open;
+    } cases[] = {
+        {"command line", [&] { return StartWithBytes({cafe}); }},
+        {"tree",
+         [&] {
+             auto form = Start({QString::fromStdString(folder_.Path())});
+             clickNode(*form, cafe);
+             return form;
+         }},
+        {"drop of a file while its look-alike is listed",
+         [&] {
+             auto form = StartWithBytes({twin});
+             drop(*form,
+                  "file://" + QByteArray::fromStdString(folder_.Path()) + "/caf%E9/inside.txt\r\n");
+             return form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ActForm> form = c.open();
+        EXPECT_EQ(form->ListedFolder(), cafe);
+        ASSERT_EQ(form->Rows().size(), 1u);
+        EXPECT_EQ(form->Rows()[0].name, "inside.txt");
+        EXPECT_TRUE(form->Rows()[0].selected);
+        form->close();
+        EXPECT_EQ(SettingsStore().Read({1920, 1080}).lastPath, cafe);
+    }
 }
 
 TEST_F(ActFormTest, ResetSettingsGoesBackToTheDefaults) {

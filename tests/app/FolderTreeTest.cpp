@@ -32,7 +32,7 @@ class FolderTreeTest : public ::testing::Test {
         documents_ = folder_.MakeFolder("Documents");
         tree_.SetPlaces({desktop_, documents_, ""});
         tree_.SetDriveSource([this] { return drives_; });
-        tree_.SetShareConnector([](const listing::Share&) { return std::nullopt; });
+        tree_.SetShareConnector([](const listing::Share&) { return ShareConnection{}; });
         tree_.resize(420, 520);
     }
     std::string Path(const std::string& relative) const { return folder_.Path() + "/" + relative; }
@@ -83,7 +83,7 @@ TEST_F(FolderTreeTest, OpenFolderWalksDownReadingOneLevelAhead) {
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/b/c/")));
     EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a/b/c"));
     ASSERT_EQ(changing.count(), 1);
-    EXPECT_EQ(changing[0][0].toString(), ToQString(Path("Desktop/a/b/c")));
+    EXPECT_EQ(changing[0][0].value<std::string>(), Path("Desktop/a/b/c"));
     // The way down expanded b, which read c's children; d's are still unread.
     EXPECT_NE(NodeOf(Path("Desktop/a/b/c/d")), nullptr);
     EXPECT_EQ(NodeOf(Path("Desktop/a/b/c/d/e")), nullptr);
@@ -106,7 +106,7 @@ TEST_F(FolderTreeTest, OpenFolderOfNewMissingAndLookAlikePaths) {
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/new/deeper")));
     EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a/new/deeper"));
     ASSERT_EQ(changing.count(), 1);
-    EXPECT_EQ(changing[0][0].toString(), ToQString(Path("Desktop/a/new/deeper")));
+    EXPECT_EQ(changing[0][0].value<std::string>(), Path("Desktop/a/new/deeper"));
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a")));
     EXPECT_EQ(tree_.currentItem()->childCount(), 1);  // read again, nothing twice
 
@@ -167,7 +167,7 @@ TEST_F(FolderTreeTest, LabelEditAsksForTheRenameAndKeysOfTheTree) {
     editor->setText(QStringLiteral("新しい"));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(renaming.count() == 1 || renaming.wait(2000));
-    EXPECT_EQ(renaming[0][0].toString(), ToQString(Path("Desktop/x/old")));
+    EXPECT_EQ(renaming[0][0].value<std::string>(), Path("Desktop/x/old"));
     EXPECT_EQ(renaming[0][1].toString(), QStringLiteral("新しい"));
     // Until the rename is reported back, the label is the name on disk.
     EXPECT_EQ(tree_.currentItem()->text(0), QStringLiteral("old"));
@@ -246,9 +246,9 @@ TEST_F(FolderTreeTest, SharesOfTheListConnectedOrReported) {
     folder_.MakeFile("program/_netdrive.txt", 0,
                      "\\\\srv\\pub\\ /Uguest\n\\\\srv\\dead /Uguest /Psecret\n; \\\\srv\\x\n");
     std::vector<std::string> asked;
-    tree_.SetShareConnector([&](const listing::Share& share) -> std::optional<std::string> {
+    tree_.SetShareConnector([&](const listing::Share& share) {
         asked.push_back(share.path);
-        return share.path == "//srv/pub" ? std::optional(mounted) : std::nullopt;
+        return share.path == "//srv/pub" ? ShareConnection{mounted} : ShareConnection{};
     });
     tree_.SetProgramFolder(program);
     tree_.BuildTree();

@@ -72,7 +72,7 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
         folder.MakeFile(name, 1242691662);
     }
     testing::RecordingDialogs dialogs;
-    ActForm form({{QString::fromStdString(folder.Path())}, &dialogs});
+    ActForm form({{folder.Path()}, &dialogs});
     form.resize(900, 600);
     form.show();
     for (int i = 0; i < 500 && !form.Started(); ++i) {

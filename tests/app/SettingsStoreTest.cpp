@@ -320,6 +320,37 @@ TEST(SettingsStoreTest, WritesTheValueNamesOfEveryGroup) {
     }
 }
 
+class SettingsBytesTest : public ::testing::TestWithParam<Scheme> {};
+
+TEST_P(SettingsBytesTest, TextThatIsNotValidInTheSchemeComesBackAsItsBytes) {
+    const SchemeScope scope(GetParam());
+    const TempFolder folder;
+    SettingsStore store(ConfIn(folder));
+    AppSettings a;
+    a.lastPath = "/tmp/caf\xE9";
+    a.startPath = "/home/caf\xE9/start";
+    a.dir[0] = "/caf\xE9";
+    a.wValue = {"caf\xE9", "plain"};
+    a.listPath = "/tmp/plain";
+    ASSERT_TRUE(store.Write(a, 0, "/opt/caf\xE9/velmor"));
+
+    const AppSettings read = store.Read({1920, 1080});
+    EXPECT_EQ(read.lastPath, a.lastPath);
+    EXPECT_EQ(read.startPath, a.startPath);
+    EXPECT_EQ(read.dir[0], a.dir[0]);
+    EXPECT_EQ(read.wValue, a.wValue);
+    EXPECT_EQ(read.listPath, a.listPath);
+    EXPECT_EQ(QSettings(store.Path(), QSettings::IniFormat).value(QStringLiteral("Path")),
+              QByteArray("/opt/caf\xE9/velmor"));
+    // Valid text keeps the plain form a person can read and edit.
+    std::string text;
+    ASSERT_EQ(platform::ReadWholeFile(store.Path().toStdString(), text), 0);
+    EXPECT_NE(text.find("\nListPath=/tmp/plain\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SettingsBytesTest, velmor::testing::kBothSchemes,
+                         velmor::testing::SchemeName);
+
 TEST(SettingsStoreTest, MinimisedOrMaximisedKeepsTheNormalGeometryStoredEarlier) {
     struct Case {
         const char* name;

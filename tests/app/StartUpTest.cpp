@@ -32,6 +32,8 @@ TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
     testing::TempFolder folder;
     const std::string sub = folder.MakeFolder("sub.d");
     const std::string file = folder.MakeFile("sub.d/photo.jpg");
+    const std::string cafe = folder.MakeFolder("caf\xE9");
+    folder.MakeFile("caf\xE9/photo.jpg");
     ASSERT_EQ(symlink(sub.c_str(), (folder.Path() + "/to-folder").c_str()), 0);
     ASSERT_EQ(symlink(file.c_str(), (folder.Path() + "/to-file").c_str()), 0);
     const struct {
@@ -49,11 +51,13 @@ TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
         {"link to a folder", folder.Path() + "/to-folder", false, sub},
         {"link to a file", folder.Path() + "/to-file", false, sub},
         {"missing", sub + "/gone/deeper", false, sub + "/gone/deeper"},
+        // Bytes that are no valid text are a name like any other.
+        {"folder not named in text", cafe, false, cafe},
+        {"file in it", cafe + "/photo.jpg", false, cafe},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandLineTarget target =
-            ChooseCommandLineTarget(QString::fromStdString(c.argument));
+        const CommandLineTarget target = ChooseCommandLineTarget(c.argument);
         EXPECT_EQ(target.fromSettings, c.fromSettings);
         EXPECT_EQ(target.folder, c.target);
     }

@@ -37,8 +37,7 @@ class WindowNamesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         NameApplication();
-        form_ = std::make_unique<ActForm>(
-            ActFormOptions{{QString::fromStdString(folder_.Path())}, &dialogs_});
+        form_ = std::make_unique<ActForm>(ActFormOptions{{folder_.Path()}, &dialogs_});
         form_->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return form_->Started(); }, 5000));
     }
