@@ -30,6 +30,7 @@
 #include "app/StatusLine.h"
 #include "app/UserDialogs.h"
 #include "engine/CommandChain.h"
+#include "engine/LocaleText.h"
 #include "engine/NewNamePass.h"
 #include "execute/EntryChanges.h"
 #include "execute/HistorySession.h"
@@ -442,9 +443,12 @@ void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
     if (isFolder) {
         SelectAllRows();
     } else {
-        const QString name = ToQString(item.substr(item.rfind('/') + 1));
+        // Lower-cased as bytes: two names that differ only in bytes that are no text must not
+        // look alike.
+        const std::string name =
+            engine::LowerText(item.substr(item.rfind('/') + 1), environment_.scheme);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (ToQString(rows_[i].name).compare(name, Qt::CaseInsensitive) == 0) {
+            if (engine::LowerText(rows_[i].name, environment_.scheme) == name) {
                 rows_[i].selected = true;
                 list_->SyncSelectionFromRows();
                 ListViewSelectItem(true, false);

@@ -647,6 +647,19 @@ TEST_F(ActFormTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
     ASSERT_EQ(form->Rows().size(), 2u);
     EXPECT_FALSE(form->Rows()[0].selected);
     EXPECT_TRUE(form->Rows()[1].selected);
+
+    // Names that show alike, told apart by a byte that is no text.
+    folder_.MakeFile("bytes/x\xE8.txt");
+    folder_.MakeFile("bytes/x\xE9.txt");
+    form->HandleDroppedFiles({QUrl::fromEncoded(
+        "file://" + QByteArray::fromStdString(folder_.Path()) + "/bytes/x%E9.TXT")});
+    std::vector<std::string> selected;
+    for (const FileEntry& row : form->Rows()) {
+        if (row.selected) {
+            selected.push_back(row.name);
+        }
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{"x\xE9.txt"});
 }
 
 TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADrop) {

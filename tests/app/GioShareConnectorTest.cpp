@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -83,7 +84,8 @@ TEST_F(GioShareConnectorTest, TheWindowRunsWhileGioWorksAndCancelKillsIt) {
     PaintCounter counter;
     tree_.viewport()->installEventFilter(&counter);
     int ticks = 0;
-    int paintsWhileWaiting = -1;
+    std::optional<int> paintsEarly;
+    std::optional<int> paintsAtCancel;
     bool modal = false;
     QTimer timer;
     timer.setInterval(10);
@@ -92,9 +94,10 @@ TEST_F(GioShareConnectorTest, TheWindowRunsWhileGioWorksAndCancelKillsIt) {
         tree_.viewport()->update();
         modal = modal || QApplication::activeModalWidget() == &progress_;
         if (ticks == 5) {
-            paintsWhileWaiting = counter.paints;
+            paintsEarly = counter.paints;
         }
         if (ticks >= 30 && progress_.isVisible() && std::ifstream(pidFile).good()) {
+            paintsAtCancel = counter.paints;
             progress_.findChild<QAbstractButton*>(QStringLiteral("BitBtn_Cancel"))->click();
         }
     });
@@ -106,7 +109,8 @@ TEST_F(GioShareConnectorTest, TheWindowRunsWhileGioWorksAndCancelKillsIt) {
     timer.stop();
 
     EXPECT_GE(ticks, 30);
-    EXPECT_GT(counter.paints, paintsWhileWaiting);
+    ASSERT_TRUE(paintsEarly && paintsAtCancel);
+    EXPECT_GT(*paintsAtCancel, *paintsEarly);
     EXPECT_TRUE(modal);
     EXPECT_FALSE(progress_.isVisible());
     // Cancelled: no message, the tree as it was.
