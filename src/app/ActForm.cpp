@@ -359,6 +359,8 @@ void ActForm::ResetSettings() {
     ReadStoredSettings();
     SyncMenuChecks();
     RefreshList();
+    // The window has its default size again: the selected folder comes back into view.
+    tree_->ShowSelected();
 }
 
 void ActForm::SyncMenuChecks() {

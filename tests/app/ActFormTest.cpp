@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -21,9 +22,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/ActForm.h"
 #include "app/FileListView.h"
+#include "app/FolderTree.h"
 #include "app/RenamePane.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
@@ -32,8 +35,8 @@
 #include "execute/RenameUi.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
-#include "support/WaitFor.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velmor::app {
 namespace {
@@ -621,6 +624,40 @@ TEST_F(ActFormTest, ThePathBoxOpensAbsoluteAndRelativePaths) {
     EXPECT_EQ(dialogs_.MessageTexts().last(),
               QStringLiteral("展開出来ないディレクトリ ") +
                   QString::fromStdString(folder_.Path() + "/sub/gone"));
+}
+
+// The tree comes up with the selected folder in view, and its labels from their first letter.
+TEST_F(ActFormTest, TheTreeShowsTheSelectedFolderAfterStartRefreshAndReset) {
+    const std::string deep = folder_.MakeFolder("一/二/三/四/五/六/七/八/九/十/十一/十二");
+    auto form = Start({QString::fromStdString(deep)});
+    auto* tree = Find<FolderTree>(*form, "TreeView");
+    ASSERT_EQ(tree->SelectedPath(), deep);
+    const auto shown = [tree] {
+        const QRect node = tree->visualItemRect(tree->currentItem());
+        return node.top() >= 0 && node.bottom() < tree->viewport()->height() &&
+               tree->horizontalScrollBar()->value() == 0;
+    };
+    EXPECT_TRUE(WaitFor(shown));
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"全て更新", [&] { Find<QToolButton>(*form, "ToolButton_Refresh")->click(); }},
+        {"reset from a larger window",
+         [&] {
+             form->resize(1000, 760);
+             ASSERT_TRUE(WaitFor([&] { return form->height() == 760; }));
+             form->findChild<QAction*>(QStringLiteral("M_Clear"))->trigger();
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        // The user had scrolled the tree to its top and sideways.
+        tree->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        tree->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        ASSERT_FALSE(shown());
+        way();
+        EXPECT_TRUE(WaitFor(shown));
+        EXPECT_EQ(tree->SelectedPath(), deep);
+    }
 }
 
 }  // namespace
