@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -45,12 +46,18 @@
 
 namespace velmor::app {
 
+namespace {
+
+/// The least the window ever is, even where its layouts would allow less.
+constexpr QSize kLeastSize(500, 400);
+
+}  // namespace
+
 ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     // 1. The rest of the start-up waits for the first idle moment, once the window shows.
     idle_.Set([this] { IdleStartup(); });
     setObjectName(QStringLiteral("TActForm"));
     setWindowTitle(Tr(texts::kTitle));
-    setMinimumSize(500, 400);
     QFont windowFont = font();
     windowFont.setPixelSize(12);
     setFont(windowFont);
@@ -157,6 +164,22 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     SyncMenuChecks();
     BuildSecondaryWindows();
     NameUnnamedControls(*this);
+    FitMinimumSize();
+}
+
+bool ActForm::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // A region shown or hidden, or a control whose text grew, changes what the layouts need.
+    if (event->type() == QEvent::LayoutRequest) {
+        FitMinimumSize();
+    }
+    return handled;
+}
+
+void ActForm::FitMinimumSize() {
+    // Narrower or lower than its layouts need, the window would cut off the controls at its
+    // right and bottom edges.
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(kLeastSize));
 }
 
 // The history needs nothing here: each change wrote it when it ended.
@@ -179,6 +202,8 @@ void ActForm::BuildSecondaryWindows() {
 }
 
 void ActForm::IdleStartup() {
+    // Shown, the window has its frame, which must fit on the screen as well.
+    KeepOnScreen();
     // 2. The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
     // 3. The folder tree.
@@ -224,9 +249,33 @@ void ActForm::ReadStoredSettings() {
     ApplySettings();
 }
 
+void ActForm::KeepOnScreen() {
+    if (windowState() != Qt::WindowNoState) {
+        return;
+    }
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    // The frame counts too; it is known only once the window is shown.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect fitted = FitIntoScreen(outer, screen->availableGeometry()).marginsRemoved(frame);
+    if (fitted != inner) {
+        setGeometry(fitted);
+    }
+}
+
 void ActForm::ApplySettings() {
     const AppSettings& s = settings_;
     setGeometry(s.left, s.top, s.width, s.height);
+    // A geometry stored on a larger screen, or at another scale, would open partly off-screen.
+    KeepOnScreen();
     if (s.state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else if (s.state == 2) {

@@ -8,8 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -658,6 +661,77 @@ TEST_F(ActFormTest, TheTreeShowsTheSelectedFolderAfterStartRefreshAndReset) {
         EXPECT_TRUE(WaitFor(shown));
         EXPECT_EQ(tree->SelectedPath(), deep);
     }
+}
+
+// Every control shown lies inside the window and inside the control that holds it, and no
+// caption is narrower than its text.
+void ExpectEveryControlWhole(ActForm& form) {
+    const QRect window = form.rect();
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control->isWindow() || !control->isVisibleTo(&form)) {
+            continue;
+        }
+        // A scroll area shows part of what it holds by design.
+        bool scrolled = false;
+        for (QWidget* up = control->parentWidget(); up != &form; up = up->parentWidget()) {
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+        }
+        if (scrolled) {
+            continue;
+        }
+        const QString name = control->objectName().isEmpty()
+                                 ? QString::fromLatin1(control->metaObject()->className())
+                                 : control->objectName();
+        SCOPED_TRACE(name.toStdString() + " " + control->property("text").toString().toStdString());
+        const QRect box(control->mapTo(&form, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window.contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+            << control->x() << "+" << control->width() << " in "
+            << control->parentWidget()->width();
+        if (qobject_cast<QLabel*>(control) != nullptr ||
+            qobject_cast<QAbstractButton*>(control) != nullptr) {
+            EXPECT_GE(control->width(), control->minimumSizeHint().width());
+        }
+    }
+}
+
+TEST_F(ActFormTest, AtItsMinimumSizeEveryControlIsWhole) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_GE(form->minimumWidth(), 500);
+    EXPECT_GE(form->minimumHeight(), 400);
+    form->resize(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return form->size() == form->minimumSize(); }));
+    QTest::qWait(50);
+    ExpectEveryControlWhole(*form);
+
+    // Without the tree the window may get narrower; with it back, it is wide enough again.
+    QAction* tree = form->findChild<QAction*>(QStringLiteral("M_FolderTree"));
+    tree->trigger();
+    const int withTree = form->width();
+    ASSERT_TRUE(WaitFor([&] { return form->minimumWidth() < withTree; }));
+    form->resize(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return form->width() < withTree; }));
+    tree->trigger();
+    ASSERT_TRUE(WaitFor([&] { return form->width() >= withTree; }));
+    QTest::qWait(50);
+    ExpectEveryControlWhole(*form);
+}
+
+TEST_F(ActFormTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("System/Left"), screen.left() - 300);
+        store.setValue(QStringLiteral("System/Top"), screen.top() + 100);
+        store.setValue(QStringLiteral("System/Width"), screen.width() + 400);
+        store.setValue(QStringLiteral("System/Height"), screen.height() * 2);
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    // The frame around the window lies inside too.
+    EXPECT_TRUE(WaitFor([&] { return form->frameGeometry() == screen; }))
+        << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
 }
 
 }  // namespace
