@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -236,10 +237,18 @@ bool ActForm::ApplyCommandLine() {
 }
 
 void ActForm::LoadSettings() {
-    if (!options_.arguments.isEmpty() && options_.arguments.first() == QStringLiteral("/d")) {
+    const bool defaults =
+        !options_.arguments.isEmpty() && options_.arguments.first() == QStringLiteral("/d");
+    const bool firstStart = !defaults && !QFile::exists(store_->Path());
+    if (defaults) {
         DeleteStoredSettings(*store_, *dialogs_);
     }
     ReadStoredSettings();
+    // The stored default folder is the root of the file system; a first start rather shows the
+    // user's own files.
+    if (firstStart) {
+        settings_.lastPath = ToBytes(QDir::homePath());
+    }
 }
 
 void ActForm::ReadStoredSettings() {

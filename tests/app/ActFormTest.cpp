@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -732,6 +733,11 @@ TEST_F(ActFormTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
     EXPECT_TRUE(WaitFor([&] { return form->frameGeometry() == screen; }))
         << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
         << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+}
+
+TEST_F(ActFormTest, AFirstStartOpensTheHomeFolder) {
+    auto form = Start({});
+    EXPECT_EQ(form->ListedFolder(), QDir::homePath().toStdString());
 }
 
 }  // namespace
