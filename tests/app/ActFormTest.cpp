@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -738,6 +739,21 @@ TEST_F(ActFormTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
 TEST_F(ActFormTest, AFirstStartOpensTheHomeFolder) {
     auto form = Start({});
     EXPECT_EQ(form->ListedFolder(), QDir::homePath().toStdString());
+}
+
+TEST_F(ActFormTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        folder_.MakeFile(name);
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    QHeaderView* header = Find<FileListView>(*form, "ListView")->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    Find<QToolButton>(*form, "ToolButton_ListDown")->click();
+    EXPECT_EQ(form->Rows()[1].name, "a.txt");
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+    form->RefreshList();
+    EXPECT_EQ(form->Rows()[0].name, "a.txt");
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
 }
 
 }  // namespace
