@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -46,12 +48,18 @@
 
 namespace velmor::app {
 
+namespace {
+
+/// The least the window ever is, even where its layouts would allow less.
+constexpr QSize kLeastSize(500, 400);
+
+}  // namespace
+
 ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     // 1. The rest of the start-up waits for the first idle moment, once the window shows.
     idle_.Set([this] { IdleStartup(); });
     setObjectName(QStringLiteral("TActForm"));
     setWindowTitle(Tr(texts::kTitle));
-    setMinimumSize(500, 400);
     QFont windowFont = font();
     windowFont.setPixelSize(12);
     setFont(windowFont);
@@ -158,6 +166,22 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     SyncMenuChecks();
     BuildSecondaryWindows();
     NameUnnamedControls(*this);
+    FitMinimumSize();
+}
+
+bool ActForm::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // A region shown or hidden, or a control whose text grew, changes what the layouts need.
+    if (event->type() == QEvent::LayoutRequest) {
+        FitMinimumSize();
+    }
+    return handled;
+}
+
+void ActForm::FitMinimumSize() {
+    // Narrower or lower than its layouts need, the window would cut off the controls at its
+    // right and bottom edges.
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(kLeastSize));
 }
 
 // The history needs nothing here: each change wrote it when it ended.
@@ -181,6 +205,8 @@ void ActForm::BuildSecondaryWindows() {
 }
 
 void ActForm::IdleStartup() {
+    // Shown, the window has its frame, which must fit on the screen as well.
+    KeepOnScreen();
     // 2. The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
     // 3. The folder tree.
@@ -214,10 +240,17 @@ bool ActForm::ApplyCommandLine() {
 }
 
 void ActForm::LoadSettings() {
-    if (!options_.arguments.empty() && options_.arguments.front() == "/d") {
+    const bool defaults = !options_.arguments.empty() && options_.arguments.front() == "/d";
+    const bool firstStart = !defaults && !QFile::exists(store_->Path());
+    if (defaults) {
         DeleteStoredSettings(*store_, *dialogs_);
     }
     ReadStoredSettings();
+    // The stored default folder is the root of the file system; a first start rather shows the
+    // user's own files.
+    if (firstStart) {
+        settings_.lastPath = ToBytes(QDir::homePath());
+    }
 }
 
 void ActForm::ReadStoredSettings() {
@@ -227,9 +260,33 @@ void ActForm::ReadStoredSettings() {
     ApplySettings();
 }
 
+void ActForm::KeepOnScreen() {
+    if (windowState() != Qt::WindowNoState) {
+        return;
+    }
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    // The frame counts too; it is known only once the window is shown.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect fitted = FitIntoScreen(outer, screen->availableGeometry()).marginsRemoved(frame);
+    if (fitted != inner) {
+        setGeometry(fitted);
+    }
+}
+
 void ActForm::ApplySettings() {
     const AppSettings& s = settings_;
     setGeometry(s.left, s.top, s.width, s.height);
+    // A geometry stored on a larger screen, or at another scale, would open partly off-screen.
+    KeepOnScreen();
     if (s.state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else if (s.state == 2) {
@@ -362,6 +419,8 @@ void ActForm::ResetSettings() {
     ReadStoredSettings();
     SyncMenuChecks();
     RefreshList();
+    // The window has its default size again: the selected folder comes back into view.
+    tree_->ShowSelected();
 }
 
 void ActForm::SyncMenuChecks() {

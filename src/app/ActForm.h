@@ -86,6 +86,7 @@ class ActForm : public QMainWindow {
     bool Started() const { return started_; }
 
   protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,6 +108,9 @@ class ActForm : public QMainWindow {
     bool ApplyCommandLine();
     void LoadSettings();
     void ReadStoredSettings();
+    void FitMinimumSize();
+    /// Moves the window into the available area of its screen, then shrinks it to fit there.
+    void KeepOnScreen();
     void ApplySettings();
     void CollectSettings();
     void SaveSettings();

@@ -114,6 +114,8 @@ bool ActForm::ListFolder(const std::string& folder) {
         rows_.front().selected = true;
         rows_.front().focused = true;
     }
+    // Listed rows come in the order of the sort key, whatever order the user had made.
+    list_->SetSortIndicator(sortKey_);
     ListRowsChanged();
     if (!outcome->cancelled && !rows_.empty()) {
         ListViewSelectItem(true, false);

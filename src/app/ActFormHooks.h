@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/ActForm.h"
+#include "app/FileListView.h"
 #include "app/FolderTree.h"
 #include "execute/RenameUi.h"
 #include "listing/NaturalOrder.h"
@@ -17,6 +18,7 @@ class ActForm::Hooks final : public execute::WindowHooks {
     void RefreshList() override { form_->RefreshList(); }
     void SortList() override {
         listing::SortList(form_->rows_, form_->sortKey_, *form_->collator_);
+        form_->list_->SetSortIndicator(form_->sortKey_);
         form_->ListRowsChanged();
     }
     void RenameFolderNode(std::string_view oldName, std::string_view newName,

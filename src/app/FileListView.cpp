@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
@@ -202,6 +203,10 @@ void FileListView::SetSortIndicator(int sortKey) {
                                          sortKey < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+void FileListView::ClearSortIndicator() {
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
 void FileListView::SelectToEnd(bool toFirst) {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || rows_->empty()) {
@@ -226,6 +231,16 @@ int FileListView::DropAnchorAt(const QPoint& pos) const {
     }
     const auto anchor = listing::DropAnchor(*rows_, underRow);
     return anchor ? static_cast<int>(*anchor) : -1;
+}
+
+QModelIndex FileListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int rowCount = model_->rowCount();
+    if ((action == MoveHome || action == MoveEnd) && rowCount > 0) {
+        const QModelIndex current = currentIndex();
+        return model_->index(action == MoveHome ? 0 : rowCount - 1,
+                             current.isValid() ? current.column() : 0);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
@@ -346,6 +361,7 @@ void FileListView::StartRowDrag() {
 void FileListView::RowDragMoved(const QPoint& pos) {
     dragInside_ = true;
     dragPos_ = pos;
+    viewport()->update();
     const int height = viewport()->height();
     if ((pos.y() < kStartTopBand || pos.y() > height - kStartBottomBand) &&
         !scrollTimer_.isActive()) {
@@ -355,6 +371,7 @@ void FileListView::RowDragMoved(const QPoint& pos) {
 
 void FileListView::RowDragLeft() {
     dragInside_ = false;
+    viewport()->update();
 }
 
 void FileListView::RowsDroppedAt(const QPoint& pos) {
@@ -366,6 +383,27 @@ void FileListView::RowDragEnded() {
     // However the drag ended, in the list or far outside it, it leaves no scrolling behind.
     scrollTimer_.stop();
     dragInside_ = false;
+    viewport()->update();
+}
+
+std::optional<int> FileListView::DropIndicatorY() const {
+    if (!dragInside_ || rows_->empty()) {
+        return std::nullopt;
+    }
+    // The rows land above the anchor, or below the last row.
+    const int anchor = DropAnchorAt(dragPos_);
+    if (anchor >= 0) {
+        return visualRect(model_->index(anchor, 0)).top();
+    }
+    return visualRect(model_->index(static_cast<int>(rows_->size()) - 1, 0)).bottom() + 1;
+}
+
+void FileListView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (const std::optional<int> y = DropIndicatorY()) {
+        QPainter painter(viewport());
+        painter.fillRect(QRect(0, *y - 1, viewport()->width(), 2), palette().color(QPalette::Text));
+    }
 }
 
 bool FileListView::IsRowDrag(const QDropEvent* event) const {

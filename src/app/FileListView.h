@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "model/FileEntry.h"
@@ -45,6 +46,8 @@ class FileListView : public QTableView {
 
     /// The header arrow on column |sortKey| - 1, descending when sortKey is negative.
     void SetSortIndicator(int sortKey);
+    /// No header arrow: the rows were put in an order of the user's own.
+    void ClearSortIndicator();
 
     /// Shift+Home (toFirst) or Shift+End: the selection becomes every row from the first row to
     /// the current row, or from the current row to the last. Nothing without a current row.
@@ -68,6 +71,9 @@ class FileListView : public QTableView {
     void RowsDroppedAt(const QPoint& pos);
     /// The drag ended, dropped or not: the timer stops.
     void RowDragEnded();
+    /// Where the line that shows the landing place of dragged rows is drawn: its y in viewport
+    /// coordinates; nothing while no drag of rows is over the list.
+    std::optional<int> DropIndicatorY() const;
 
   signals:
     /// Rows became selected or unselected by the user or by a programmatic change of the
@@ -95,6 +101,10 @@ class FileListView : public QTableView {
     void DeleteRequested();
 
   protected:
+    /// Home and End go to the first and last row, as in any list, not to the first and last
+    /// column of the current row; with Ctrl as well.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

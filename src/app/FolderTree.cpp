@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kRecordRole = Qt::UserRole;
 constexpr char kGroupPath[] = "NULL";
+// The root is the desktop, as the desktop's own file manager names it; the folder behind it may
+// be the home folder, whose name would also appear below "Drives".
+constexpr char kDesktop[] = "デスクトップ";
 constexpr char kNetworks[] = "Networks";
 constexpr char kDrives[] = "Drives";
 constexpr char kShareList[] = "_netdrive.txt";
@@ -108,6 +111,10 @@ FolderTree::FolderTree(UserDialogs* dialogs, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Labels are edited only on request (F2, the pop-up), never by a click.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Once the user scrolls, the tree stays where the user put it.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { followSelected_ = false; });
+    }
     connect(this, &QTreeWidget::itemExpanded, this, &FolderTree::Expanding);
     connect(this, &QTreeWidget::itemChanged, this, &FolderTree::EditFinished);
     connect(this, &QTreeWidget::currentItemChanged, this,
@@ -208,7 +215,7 @@ void FolderTree::BuildTree() {
     documents_ = nullptr;
     networks_ = nullptr;
     const std::string& desktop = places_.desktop;
-    auto* root = NewNode(nullptr, ToQString(LastComponent(desktop)), desktop, true, false);
+    auto* root = NewNode(nullptr, Tr(kDesktop), desktop, true, false);
     documents_ =
         NewNode(root, ToQString(LastComponent(places_.documents)), places_.documents, true, false);
     networks_ = NewNode(root, Tr(kNetworks), kGroupPath, true, false);
@@ -427,10 +434,7 @@ void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
         node = found;
     }
     setCurrentItem(node);
-    scrollToItem(node);
-    // Show the selected folder's name from its icon on, not the empty indentation before it.
-    const QRect shown = visualItemRect(node);
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shown.left() - indentation());
+    ShowSelected();
 }
 
 std::string FolderTree::SelectedPath() const {
@@ -470,6 +474,28 @@ void FolderTree::RenameFolderNode(const std::string& oldName, const std::string&
 void FolderTree::ExpandSelected() {
     if (QTreeWidgetItem* node = currentItem()) {
         node->setExpanded(true);
+    }
+}
+
+void FolderTree::ShowSelected() {
+    followSelected_ = true;
+    if (QTreeWidgetItem* node = currentItem()) {
+        const QRect shown = visualItemRect(node);
+        const int height = viewport()->height();
+        if (shown.top() < 0 || shown.bottom() >= height) {
+            // In the middle rather than at an edge, where a scroll bar that appears later can
+            // cover it and its expanded children would stay out of sight.
+            scrollToItem(node, QAbstractItemView::PositionAtCenter);
+        }
+    }
+    // Scrolled sideways, every label higher up would lose its start.
+    horizontalScrollBar()->setValue(0);
+}
+
+void FolderTree::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    if (followSelected_) {
+        ShowSelected();
     }
 }
 

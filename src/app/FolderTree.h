@@ -78,6 +78,11 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void RenameFolderNode(const std::string& oldName, const std::string& newName,
                           const std::string& parent);
     void ExpandSelected();
+    /// Scrolls the selected node into view, vertically only: the labels stay in view from their
+    /// left edge (the horizontal scroll goes back to 0). Until the user scrolls the tree, it
+    /// keeps doing so whenever the tree changes size, so the selection is still in view once the
+    /// window has its final size.
+    void ShowSelected();
     /// Asks whether the selected folder goes to the trash and moves it there. Returns the
     /// folder to open afterwards (the deleted one's parent) once the user agreed, whatever the
     /// move's outcome; nothing for a refused question and for nodes that are no plain folder
@@ -102,6 +107,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     struct ShareNode {
@@ -143,6 +149,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     QTreeWidgetItem* drives_ = nullptr;
     QTreeWidgetItem* documents_ = nullptr;
     QTreeWidgetItem* editing_ = nullptr;  ///< the node whose label editor is open
+    bool followSelected_ = false;         ///< ShowSelected again on resize: not scrolled since
 };
 
 }  // namespace velmor::app

@@ -83,6 +83,8 @@ std::string ListOperations::Folder() const {
 }
 
 void ListOperations::RowsReordered() {
+    // The order is the user's own now: no column's sort arrow describes it.
+    view_->ClearSortIndicator();
     // The model's reset re-selects the view from the rows' flags.
     model_->Reset();
     view_->SyncSelectionFromRows();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +45,17 @@ std::string FolderOfPath(const std::string& path) {
         return {};
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+QRect FitIntoScreen(const QRect& wanted, const QRect& available) {
+    QRect fitted = wanted;
+    fitted.moveLeft(std::max(available.left(),
+                             std::min(wanted.left(), available.right() + 1 - wanted.width())));
+    fitted.moveTop(std::max(available.top(),
+                            std::min(wanted.top(), available.bottom() + 1 - wanted.height())));
+    fitted.setWidth(std::min(wanted.width(), available.width()));
+    fitted.setHeight(std::min(wanted.height(), available.height()));
+    return fitted;
 }
 
 CommandLineTarget ChooseCommandLineTarget(const std::string& argument) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <string>
 
 // The values fixed at start-up and the command line's first argument turned into a folder.
@@ -23,6 +24,11 @@ void NameApplication();
 /// FolderOfPath: the text before the last "/" of path; "/" when that is the first character;
 /// empty for a path without any "/".
 std::string FolderOfPath(const std::string& path);
+
+/// A stored window geometry fitted into the screen's available area: first moved so that as much
+/// of it as possible lies inside, then shrunk to what still sticks out. A geometry inside comes
+/// back unchanged.
+QRect FitIntoScreen(const QRect& wanted, const QRect& available);
 
 /// What the first command-line argument asks to open, before any fallback.
 struct CommandLineTarget {

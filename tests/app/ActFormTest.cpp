@@ -7,10 +7,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -23,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/ActForm.h"
 #include "app/FileListView.h"
@@ -800,6 +807,131 @@ TEST_F(ActFormTest, ThePathBoxOpensAbsoluteAndRelativePaths) {
     EXPECT_EQ(dialogs_.MessageTexts().last(),
               QStringLiteral("展開出来ないディレクトリ ") +
                   QString::fromStdString(folder_.Path() + "/sub/gone"));
+}
+
+// The tree comes up with the selected folder in view, and its labels from their first letter.
+TEST_F(ActFormTest, TheTreeShowsTheSelectedFolderAfterStartRefreshAndReset) {
+    const std::string deep = folder_.MakeFolder("一/二/三/四/五/六/七/八/九/十/十一/十二");
+    auto form = Start({QString::fromStdString(deep)});
+    auto* tree = Find<FolderTree>(*form, "TreeView");
+    ASSERT_EQ(tree->SelectedPath(), deep);
+    const auto shown = [tree] {
+        const QRect node = tree->visualItemRect(tree->currentItem());
+        return node.top() >= 0 && node.bottom() < tree->viewport()->height() &&
+               tree->horizontalScrollBar()->value() == 0;
+    };
+    EXPECT_TRUE(WaitFor(shown));
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"全て更新", [&] { Find<QToolButton>(*form, "ToolButton_Refresh")->click(); }},
+        {"reset from a larger window",
+         [&] {
+             form->resize(1000, 760);
+             ASSERT_TRUE(WaitFor([&] { return form->height() == 760; }));
+             form->findChild<QAction*>(QStringLiteral("M_Clear"))->trigger();
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        // The user had scrolled the tree to its top and sideways.
+        tree->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        tree->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        ASSERT_FALSE(shown());
+        way();
+        EXPECT_TRUE(WaitFor(shown));
+        EXPECT_EQ(tree->SelectedPath(), deep);
+    }
+}
+
+// Every control shown lies inside the window and inside the control that holds it, and no
+// caption is narrower than its text.
+void ExpectEveryControlWhole(ActForm& form) {
+    const QRect window = form.rect();
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control->isWindow() || !control->isVisibleTo(&form)) {
+            continue;
+        }
+        // A scroll area shows part of what it holds by design.
+        bool scrolled = false;
+        for (QWidget* up = control->parentWidget(); up != &form; up = up->parentWidget()) {
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+        }
+        if (scrolled) {
+            continue;
+        }
+        const QString name = control->objectName().isEmpty()
+                                 ? QString::fromLatin1(control->metaObject()->className())
+                                 : control->objectName();
+        SCOPED_TRACE(name.toStdString() + " " + control->property("text").toString().toStdString());
+        const QRect box(control->mapTo(&form, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window.contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+            << control->x() << "+" << control->width() << " in "
+            << control->parentWidget()->width();
+        if (qobject_cast<QLabel*>(control) != nullptr ||
+            qobject_cast<QAbstractButton*>(control) != nullptr) {
+            EXPECT_GE(control->width(), control->minimumSizeHint().width());
+        }
+    }
+}
+
+TEST_F(ActFormTest, AtItsMinimumSizeEveryControlIsWhole) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_GE(form->minimumWidth(), 500);
+    EXPECT_GE(form->minimumHeight(), 400);
+    form->resize(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return form->size() == form->minimumSize(); }));
+    QTest::qWait(50);
+    ExpectEveryControlWhole(*form);
+
+    // Without the tree the window may get narrower; with it back, it is wide enough again.
+    QAction* tree = form->findChild<QAction*>(QStringLiteral("M_FolderTree"));
+    tree->trigger();
+    const int withTree = form->width();
+    ASSERT_TRUE(WaitFor([&] { return form->minimumWidth() < withTree; }));
+    form->resize(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return form->width() < withTree; }));
+    tree->trigger();
+    ASSERT_TRUE(WaitFor([&] { return form->width() >= withTree; }));
+    QTest::qWait(50);
+    ExpectEveryControlWhole(*form);
+}
+
+TEST_F(ActFormTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("System/Left"), screen.left() - 300);
+        store.setValue(QStringLiteral("System/Top"), screen.top() + 100);
+        store.setValue(QStringLiteral("System/Width"), screen.width() + 400);
+        store.setValue(QStringLiteral("System/Height"), screen.height() * 2);
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    // The frame around the window lies inside too.
+    EXPECT_TRUE(WaitFor([&] { return form->frameGeometry() == screen; }))
+        << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+}
+
+TEST_F(ActFormTest, AFirstStartOpensTheHomeFolder) {
+    auto form = Start({});
+    EXPECT_EQ(form->ListedFolder(), QDir::homePath().toStdString());
+}
+
+TEST_F(ActFormTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        folder_.MakeFile(name);
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    QHeaderView* header = Find<FileListView>(*form, "ListView")->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    Find<QToolButton>(*form, "ToolButton_ListDown")->click();
+    EXPECT_EQ(form->Rows()[1].name, "a.txt");
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+    form->RefreshList();
+    EXPECT_EQ(form->Rows()[0].name, "a.txt");
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
 }
 
 }  // namespace

@@ -1,24 +1,30 @@
-// The duplicate dialog, the undo confirmation and the search progress window, driven as the
-// user drives them: the modal ones are answered from inside their own event loop.
+// The duplicate dialog, the undo confirmation, the search progress window and the message box,
+// driven as the user drives them: the modal ones are answered from inside their own event loop.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <ostream>
 #include <vector>
 
+#include "app/ActFormTexts.h"
 #include "app/ErrForm.h"
 #include "app/QtText.h"
 #include "app/RetForm.h"
 #include "app/SearchForm.h"
+#include "app/UserDialogs.h"
 
 // Failures print the texts, not their UTF-16 code units.
 QT_BEGIN_NAMESPACE
@@ -173,6 +179,51 @@ TEST(RetForm, ShowsTheLinesAndAnswersOkOrCancel) {
             },
             c.button);
         EXPECT_EQ(form.Confirm(preview), c.expected);
+    }
+}
+
+// Japanese text has no spaces to wrap at: a line that fits on the screen is shown whole, not
+// broken in the middle of a word; only a line too long for the screen wraps.
+TEST(MessageBoxDialogs, LinesThatFitTheScreenStayWhole) {
+    QWidget owner;
+    MessageBoxDialogs dialogs(&owner);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QString text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the subfolder search warning", Tr(texts::kLowDirWarning), true},
+        {"a longer line",
+         Tr("選択中のファイルは、下位フォルダの中も含めて一つずつ新しい名前に変更されます。"),
+         true},
+        {"a path longer than the screen",
+         Tr("展開出来ないディレクトリ /") + QString(screen.width() / 4, QLatin1Char('a')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label != nullptr) {
+                EXPECT_EQ(label->text(), c.text) << "the shown text is the given text";
+                int widest = 0;
+                for (const QString& line : c.text.split(QLatin1Char('\n'))) {
+                    widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+                }
+                EXPECT_EQ(label->width() >= widest, c.whole) << label->width() << " < " << widest;
+            } else {
+                ADD_FAILURE() << "no label in the message box";
+            }
+            EXPECT_LE(box->width(), screen.width());
+            box->accept();
+        });
+        dialogs.Show(c.text, MessageIcon::Warning, {});
+        EXPECT_TRUE(seen);
     }
 }
 

@@ -95,6 +95,24 @@ TEST_F(FolderTreeTest, OpenFolderWalksDownReadingOneLevelAhead) {
     EXPECT_EQ(changing.count(), 1);
 }
 
+// The home folder stands in for a missing desktop folder; its name also shows below "Drives".
+TEST_F(FolderTreeTest, TheRootIsNamedAsTheDesktop) {
+    const std::string home = folder_.MakeFolder("home");
+    tree_.SetPlaces({home, documents_, ""});
+    drives_ = {{folder_.Path(), "DISK", DriveType::Fixed, ""}};
+    tree_.BuildTree();
+    EXPECT_EQ(tree_.topLevelItem(0)->text(0), QStringLiteral("デスクトップ"));
+    const QTreeWidgetItem* underDrive = nullptr;
+    for (QTreeWidgetItemIterator it(Group("Drives")); *it != nullptr; ++it) {
+        if ((*it)->text(0) == QStringLiteral("home")) {
+            underDrive = *it;
+            break;
+        }
+    }
+    ASSERT_NE(underDrive, nullptr);
+    EXPECT_NE(tree_.topLevelItem(0)->text(0), underDrive->text(0));
+}
+
 TEST_F(FolderTreeTest, OpenFolderOfNewMissingAndLookAlikePaths) {
     folder_.MakeFolder("Desktop/a");
     folder_.MakeFolder("Desktop2/x");

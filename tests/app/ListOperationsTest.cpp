@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,8 +15,11 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -173,7 +178,12 @@ TEST_F(ListOperationsTest, DeleteMovesTheSelectedEntriesToTheTrashAfterAsking) {
 
 TEST_F(ListOperationsTest, MovesKeepTheMovedRowsSelectedInTheView) {
     Select({1, 3});
+    // Sorted by name: the arrow is on the name column until the rows are reordered by hand.
+    view_->SetSortIndicator(1);
+    QHeaderView* header = view_->horizontalHeader();
+    ASSERT_EQ(header->sortIndicatorSection(), 0);
     ops_->MoveSelectionUp();
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
     EXPECT_EQ(Shown(), "b.txt* dir* a.txt c.txt e.txt");
     EXPECT_EQ(selectionCalls_, 1);
 
@@ -185,11 +195,25 @@ TEST_F(ListOperationsTest, MovesKeepTheMovedRowsSelectedInTheView) {
     EXPECT_EQ(Shown(), "a.txt b.txt* dir* c.txt e.txt");
     EXPECT_EQ(selectionCalls_, 2);
 
-    ops_->MoveSelectionToBottom();
+    // Each kind of move, and a drop, takes the arrow away.
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"down", [&] { ops_->MoveSelectionDown(); }},
+        {"to the bottom", [&] { ops_->MoveSelectionToBottom(); }},
+        {"to the top", [&] { ops_->MoveSelectionToTop(); }},
+        {"dropped", [&] { ops_->DropRows(-1); }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        view_->SetSortIndicator(-2);
+        move();
+        EXPECT_EQ(header->sortIndicatorSection(), -1);
+    }
     EXPECT_EQ(Shown(), "a.txt c.txt e.txt b.txt* dir*");
     ops_->MoveSelectionToTop();
     EXPECT_EQ(Shown(), "b.txt* dir* a.txt c.txt e.txt");
-    EXPECT_EQ(idles_, 2);
+    ops_->MoveSelectionToBottom();
+    EXPECT_EQ(Shown(), "a.txt c.txt e.txt b.txt* dir*");
+    EXPECT_EQ(idles_, 4);
 }
 
 TEST_F(ListOperationsTest, DropPlacesTheSelectionByTheRowUnderThePointer) {
@@ -222,6 +246,45 @@ TEST_F(ListOperationsTest, DropPlacesTheSelectionByTheRowUnderThePointer) {
         EXPECT_EQ(passes_, before + 1);
         EXPECT_FALSE(view_->ScrollTimerActive());
     }
+}
+
+TEST_F(ListOperationsTest, ADragOfRowsDrawsALineWhereTheyWillLand) {
+    Select({0});
+    const auto rowRect = [&](int row) { return view_->visualRect(model_->index(row, 0)); };
+    const QColor line = view_->palette().color(QPalette::Text);
+    // How much of the viewport's width is drawn in the line's colour at y.
+    const auto lineShare = [&](int y) {
+        const QImage image = view_->viewport()->grab().toImage();
+        int drawn = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            drawn += image.pixelColor(x, y) == line;
+        }
+        return static_cast<double>(drawn) / image.width();
+    };
+    EXPECT_EQ(view_->DropIndicatorY(), std::nullopt);
+    const struct {
+        const char* name;
+        QPoint pointer;
+        int y;
+    } cases[] = {
+        {"over an unselected row: above it", rowRect(2).center(), rowRect(2).top()},
+        {"over a selected row: above the next unselected one", rowRect(0).center(),
+         rowRect(1).top()},
+        {"below the last row: after it", QPoint(10, view_->viewport()->height() - 2),
+         rowRect(4).bottom() + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->RowDragMoved(c.pointer);
+        EXPECT_EQ(view_->DropIndicatorY(), c.y);
+        EXPECT_GT(lineShare(c.y), 0.9);
+    }
+    view_->RowDragLeft();
+    EXPECT_EQ(view_->DropIndicatorY(), std::nullopt);
+    EXPECT_LT(lineShare(rowRect(4).bottom() + 1), 0.1);
+    view_->RowDragMoved(rowRect(2).center());
+    view_->RowDragEnded();
+    EXPECT_EQ(view_->DropIndicatorY(), std::nullopt);
 }
 
 TEST_F(ListOperationsTest, DragNearTheEdgesScrollsUntilTheDragEnds) {
@@ -339,6 +402,34 @@ TEST_F(ListOperationsTest, ShiftHomeAndEndSelectFromTheFocusedRow) {
     view_->selectionModel()->clearCurrentIndex();
     QTest::keyClick(view_.get(), Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(Shown(), "a.txt b.txt c.txt dir e.txt");
+}
+
+TEST_F(ListOperationsTest, HomeAndEndGoToTheFirstAndLastRow) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        std::string shown;  // Ctrl moves the current row and leaves the selection
+    };
+    const Case cases[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, "a.txt* b.txt c.txt dir e.txt"},
+        {"End", Qt::Key_End, Qt::NoModifier, 4, "a.txt b.txt c.txt dir e.txt*"},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0, "a.txt b.txt c.txt* dir e.txt"},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 4, "a.txt b.txt c.txt* dir e.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select({2});
+        view_->setCurrentIndex(model_->index(2, 3));
+        view_->selectionModel()->select(
+            model_->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(view_.get(), c.key, c.modifiers);
+        EXPECT_EQ(view_->currentIndex().row(), c.row);
+        // The column stays, so the list does not scroll sideways.
+        EXPECT_EQ(view_->currentIndex().column(), 3);
+        EXPECT_EQ(Shown(), c.shown);
+    }
 }
 
 TEST_F(ListOperationsTest, KeysOfTheListBecomeRequests) {

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QRadioButton>
@@ -14,9 +16,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "app/ActForm.h"
+#include "app/ActFormTexts.h"
 #include "app/SettingsStore.h"
+#include "app/UserDialogs.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -121,6 +126,50 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
     GrabNextDialog(QStringLiteral("TRetForm"), QStringLiteral("retform"),
                    QStringLiteral("BitBtn_Cancel"));
     form.UndoLastChange();
+    form.close();
+}
+
+// The window as it first opens, at its smallest and after the settings were reset, on a folder
+// deep enough that the tree must scroll to show it.
+TEST(Screenshots, MainWindowAtItsSizes) {
+    QFile::remove(SettingsFilePath());
+    testing::TempFolder folder;
+    const std::string deep = folder.MakeFolder("写真/2009/05/旅行/京都");
+    for (const char* name : {"写真_001.jpg", "写真_002.jpg", "旅行メモ.txt"}) {
+        folder.MakeFile("写真/2009/05/旅行/京都/" + std::string(name), 1242691662);
+    }
+    testing::RecordingDialogs dialogs;
+    ActForm form({{QString::fromStdString(deep)}, &dialogs});
+    form.show();
+    for (int i = 0; i < 500 && !form.Started(); ++i) {
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(form.Started());
+    QTest::qWait(100);
+    Save(&form, QStringLiteral("main-window-default"));
+    form.resize(form.minimumSize());
+    QTest::qWait(100);
+    Save(&form, QStringLiteral("main-window-minimum"));
+    form.resize(1000, 700);
+    QTest::qWait(100);
+    form.ResetSettings();
+    QTest::qWait(100);
+    Save(&form, QStringLiteral("main-window-after-reset"));
+
+    // The real message box, as the subfolder search warns with it.
+    MessageBoxDialogs boxes(&form);
+    auto* timer = new QTimer(&form);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            QTest::qWait(50);
+            Save(box, QStringLiteral("subfolder-warning"));
+            box->accept();
+        }
+    });
+    timer->start();
+    boxes.Show(QString::fromUtf8(texts::kLowDirWarning), MessageIcon::Warning, {});
     form.close();
 }
 

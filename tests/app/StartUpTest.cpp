@@ -63,6 +63,26 @@ TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
     }
 }
 
+TEST(FitIntoScreen, MovesInFirstThenShrinksWhatStillSticksOut) {
+    // A screen of 1280 x 720 whose available area starts below a 40-pixel panel.
+    const QRect screen(0, 40, 1280, 680);
+    const struct {
+        const char* name;
+        QRect wanted;
+        QRect fitted;
+    } cases[] = {
+        {"inside", {100, 100, 630, 580}, {100, 100, 630, 580}},
+        {"off the right and bottom edges", {900, 500, 630, 580}, {650, 140, 630, 580}},
+        {"off the left and top edges", {-200, 0, 630, 580}, {0, 40, 630, 580}},
+        {"larger than the screen and off its edge", {-300, 600, 1800, 1350}, {0, 40, 1280, 680}},
+        {"wider only", {50, 60, 1500, 400}, {0, 60, 1280, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitIntoScreen(c.wanted, screen), c.fitted);
+    }
+}
+
 TEST(IdleActionTest, ABurstOfSettingsRunsTheLastOperationOnceWhenIdle) {
     IdleAction idle;
     int first = 0;
