@@ -24,6 +24,7 @@
 #include "app/UserDialogs.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velmor::app {
 namespace {
@@ -139,12 +140,9 @@ TEST(Screenshots, MainWindowAtItsSizes) {
         folder.MakeFile("写真/2009/05/旅行/京都/" + std::string(name), 1242691662);
     }
     testing::RecordingDialogs dialogs;
-    ActForm form({{QString::fromStdString(deep)}, &dialogs});
+    ActForm form({{deep}, &dialogs});
     form.show();
-    for (int i = 0; i < 500 && !form.Started(); ++i) {
-        QTest::qWait(10);
-    }
-    ASSERT_TRUE(form.Started());
+    ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
     QTest::qWait(100);
     Save(&form, QStringLiteral("main-window-default"));
     form.resize(form.minimumSize());
