@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "app/QtText.h"
-#include "app/SearchForm.h"
+#include "app/SearchProgressDialog.h"
 
 namespace velmor::app {
 
@@ -19,7 +19,7 @@ enum class GioOutcome { Succeeded, Failed, Cancelled };
 
 // Runs gio with arguments while events go on, until it ends, its time runs out or progress is
 // cancelled; a gio still running then is killed.
-GioOutcome RunGio(const QString& gio, const QStringList& arguments, SearchForm& progress,
+GioOutcome RunGio(const QString& gio, const QStringList& arguments, SearchProgressDialog& progress,
                   QByteArray* output) {
     QProcess process;
     QEventLoop loop;
@@ -68,7 +68,7 @@ QString ShareUri(const listing::Share& share) {
     return url.toString();
 }
 
-ShareConnection Connect(const QString& gio, const QString& uri, SearchForm& progress) {
+ShareConnection Connect(const QString& gio, const QString& uri, SearchProgressDialog& progress) {
     if (RunGio(gio, {QStringLiteral("mount"), uri}, progress, nullptr) == GioOutcome::Cancelled) {
         return {std::nullopt, true};
     }
@@ -88,7 +88,7 @@ ShareConnection Connect(const QString& gio, const QString& uri, SearchForm& prog
 
 }  // namespace
 
-FolderTree::ShareConnector GioShareConnector(SearchForm& progress) {
+FolderTree::ShareConnector GioShareConnector(SearchProgressDialog& progress) {
     return [&progress](const listing::Share& share) -> ShareConnection {
         const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
         if (gio.isEmpty()) {

@@ -6,7 +6,7 @@
 
 namespace velmor::app {
 
-class SearchForm;
+class SearchProgressDialog;
 
 /// Connects a share with "gio mount" (which fails harmlessly when it is mounted already), then
 /// asks "gio info" for the local folder GVfs shows it in; each gets 30 seconds. Events keep
@@ -14,6 +14,6 @@ class SearchForm;
 /// that takes input, so nothing can change the tree under it; its cancel button kills gio and
 /// gives a cancelled connection. The password stays out of the command line: gio asks for it on
 /// its input, which is closed, so the mount fails instead.
-FolderTree::ShareConnector GioShareConnector(SearchForm& progress);
+FolderTree::ShareConnector GioShareConnector(SearchProgressDialog& progress);
 
 }  // namespace velmor::app

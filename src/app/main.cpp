@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ActForm.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // Taken from argv itself, which QApplication has just cleared of its own options: a path is
     // bytes and need not be valid text, which QApplication::arguments() would spoil.
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    velmor::app::ActForm form({arguments, nullptr});
+    velmor::app::MainWindow form({arguments, nullptr});
     form.show();
     return QApplication::exec();
 }

@@ -19,11 +19,11 @@
 #include <ostream>
 #include <vector>
 
-#include "app/ActFormTexts.h"
-#include "app/ErrForm.h"
+#include "app/DuplicateDialog.h"
+#include "app/MainWindowTexts.h"
 #include "app/QtText.h"
-#include "app/RetForm.h"
-#include "app/SearchForm.h"
+#include "app/SearchProgressDialog.h"
+#include "app/UndoConfirmDialog.h"
 #include "app/UserDialogs.h"
 
 // Failures print the texts, not their UTF-16 code units.
@@ -97,14 +97,14 @@ QStringList Row(const char* folder, const char* name, const char* newName) {
     return {Tr(folder), Tr(name), Tr(newName)};
 }
 
-TEST(ErrForm, ShowsBothListsSortedByFolderAndKeepsTheLastOption) {
+TEST(DuplicateDialog, ShowsBothListsSortedByFolderAndKeepsTheLastOption) {
     CollisionReport report;
     report.folder = "/home/利用者/写真/2008年 旅行";
     report.insideOverlaps = {{"/夏/", "海.jpg", "山.jpg", 4}, {"/", "a.jpg", "b.jpg", 0}};
     report.outsideCollisions = {{"/夏/", "山.jpg", "川.jpg", 5},
                                 {"/", "b.jpg", "c.jpg", 1},
                                 {"/", "写真 001.jpg", "c.jpg", 2}};
-    ErrForm form;
+    DuplicateDialog form;
 
     AnswerModal(
         QStringLiteral("TErrForm"),
@@ -150,12 +150,12 @@ TEST(ErrForm, ShowsBothListsSortedByFolderAndKeepsTheLastOption) {
     EXPECT_EQ(form.Choose(report), std::nullopt);
 }
 
-TEST(RetForm, ShowsTheLinesAndAnswersOkOrCancel) {
+TEST(UndoConfirmDialog, ShowsTheLinesAndAnswersOkOrCancel) {
     execute::UndoPreview preview;
     preview.folder = "/home/利用者/写真/旅行";
     preview.countText = "計： 2 Files";
     preview.lines = {"/海.jpg \t← /山.jpg", "/夏/写真 001.jpg \t← /夏/写真 002.jpg"};
-    RetForm form;
+    UndoConfirmDialog form;
     struct Case {
         const char* name;
         const char* button;
@@ -227,22 +227,22 @@ TEST(MessageBoxDialogs, LinesThatFitTheScreenStayWhole) {
     }
 }
 
-TEST(SearchForm, CancelSetsTheFlagAndClosesEndDoesNot) {
-    SearchForm form;
+TEST(SearchProgressDialog, CancelSetsTheFlagAndClosesEndDoesNot) {
+    SearchProgressDialog form;
     struct Case {
         const char* name;
-        std::function<void(SearchForm&)> act;
+        std::function<void(SearchProgressDialog&)> act;
         bool cancelled;
     };
     const Case cases[] = {
         {"cancel button",
-         [](SearchForm& f) {
+         [](SearchProgressDialog& f) {
              QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel")),
                                Qt::LeftButton);
          },
          true},
-        {"escape", [](SearchForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, true},
-        {"end of listing", [](SearchForm& f) { f.End(); }, false},
+        {"escape", [](SearchProgressDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); }, true},
+        {"end of listing", [](SearchProgressDialog& f) { f.End(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/SearchForm.h"
+#include "app/SearchProgressDialog.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -71,7 +71,7 @@ class GioShareConnectorTest : public ::testing::Test {
     TempFolder folder_;
     QByteArray path_;
     RecordingDialogs dialogs_;
-    SearchForm progress_;
+    SearchProgressDialog progress_;
     FolderTree tree_{&dialogs_};
 };
 

@@ -18,8 +18,8 @@
 #include <functional>
 #include <string>
 
-#include "app/ActForm.h"
-#include "app/ActFormTexts.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowTexts.h"
 #include "app/SettingsStore.h"
 #include "app/UserDialogs.h"
 #include "support/RecordingDialogs.h"
@@ -78,7 +78,7 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
         folder.MakeFile(name, 1242691662);
     }
     testing::RecordingDialogs dialogs;
-    ActForm form({{folder.Path()}, &dialogs});
+    MainWindow form({{folder.Path()}, &dialogs});
     form.resize(900, 600);
     form.show();
     for (int i = 0; i < 500 && !form.Started(); ++i) {
@@ -140,7 +140,7 @@ TEST(Screenshots, MainWindowAtItsSizes) {
         folder.MakeFile("写真/2009/05/旅行/京都/" + std::string(name), 1242691662);
     }
     testing::RecordingDialogs dialogs;
-    ActForm form({{deep}, &dialogs});
+    MainWindow form({{deep}, &dialogs});
     form.show();
     ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
     QTest::qWait(100);

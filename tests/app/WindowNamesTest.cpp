@@ -17,7 +17,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/ActForm.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "app/UserDialogs.h"
 #include "support/RecordingDialogs.h"
@@ -37,14 +37,14 @@ class WindowNamesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         NameApplication();
-        form_ = std::make_unique<ActForm>(ActFormOptions{{folder_.Path()}, &dialogs_});
+        form_ = std::make_unique<MainWindow>(MainWindowOptions{{folder_.Path()}, &dialogs_});
         form_->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return form_->Started(); }, 5000));
     }
 
     testing::RecordingDialogs dialogs_;
     testing::TempFolder folder_;
-    std::unique_ptr<ActForm> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 TEST_F(WindowNamesTest, EveryWindowShowsExactlyItsOwnTitle) {

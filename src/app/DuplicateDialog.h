@@ -15,10 +15,10 @@ namespace velmor::app {
 /// collisions with other files on the right with the choice of what to do about them. Created
 /// once and kept hidden; the option group is never reset, so it keeps the option last chosen
 /// for as long as the window lives, starting on the first.
-class ErrForm : public QDialog, public execute::CollisionDialog {
+class DuplicateDialog : public QDialog, public execute::CollisionDialog {
     Q_OBJECT
   public:
-    explicit ErrForm(QWidget* parent = nullptr);
+    explicit DuplicateDialog(QWidget* parent = nullptr);
 
     /// Fills the dialog from report and shows it modally: the option chosen with "実行", or
     /// nullopt for "中断" (also Esc and closing the window).

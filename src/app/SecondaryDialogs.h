@@ -9,31 +9,31 @@
 namespace velmor::app {
 
 /// The settings dialog (TCustForm, "Customize").
-class CustForm : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit CustForm(QWidget* parent = nullptr);
+    explicit SettingsDialog(QWidget* parent = nullptr);
 };
 
 /// The About window (TVerForm, "Version").
-class VerForm : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit VerForm(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 };
 
 /// The one-by-one rename dialog (TGenericForm, "Continuity Rename MODE").
-class GenericForm : public QDialog {
+class OneByOneRenameDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit GenericForm(QWidget* parent = nullptr);
+    explicit OneByOneRenameDialog(QWidget* parent = nullptr);
 };
 
 /// The list-rename dialog (TLRenameForm, "リストリネーム フォーム").
-class LRenameForm : public QDialog {
+class ListRenameDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit LRenameForm(QWidget* parent = nullptr);
+    explicit ListRenameDialog(QWidget* parent = nullptr);
 };
 
 }  // namespace velmor::app

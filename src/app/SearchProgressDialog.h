@@ -11,10 +11,10 @@ namespace velmor::app {
 /// The progress window of a listing that searches subfolders (TSearchForm): a status strip, the
 /// number of rows found and a cancel button. Modeless, always on top, without title-bar
 /// buttons, centred on the screen.
-class SearchForm : public QDialog {
+class SearchProgressDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit SearchForm(QWidget* parent = nullptr);
+    explicit SearchProgressDialog(QWidget* parent = nullptr);
 
     /// Shows the window for a new listing: strip centred, black, "初期化中"; counter "0".
     /// Cancelling sets *cancel (which must outlive the window's showing; nullptr: nothing to

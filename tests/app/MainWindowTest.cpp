@@ -31,9 +31,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/ActForm.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
+#include "app/MainWindow.h"
 #include "app/RenamePane.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
@@ -72,30 +72,31 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
-class ActFormTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
   protected:
-    std::unique_ptr<ActForm> Start(const QStringList& arguments) {
+    std::unique_ptr<MainWindow> Start(const QStringList& arguments) {
         std::vector<std::string> bytes;
         for (const QString& argument : arguments) {
             bytes.push_back(argument.toStdString());
         }
         return StartWithBytes(std::move(bytes));
     }
-    std::unique_ptr<ActForm> StartWithBytes(std::vector<std::string> arguments) {
-        auto form = std::make_unique<ActForm>(ActFormOptions{std::move(arguments), &dialogs_});
+    std::unique_ptr<MainWindow> StartWithBytes(std::vector<std::string> arguments) {
+        auto form =
+            std::make_unique<MainWindow>(MainWindowOptions{std::move(arguments), &dialogs_});
         form->show();
         EXPECT_TRUE(WaitFor([&] { return form->Started(); }));
         return form;
     }
 
     template <typename T>
-    static T* Find(ActForm& form, const char* name) {
+    static T* Find(MainWindow& form, const char* name) {
         T* found = form.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
 
-    static QRadioButton* RuleButton(ActForm& form, int ruleCode) {
+    static QRadioButton* RuleButton(MainWindow& form, int ruleCode) {
         for (QRadioButton* radio : form.findChildren<QRadioButton*>()) {
             if (radio->property("Tag").toInt() == ruleCode) {
                 return radio;
@@ -105,10 +106,12 @@ class ActFormTest : public ::testing::Test {
         return nullptr;
     }
 
-    static QString StatusText(ActForm& form) { return Find<StatusLine>(form, "StatusBar")->Text(); }
+    static QString StatusText(MainWindow& form) {
+        return Find<StatusLine>(form, "StatusBar")->Text();
+    }
 
     /// The window on IMG_1.jpg and IMG_2.jpg, both selected and named by the pane's rule.
-    std::unique_ptr<ActForm> StartOnTwoImages() {
+    std::unique_ptr<MainWindow> StartOnTwoImages() {
         folder_.MakeFile("IMG_1.jpg");
         folder_.MakeFile("IMG_2.jpg");
         auto form = Start({QString::fromStdString(folder_.Path())});
@@ -127,7 +130,7 @@ class ActFormTest : public ::testing::Test {
     TempFolder folder_;
 };
 
-TEST_F(ActFormTest, RenamesWithThePreviewAndUndoesIt) {
+TEST_F(MainWindowTest, RenamesWithThePreviewAndUndoesIt) {
     folder_.MakeFile("a.txt");
     folder_.MakeFile("b.txt");
     folder_.MakeFile("c.txt");
@@ -166,7 +169,7 @@ TEST_F(ActFormTest, RenamesWithThePreviewAndUndoesIt) {
     EXPECT_EQ(dialogs_.MessageTexts().last(), QStringLiteral("3/3 個の復元に成功しました。"));
 }
 
-TEST_F(ActFormTest, CtrlZInATextBoxUndoesTheRenameAndTheBoxKeepsItsOtherKeys) {
+TEST_F(MainWindowTest, CtrlZInATextBoxUndoesTheRenameAndTheBoxKeepsItsOtherKeys) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
     form->activateWindow();
@@ -193,7 +196,7 @@ TEST_F(ActFormTest, CtrlZInATextBoxUndoesTheRenameAndTheBoxKeepsItsOtherKeys) {
     EXPECT_EQ(word->lineEdit()->selectedText(), QStringLiteral("n_"));
 }
 
-TEST_F(ActFormTest, ASwapGoesThroughTemporaryNames) {
+TEST_F(MainWindowTest, ASwapGoesThroughTemporaryNames) {
     folder_.MakeFile("1.txt", 0, "one");
     folder_.MakeFile("2.txt", 0, "two");
     auto form = Start({QString::fromStdString(folder_.Path())});
@@ -220,7 +223,7 @@ TEST_F(ActFormTest, ASwapGoesThroughTemporaryNames) {
     EXPECT_FALSE(record.lines[0].tempName.empty());
 }
 
-TEST_F(ActFormTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing) {
+TEST_F(MainWindowTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing) {
     folder_.MakeFile("a.txt");
     folder_.MakeFile("xa.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
@@ -238,7 +241,7 @@ TEST_F(ActFormTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing) {
     EXPECT_EQ(form->History().Depth(), 0u);
 }
 
-TEST_F(ActFormTest, SettingsSurviveARestartAndSlashDStartsFromTheDefaults) {
+TEST_F(MainWindowTest, SettingsSurviveARestartAndSlashDStartsFromTheDefaults) {
     {
         auto form = Start({QString::fromStdString(folder_.Path())});
         // A first start: the defaults, the window 630 x 580.
@@ -263,7 +266,7 @@ TEST_F(ActFormTest, SettingsSurviveARestartAndSlashDStartsFromTheDefaults) {
     }
 }
 
-TEST_F(ActFormTest, CommandLineFallsBackToTheParentOfAMissingPath) {
+TEST_F(MainWindowTest, CommandLineFallsBackToTheParentOfAMissingPath) {
     folder_.MakeFile("sub/file.txt");
     {
         auto form = Start({QString::fromStdString(folder_.Path() + "/sub/file.txt")});
@@ -278,7 +281,7 @@ TEST_F(ActFormTest, CommandLineFallsBackToTheParentOfAMissingPath) {
     }
 }
 
-TEST_F(ActFormTest, TheDaysHistoryIsUndoneAfterARestart) {
+TEST_F(MainWindowTest, TheDaysHistoryIsUndoneAfterARestart) {
     folder_.MakeFile("a.txt");
     {
         auto form = Start({QString::fromStdString(folder_.Path())});
@@ -299,7 +302,7 @@ TEST_F(ActFormTest, TheDaysHistoryIsUndoneAfterARestart) {
 }
 
 // velmor-cli shares the window's data folder through the environment the tests set.
-TEST_F(ActFormTest, ARenameByVelmorCliBetweenTwoRunsKeepsItsRecord) {
+TEST_F(MainWindowTest, ARenameByVelmorCliBetweenTwoRunsKeepsItsRecord) {
     folder_.MakeFile("a.txt");
     TempFolder other;
     other.MakeFile("b.txt");
@@ -335,7 +338,7 @@ TEST_F(ActFormTest, ARenameByVelmorCliBetweenTwoRunsKeepsItsRecord) {
     EXPECT_EQ(velmor::testing::RunCli({"history"}, scratch.Path()).out, "");
 }
 
-TEST_F(ActFormTest, WhileAnotherVelmorChangesFilesTheWindowChangesNothing) {
+TEST_F(MainWindowTest, WhileAnotherVelmorChangesFilesTheWindowChangesNothing) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
     RuleButton(*form, 11)->click();
@@ -358,7 +361,7 @@ TEST_F(ActFormTest, WhileAnotherVelmorChangesFilesTheWindowChangesNothing) {
     EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Return")->text(), QStringLiteral("戻す(1)"));
 }
 
-TEST_F(ActFormTest, StartUpRecordsAChangeThatAKilledVelmorLeft) {
+TEST_F(MainWindowTest, StartUpRecordsAChangeThatAKilledVelmorLeft) {
     if (!velmor::testing::CanStrace()) {
         GTEST_SKIP() << "strace is not on PATH";
     }
@@ -383,7 +386,7 @@ TEST_F(ActFormTest, StartUpRecordsAChangeThatAKilledVelmorLeft) {
     EXPECT_TRUE(Exists(folder_.Path() + "/b.txt"));
 }
 
-TEST_F(ActFormTest, AHistoryThatCannotBeReadOrWrittenIsReported) {
+TEST_F(MainWindowTest, AHistoryThatCannotBeReadOrWrittenIsReported) {
     folder_.MakeFile("a.txt");
     TempFolder scratch;
     // A file where the data folder belongs: the history cannot be read, so nothing is renamed.
@@ -415,7 +418,7 @@ TEST_F(ActFormTest, AHistoryThatCannotBeReadOrWrittenIsReported) {
               folder_.Path() + "\n/\ta.txt\t\t1_a.txt\n!\n");
 }
 
-TEST_F(ActFormTest, ARelativeVelmorHomeKeepsTheWindowFromRenaming) {
+TEST_F(MainWindowTest, ARelativeVelmorHomeKeepsTheWindowFromRenaming) {
     folder_.MakeFile("a.txt");
     setenv("VELMOR_HOME", "velmor-home", 1);
     auto form = Start({QString::fromStdString(folder_.Path())});
@@ -430,7 +433,7 @@ TEST_F(ActFormTest, ARelativeVelmorHomeKeepsTheWindowFromRenaming) {
     EXPECT_FALSE(Exists("velmor-home"));
 }
 
-TEST_F(ActFormTest, InFastModeSelectionWaitsForTheEndOfTheMouseAction) {
+TEST_F(MainWindowTest, InFastModeSelectionWaitsForTheEndOfTheMouseAction) {
     {
         QSettings store(SettingsFilePath(), QSettings::IniFormat);
         store.setValue(QStringLiteral("Velmor/FlexModeLimit"), 3);
@@ -452,7 +455,7 @@ TEST_F(ActFormTest, InFastModeSelectionWaitsForTheEndOfTheMouseAction) {
     EXPECT_EQ(form->Rows()[1].newName, "B.txt");
 }
 
-TEST_F(ActFormTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
+TEST_F(MainWindowTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
     auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
@@ -472,7 +475,7 @@ TEST_F(ActFormTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
 }
 
-TEST_F(ActFormTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
+TEST_F(MainWindowTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
     folder_.MakeFile("a.txt");
     folder_.MakeFile("b.txt");
     folder_.MakeFile("c.txt");
@@ -491,7 +494,7 @@ TEST_F(ActFormTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
         [&] { return StatusText(*form) == QStringLiteral("全 3 File : Selected 2 File"); }));
 }
 
-TEST_F(ActFormTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
+TEST_F(MainWindowTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
     auto form = StartOnTwoImages();
     auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
     auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
@@ -522,7 +525,7 @@ TEST_F(ActFormTest, ADroppedCommandLeavesTheNewNamesEmptyAndSaysWhy) {
     EXPECT_EQ(StatusText(*form), counts);
 }
 
-TEST_F(ActFormTest, ACommandTextThatCannotRunKeepsThePreviewAndSaysWhy) {
+TEST_F(MainWindowTest, ACommandTextThatCannotRunKeepsThePreviewAndSaysWhy) {
     auto form = StartOnTwoImages();
     auto* chain = Find<QCheckBox>(*form, "CheckBox_CExchange");
     auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
@@ -584,7 +587,7 @@ TEST_F(ActFormTest, ACommandTextThatCannotRunKeepsThePreviewAndSaysWhy) {
     EXPECT_TRUE(Exists(folder_.Path() + "/pic_2.jpg"));
 }
 
-TEST_F(ActFormTest, AFirstGoInFastModeThatOnlyComputesTheNamesSaysSo) {
+TEST_F(MainWindowTest, AFirstGoInFastModeThatOnlyComputesTheNamesSaysSo) {
     {
         QSettings store(SettingsFilePath(), QSettings::IniFormat);
         store.setValue(QStringLiteral("Velmor/FlexModeLimit"), 2);
@@ -610,7 +613,7 @@ TEST_F(ActFormTest, AFirstGoInFastModeThatOnlyComputesTheNamesSaysSo) {
     EXPECT_EQ(status->Text(), QStringLiteral("全 2 File : Selected 1 File"));
 }
 
-TEST_F(ActFormTest, ViewTogglesAndTheFontSizeOfTheList) {
+TEST_F(MainWindowTest, ViewTogglesAndTheFontSizeOfTheList) {
     {
         auto form = Start({QString::fromStdString(folder_.Path())});
         auto* tree = Find<QWidget>(*form, "Panel_Tree");
@@ -642,7 +645,7 @@ TEST_F(ActFormTest, ViewTogglesAndTheFontSizeOfTheList) {
     EXPECT_EQ(Find<QWidget>(*form, "TreeView")->font().pixelSize(), 16);
 }
 
-TEST_F(ActFormTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
+TEST_F(MainWindowTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
     folder_.MakeFile("here.txt");
     folder_.MakeFile("other/one.txt");
     folder_.MakeFile("other/Two.txt");
@@ -669,13 +672,13 @@ TEST_F(ActFormTest, ADroppedFileOpensItsFolderAndSelectsItsRow) {
     EXPECT_EQ(selected, std::vector<std::string>{"x\xE9.txt"});
 }
 
-TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADrop) {
+TEST_F(MainWindowTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADrop) {
     // Two names that show alike, both with U+FFFD: only their bytes tell them apart.
     const std::string cafe = folder_.Path() + "/caf\xE9";
     const std::string twin = folder_.Path() + "/caf\xE8";
     folder_.MakeFile("caf\xE9/inside.txt");
     folder_.MakeFile("caf\xE8/other.txt");
-    const auto clickNode = [](ActForm& form, const std::string& path) {
+    const auto clickNode = [](MainWindow& form, const std::string& path) {
         auto* tree = Find<FolderTree>(form, "TreeView");
         for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
             if (tree->Records()[(*it)->data(0, Qt::UserRole).toULongLong()].path == path) {
@@ -690,7 +693,7 @@ TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADr
         }
         ADD_FAILURE() << "no node of " << path;
     };
-    const auto drop = [](ActForm& form, const QByteArray& uriList) {
+    const auto drop = [](MainWindow& form, const QByteArray& uriList) {
         QMimeData data;
         data.setData(QStringLiteral("text/uri-list"), uriList);
         QWidget* viewport = Find<FileListView>(form, "ListView")->viewport();
@@ -702,7 +705,7 @@ TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADr
     };
     const struct {
         const char* name;
-        std::function<std::unique_ptr<ActForm>()> open;
+        std::function<std::unique_ptr<MainWindow>()> open;
     } cases[] = {
         {"command line", [&] { return StartWithBytes({cafe}); }},
         {"tree",
@@ -721,7 +724,7 @@ TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ActForm> form = c.open();
+        std::unique_ptr<MainWindow> form = c.open();
         EXPECT_EQ(form->ListedFolder(), cafe);
         ASSERT_EQ(form->Rows().size(), 1u);
         EXPECT_EQ(form->Rows()[0].name, "inside.txt");
@@ -731,7 +734,7 @@ TEST_F(ActFormTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAndADr
     }
 }
 
-TEST_F(ActFormTest, ResetSettingsGoesBackToTheDefaults) {
+TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
     RuleButton(*form, 14)->click();
@@ -749,7 +752,7 @@ TEST_F(ActFormTest, ResetSettingsGoesBackToTheDefaults) {
     EXPECT_EQ(store.value(QStringLiteral("System/Tutorial")).toInt(), 1);
 }
 
-TEST_F(ActFormTest, TheManifestFilePutsThePageTabsOnTop) {
+TEST_F(MainWindowTest, TheManifestFilePutsThePageTabsOnTop) {
     {
         auto form = Start({QString::fromStdString(folder_.Path())});
         EXPECT_EQ(Find<QTabWidget>(*form, "PageControl")->tabPosition(), QTabWidget::South);
@@ -760,7 +763,7 @@ TEST_F(ActFormTest, TheManifestFilePutsThePageTabsOnTop) {
     EXPECT_EQ(Find<QTabWidget>(*form, "PageControl")->tabPosition(), QTabWidget::North);
 }
 
-TEST_F(ActFormTest, ASubfolderSearchShowsItsProgressAndCanBeCancelled) {
+TEST_F(MainWindowTest, ASubfolderSearchShowsItsProgressAndCanBeCancelled) {
     for (int folder = 0; folder < 6; ++folder) {
         for (int file = 0; file < 50; ++file) {
             folder_.MakeFile("sub" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt");
@@ -791,7 +794,7 @@ TEST_F(ActFormTest, ASubfolderSearchShowsItsProgressAndCanBeCancelled) {
     }
 }
 
-TEST_F(ActFormTest, ThePathBoxOpensAbsoluteAndRelativePaths) {
+TEST_F(MainWindowTest, ThePathBoxOpensAbsoluteAndRelativePaths) {
     folder_.MakeFile("sub/deeper/a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
     auto* box = Find<QLineEdit>(*form, "Edit_FullPath");
@@ -810,7 +813,7 @@ TEST_F(ActFormTest, ThePathBoxOpensAbsoluteAndRelativePaths) {
 }
 
 // The tree comes up with the selected folder in view, and its labels from their first letter.
-TEST_F(ActFormTest, TheTreeShowsTheSelectedFolderAfterStartRefreshAndReset) {
+TEST_F(MainWindowTest, TheTreeShowsTheSelectedFolderAfterStartRefreshAndReset) {
     const std::string deep = folder_.MakeFolder("一/二/三/四/五/六/七/八/九/十/十一/十二");
     auto form = Start({QString::fromStdString(deep)});
     auto* tree = Find<FolderTree>(*form, "TreeView");
@@ -845,7 +848,7 @@ TEST_F(ActFormTest, TheTreeShowsTheSelectedFolderAfterStartRefreshAndReset) {
 
 // Every control shown lies inside the window and inside the control that holds it, and no
 // caption is narrower than its text.
-void ExpectEveryControlWhole(ActForm& form) {
+void ExpectEveryControlWhole(MainWindow& form) {
     const QRect window = form.rect();
     for (QWidget* control : form.findChildren<QWidget*>()) {
         if (control->isWindow() || !control->isVisibleTo(&form)) {
@@ -876,7 +879,7 @@ void ExpectEveryControlWhole(ActForm& form) {
     }
 }
 
-TEST_F(ActFormTest, AtItsMinimumSizeEveryControlIsWhole) {
+TEST_F(MainWindowTest, AtItsMinimumSizeEveryControlIsWhole) {
     auto form = Start({QString::fromStdString(folder_.Path())});
     EXPECT_GE(form->minimumWidth(), 500);
     EXPECT_GE(form->minimumHeight(), 400);
@@ -898,7 +901,7 @@ TEST_F(ActFormTest, AtItsMinimumSizeEveryControlIsWhole) {
     ExpectEveryControlWhole(*form);
 }
 
-TEST_F(ActFormTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
+TEST_F(MainWindowTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     {
         QSettings store(SettingsFilePath(), QSettings::IniFormat);
@@ -914,12 +917,12 @@ TEST_F(ActFormTest, AStoredGeometryLargerThanTheScreenIsFittedIntoIt) {
         << form->frameGeometry().width() << "x" << form->frameGeometry().height();
 }
 
-TEST_F(ActFormTest, AFirstStartOpensTheHomeFolder) {
+TEST_F(MainWindowTest, AFirstStartOpensTheHomeFolder) {
     auto form = Start({});
     EXPECT_EQ(form->ListedFolder(), QDir::homePath().toStdString());
 }
 
-TEST_F(ActFormTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing) {
+TEST_F(MainWindowTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         folder_.MakeFile(name);
     }

@@ -1,4 +1,4 @@
-#include "app/SearchForm.h"
+#include "app/SearchProgressDialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ constexpr const char* kCancel = "Cancel";
 
 }  // namespace
 
-SearchForm::SearchForm(QWidget* parent)
+SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("TSearchForm"));
@@ -47,7 +47,7 @@ SearchForm::SearchForm(QWidget* parent)
     auto* cancel = new QPushButton(Tr(kCancel));
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &SearchForm::BitBtn_CancelClick);
+    connect(cancel, &QPushButton::clicked, this, &SearchProgressDialog::BitBtn_CancelClick);
 
     auto* counter = new QHBoxLayout;
     counter->addWidget(count_);
@@ -60,7 +60,7 @@ SearchForm::SearchForm(QWidget* parent)
     setFixedSize(380, sizeHint().height());
 }
 
-void SearchForm::Begin(std::atomic<bool>* cancel) {
+void SearchProgressDialog::Begin(std::atomic<bool>* cancel) {
     cancel_ = cancel;
     SetStrip(Tr(kStarting), Qt::AlignCenter, Qt::black);
     count_->setText(QStringLiteral("0"));
@@ -75,37 +75,38 @@ void SearchForm::Begin(std::atomic<bool>* cancel) {
     raise();
 }
 
-void SearchForm::ShowFolder(const QString& folder) {
+void SearchProgressDialog::ShowFolder(const QString& folder) {
     panel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     panel_->setText(folder);
     panel_->repaint();
 }
 
-void SearchForm::SetCount(std::size_t rows) {
+void SearchProgressDialog::SetCount(std::size_t rows) {
     count_->setText(QString::number(rows));
 }
 
-void SearchForm::ShowSorting() {
+void SearchProgressDialog::ShowSorting() {
     SetStrip(Tr(kSorting), Qt::AlignCenter, Qt::red);
 }
 
-void SearchForm::End() {
+void SearchProgressDialog::End() {
     cancel_ = nullptr;
     hide();
 }
 
-void SearchForm::reject() {
+void SearchProgressDialog::reject() {
     BitBtn_CancelClick();
 }
 
-void SearchForm::BitBtn_CancelClick() {
+void SearchProgressDialog::BitBtn_CancelClick() {
     if (cancel_ != nullptr) {
         *cancel_ = true;
     }
     QDialog::reject();
 }
 
-void SearchForm::SetStrip(const QString& text, Qt::Alignment alignment, const QColor& colour) {
+void SearchProgressDialog::SetStrip(const QString& text, Qt::Alignment alignment,
+                                    const QColor& colour) {
     QPalette palette = panel_->palette();
     palette.setColor(QPalette::WindowText, colour);
     panel_->setPalette(palette);

@@ -1,7 +1,7 @@
 // The main window's life: creation, the deferred start-up, the settings it applies and collects,
 // and the shut-down.
-#include "app/ActForm.h"
-#include "app/ActFormHooks.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowHooks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,20 +23,20 @@
 #include <QVBoxLayout>
 
 #include "app/AccessibleNames.h"
-#include "app/ActFormTexts.h"
-#include "app/ErrForm.h"
+#include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
 #include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
-#include "app/LaterWindows.h"
+#include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
-#include "app/RetForm.h"
-#include "app/SearchForm.h"
+#include "app/SearchProgressDialog.h"
+#include "app/SecondaryDialogs.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
+#include "app/UndoConfirmDialog.h"
 #include "app/UserDialogs.h"
 #include "execute/HistorySession.h"
 #include "listing/ColumnText.h"
@@ -55,7 +55,7 @@ constexpr QSize kLeastSize(500, 400);
 
 }  // namespace
 
-ActForm::ActForm(const ActFormOptions& options) : options_(options) {
+MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     // 1. The rest of the start-up waits for the first idle moment, once the window shows.
     idle_.Set([this] { IdleStartup(); });
     setObjectName(QStringLiteral("TActForm"));
@@ -117,7 +117,7 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     connect(tree_, &FolderTree::RefreshRequested, this, [this] { RefreshAll(); });
 
     connect(pane_, &RenamePane::SettingsEdited, this, [this] { RunNewNamePass(); });
-    connect(pane_, &RenamePane::RuleSelected, this, &ActForm::RuleSelected);
+    connect(pane_, &RenamePane::RuleSelected, this, &MainWindow::RuleSelected);
     connect(pane_, &RenamePane::ExecuteRequested, this, [this] { ExecuteCommand(); });
     connect(pane_, &RenamePane::CloseRequested, this, [this] {
         pane_->hide();
@@ -169,7 +169,7 @@ ActForm::ActForm(const ActFormOptions& options) : options_(options) {
     FitMinimumSize();
 }
 
-bool ActForm::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // A region shown or hidden, or a control whose text grew, changes what the layouts need.
     if (event->type() == QEvent::LayoutRequest) {
@@ -178,33 +178,33 @@ bool ActForm::event(QEvent* event) {
     return handled;
 }
 
-void ActForm::FitMinimumSize() {
+void MainWindow::FitMinimumSize() {
     // Narrower or lower than its layouts need, the window would cut off the controls at its
     // right and bottom edges.
     setMinimumSize(layout()->totalMinimumSize().expandedTo(kLeastSize));
 }
 
 // The history needs nothing here: each change wrote it when it ended.
-ActForm::~ActForm() {
+MainWindow::~MainWindow() {
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-const execute::ChangeHistory& ActForm::History() const {
+const execute::ChangeHistory& MainWindow::History() const {
     return history_->History();
 }
 
-void ActForm::BuildSecondaryWindows() {
-    custForm_ = new CustForm(this);
-    errForm_ = new ErrForm(this);
-    verForm_ = new VerForm(this);
-    genericForm_ = new GenericForm(this);
-    retForm_ = new RetForm(this);
-    searchForm_ = new SearchForm(this);
-    tree_->SetShareConnector(GioShareConnector(*searchForm_));
-    lrenameForm_ = new LRenameForm(this);
+void MainWindow::BuildSecondaryWindows() {
+    settingsDialog_ = new SettingsDialog(this);
+    duplicateDialog_ = new DuplicateDialog(this);
+    aboutDialog_ = new AboutDialog(this);
+    oneByOneRenameDialog_ = new OneByOneRenameDialog(this);
+    undoConfirmDialog_ = new UndoConfirmDialog(this);
+    searchProgress_ = new SearchProgressDialog(this);
+    tree_->SetShareConnector(GioShareConnector(*searchProgress_));
+    listRenameDialog_ = new ListRenameDialog(this);
 }
 
-void ActForm::IdleStartup() {
+void MainWindow::IdleStartup() {
     // Shown, the window has its frame, which must fit on the screen as well.
     KeepOnScreen();
     // 2. The regular-expression library.
@@ -229,7 +229,7 @@ void ActForm::IdleStartup() {
     started_ = true;
 }
 
-bool ActForm::ApplyCommandLine() {
+bool MainWindow::ApplyCommandLine() {
     const std::string argument =
         options_.arguments.empty() ? std::string() : options_.arguments.front();
     const CommandLineTarget target = ChooseCommandLineTarget(argument);
@@ -239,7 +239,7 @@ bool ActForm::ApplyCommandLine() {
     return OpenFolder(target.folder) || OpenFolder(FolderOfPath(target.folder));
 }
 
-void ActForm::LoadSettings() {
+void MainWindow::LoadSettings() {
     const bool defaults = !options_.arguments.empty() && options_.arguments.front() == "/d";
     const bool firstStart = !defaults && !QFile::exists(store_->Path());
     if (defaults) {
@@ -253,14 +253,14 @@ void ActForm::LoadSettings() {
     }
 }
 
-void ActForm::ReadStoredSettings() {
+void MainWindow::ReadStoredSettings() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     settings_ =
         store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
     ApplySettings();
 }
 
-void ActForm::KeepOnScreen() {
+void MainWindow::KeepOnScreen() {
     if (windowState() != Qt::WindowNoState) {
         return;
     }
@@ -282,7 +282,7 @@ void ActForm::KeepOnScreen() {
     }
 }
 
-void ActForm::ApplySettings() {
+void MainWindow::ApplySettings() {
     const AppSettings& s = settings_;
     setGeometry(s.left, s.top, s.width, s.height);
     // A geometry stored on a larger screen, or at another scale, would open partly off-screen.
@@ -349,7 +349,7 @@ void ActForm::ApplySettings() {
     }
 }
 
-void ActForm::CollectSettings() {
+void MainWindow::CollectSettings() {
     AppSettings& s = settings_;
     if (windowState() == Qt::WindowNoState) {
         const QRect frame = geometry();
@@ -395,7 +395,7 @@ void ActForm::CollectSettings() {
     s.cexValue = commandHistory_->Entries();
 }
 
-void ActForm::SaveSettings() {
+void MainWindow::SaveSettings() {
     CollectSettings();
     const int state = windowState().testFlag(Qt::WindowMinimized)   ? 1
                       : windowState().testFlag(Qt::WindowMaximized) ? 2
@@ -403,7 +403,7 @@ void ActForm::SaveSettings() {
     store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor");
 }
 
-void ActForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
         idle_.Clear();
@@ -413,7 +413,7 @@ void ActForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void ActForm::ResetSettings() {
+void MainWindow::ResetSettings() {
     DeleteStoredSettings(*store_, *dialogs_);
     store_->WriteTutorialFlag();
     ReadStoredSettings();
@@ -423,7 +423,7 @@ void ActForm::ResetSettings() {
     tree_->ShowSelected();
 }
 
-void ActForm::SyncMenuChecks() {
+void MainWindow::SyncMenuChecks() {
     mFolderTree_->setChecked(!panelTree_->isHidden());
     mFavorite_->setChecked(!panelFavorite_->isHidden());
     mRenameWindow_->setChecked(!pane_->isHidden());
@@ -439,13 +439,13 @@ void ActForm::SyncMenuChecks() {
     mTime_->setChecked(settings_.timeSecond);
 }
 
-void ActForm::IdleNamesAndPreview() {
+void MainWindow::IdleNamesAndPreview() {
     if (list_->SelectedCount() > 0) {
         RunNewNamePass();
     }
 }
 
-void ActForm::IdlePreview() {
+void MainWindow::IdlePreview() {
     // The preview pane comes with its own issue; nothing to refresh yet.
 }
 

@@ -36,32 +36,32 @@ class NameCollator;
 
 namespace velmor::app {
 
-class ErrForm;
+class DuplicateDialog;
 class FileListModel;
 class FileListView;
 class FolderTree;
 class InputHistory;
 class ListOperations;
 class RenamePane;
-class RetForm;
-class SearchForm;
+class UndoConfirmDialog;
+class SearchProgressDialog;
 class SettingsStore;
 class StatusLine;
 class UserDialogs;
 
 /// How the window starts: the command line and, for tests, the dialogs to use.
-struct ActFormOptions {
+struct MainWindowOptions {
     std::vector<std::string> arguments;  ///< the arguments after the program's name, as bytes
     UserDialogs* dialogs = nullptr;      ///< null: message boxes over the window
 };
 
 /// TActForm: the main window. It owns the rows, the rule settings, the change history and every
 /// window of the program, and carries the handlers of the command table.
-class ActForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit ActForm(const ActFormOptions& options);
-    ~ActForm() override;
+    explicit MainWindow(const MainWindowOptions& options);
+    ~MainWindow() override;
 
     // The operations the command table reaches, public so tests can drive them as a user would.
     bool OpenFolder(const std::string& folder);
@@ -93,17 +93,17 @@ class ActForm : public QMainWindow {
   private:
     class Hooks;
 
-    // Construction (ActFormLayout.cpp).
+    // Construction (MainWindowLayout.cpp).
     void BuildActions();
     void BuildMenus();
     void BuildToolBar();
     QWidget* BuildLeftPane();
     QWidget* BuildCentre();
     void BuildSecondaryWindows();
-    void BuildListOperations();  // ActFormList.cpp
+    void BuildListOperations();  // MainWindowList.cpp
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
-    // Start-up and shut-down (ActForm.cpp).
+    // Start-up and shut-down (MainWindow.cpp).
     void IdleStartup();
     bool ApplyCommandLine();
     void LoadSettings();
@@ -117,7 +117,7 @@ class ActForm : public QMainWindow {
     void IdleNamesAndPreview();
     void IdlePreview();
 
-    // Handlers (ActFormHandlers.cpp).
+    // Handlers (MainWindowHandlers.cpp).
     bool ListFolder(const std::string& folder);
     void PrepareTree();
     void PushBackHistory(const std::string& folder);
@@ -170,7 +170,7 @@ class ActForm : public QMainWindow {
     void ChangeAttributes();
     void P_UpFolderClick();
 
-    ActFormOptions options_;
+    MainWindowOptions options_;
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_ = nullptr;
     std::unique_ptr<SettingsStore> store_;
@@ -241,13 +241,13 @@ class ActForm : public QMainWindow {
     ListOperations* listOperations_ = nullptr;
 
     // The secondary windows, created once and hidden.
-    ErrForm* errForm_ = nullptr;
-    RetForm* retForm_ = nullptr;
-    SearchForm* searchForm_ = nullptr;
-    QWidget* custForm_ = nullptr;
-    QWidget* verForm_ = nullptr;
-    QWidget* genericForm_ = nullptr;
-    QWidget* lrenameForm_ = nullptr;
+    DuplicateDialog* duplicateDialog_ = nullptr;
+    UndoConfirmDialog* undoConfirmDialog_ = nullptr;
+    SearchProgressDialog* searchProgress_ = nullptr;
+    QWidget* settingsDialog_ = nullptr;
+    QWidget* aboutDialog_ = nullptr;
+    QWidget* oneByOneRenameDialog_ = nullptr;
+    QWidget* listRenameDialog_ = nullptr;
 };
 
 }  // namespace velmor::app

@@ -1,4 +1,4 @@
-#include "app/ErrForm.h"
+#include "app/DuplicateDialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -96,7 +96,7 @@ QString CountText(std::size_t n) {
 
 }  // namespace
 
-ErrForm::ErrForm(QWidget* parent) : QDialog(parent) {
+DuplicateDialog::DuplicateDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TErrForm"));
     setWindowTitle(Tr(execute::texts::kCollisionCaption));
     setModal(true);
@@ -166,7 +166,7 @@ ErrForm::ErrForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void ErrForm::Fill(const execute::CollisionReport& report) {
+void DuplicateDialog::Fill(const execute::CollisionReport& report) {
     pathLabel_->setText(ToQString(report.folder));
     FillList(insideList_, report.insideOverlaps);
     FillList(outsideList_, report.outsideCollisions);
@@ -174,7 +174,8 @@ void ErrForm::Fill(const execute::CollisionReport& report) {
     outsideCount_->setText(CountText(report.outsideCollisions.size()));
 }
 
-std::optional<execute::CollisionOption> ErrForm::Choose(const execute::CollisionReport& report) {
+std::optional<execute::CollisionOption> DuplicateDialog::Choose(
+    const execute::CollisionReport& report) {
     Fill(report);
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -182,7 +183,7 @@ std::optional<execute::CollisionOption> ErrForm::Choose(const execute::Collision
     return Option();
 }
 
-execute::CollisionOption ErrForm::Option() const {
+execute::CollisionOption DuplicateDialog::Option() const {
     return static_cast<execute::CollisionOption>(options_->checkedId());
 }
 

@@ -4,15 +4,15 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "app/ActForm.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
 #include "app/ListOperations.h"
+#include "app/MainWindow.h"
 #include "app/QtText.h"
 
 namespace velmor::app {
 
-void ActForm::BuildListOperations() {
+void MainWindow::BuildListOperations() {
     ListOperationsHooks hooks;
     hooks.refreshList = [this] { RefreshList(); };
     hooks.openFolder = [this](const std::string& folder) { return OpenFolder(folder); };

@@ -11,10 +11,10 @@ namespace velmor::app {
 
 /// The undo confirmation (TRetForm, "処理の復元"): the record's folder, its count and one line
 /// per entry it would restore. Created once and kept hidden.
-class RetForm : public QDialog, public execute::UndoConfirmation {
+class UndoConfirmDialog : public QDialog, public execute::UndoConfirmation {
     Q_OBJECT
   public:
-    explicit RetForm(QWidget* parent = nullptr);
+    explicit UndoConfirmDialog(QWidget* parent = nullptr);
 
     /// Fills the dialog from preview and shows it modally: true for OK; Cancel, Esc and closing
     /// the window give false.

@@ -1,4 +1,4 @@
-#include "app/RetForm.h"
+#include "app/UndoConfirmDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -23,7 +23,7 @@ constexpr const char* kCancel = "Cancel";
 
 }  // namespace
 
-RetForm::RetForm(QWidget* parent) : QDialog(parent) {
+UndoConfirmDialog::UndoConfirmDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TRetForm"));
     setWindowTitle(Tr(kCaption));
     setModal(true);
@@ -68,7 +68,7 @@ RetForm::RetForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void RetForm::Fill(const execute::UndoPreview& preview) {
+void UndoConfirmDialog::Fill(const execute::UndoPreview& preview) {
     pathLabel_->setText(ToQString(preview.folder));
     countLabel_->setText(ToQString(preview.countText));
     QStringList lines;
@@ -79,7 +79,7 @@ void RetForm::Fill(const execute::UndoPreview& preview) {
     memo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-bool RetForm::Confirm(const execute::UndoPreview& preview) {
+bool UndoConfirmDialog::Confirm(const execute::UndoPreview& preview) {
     Fill(preview);
     return exec() == QDialog::Accepted;
 }

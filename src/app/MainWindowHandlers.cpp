@@ -16,18 +16,18 @@
 #include <cstring>
 #include <optional>
 
-#include "app/ActForm.h"
-#include "app/ActFormHooks.h"
-#include "app/ActFormTexts.h"
-#include "app/ErrForm.h"
+#include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowHooks.h"
+#include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
-#include "app/RetForm.h"
-#include "app/SearchForm.h"
+#include "app/SearchProgressDialog.h"
 #include "app/StatusLine.h"
+#include "app/UndoConfirmDialog.h"
 #include "app/UserDialogs.h"
 #include "engine/CommandChain.h"
 #include "engine/LocaleText.h"
@@ -43,21 +43,21 @@
 
 namespace velmor::app {
 
-bool ActForm::OpenFolder(const std::string& folder) {
+bool MainWindow::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
 }
 
-void ActForm::PrepareTree() {
+void MainWindow::PrepareTree() {
     tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
     tree_->SetProgramFolder(folders_.program);
     tree_->SetSearchDrives(settings_.searchDrives);
 }
 
-void ActForm::PushBackHistory(const std::string&) {
+void MainWindow::PushBackHistory(const std::string&) {
     // The back and forward menus come with the folder history; this is where it records.
 }
 
-void ActForm::TreeViewChanging(const std::string& folder) {
+void MainWindow::TreeViewChanging(const std::string& folder) {
     if (recordHistory_) {
         PushBackHistory(settings_.lastPath);
     }
@@ -68,7 +68,7 @@ void ActForm::TreeViewChanging(const std::string& folder) {
     ShowCounts();
 }
 
-bool ActForm::ListFolder(const std::string& folder) {
+bool MainWindow::ListFolder(const std::string& folder) {
     cancel_ = false;
     listing::ListingInputs inputs;
     inputs.patternMode = radioChoice_->isChecked();
@@ -92,10 +92,10 @@ bool ActForm::ListFolder(const std::string& folder) {
     services.collator = collator_.get();
     services.cancel = &cancel_;
     if (searching) {
-        searchForm_->Begin(&cancel_);
+        searchProgress_->Begin(&cancel_);
         services.progress = [this](const listing::ListingProgress& progress) {
-            searchForm_->ShowFolder(ToQString(progress.folder));
-            searchForm_->SetCount(progress.rowsFound);
+            searchProgress_->ShowFolder(ToQString(progress.folder));
+            searchProgress_->SetCount(progress.rowsFound);
             statusLine_->ProcessEvents();
         };
     }
@@ -103,7 +103,7 @@ bool ActForm::ListFolder(const std::string& folder) {
     // flag, so a cancel pressed from then on counts.
     const auto outcome = listing::ListFolder(folder, inputs, services, rows_);
     if (searching) {
-        searchForm_->End();
+        searchProgress_->End();
     }
     if (!outcome) {
         return false;
@@ -129,12 +129,12 @@ bool ActForm::ListFolder(const std::string& folder) {
     return true;
 }
 
-void ActForm::ListRowsChanged() {
+void MainWindow::ListRowsChanged() {
     model_->Reset();
     list_->SyncSelectionFromRows();
 }
 
-void ActForm::RefreshList() {
+void MainWindow::RefreshList() {
     const std::string folder = tree_->SelectedPath();
     if (!folder.empty()) {
         ListFolder(folder);
@@ -142,7 +142,7 @@ void ActForm::RefreshList() {
     ShowCounts();
 }
 
-void ActForm::RefreshAll() {
+void MainWindow::RefreshAll() {
     statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
     const QSignalBlocker quiet(tree_);
@@ -153,11 +153,11 @@ void ActForm::RefreshAll() {
     tree_->ExpandSelected();
 }
 
-void ActForm::ShowCounts() {
+void MainWindow::ShowCounts() {
     statusLine_->ShowCounts(rows_.size(), list_->SelectedCount());
 }
 
-RenameSettings ActForm::CurrentRenameSettings() const {
+RenameSettings MainWindow::CurrentRenameSettings() const {
     RenameSettings settings = pane_->Settings();
     settings.increment = settings_.rename.increment;
     settings.sameCleared = settings_.rename.sameCleared;
@@ -166,7 +166,7 @@ RenameSettings ActForm::CurrentRenameSettings() const {
     return settings;
 }
 
-ActForm::CommandNotice ActForm::CheckCommandText(const RenameSettings& settings) const {
+MainWindow::CommandNotice MainWindow::CheckCommandText(const RenameSettings& settings) const {
     if (!settings.commandsEnabled) {
         return {};
     }
@@ -195,7 +195,7 @@ ActForm::CommandNotice ActForm::CheckCommandText(const RenameSettings& settings)
     return {};
 }
 
-void ActForm::ShowCountsOrNotice(const CommandNotice& notice) {
+void MainWindow::ShowCountsOrNotice(const CommandNotice& notice) {
     if (notice.text.isEmpty()) {
         ShowCounts();
     } else {
@@ -203,7 +203,7 @@ void ActForm::ShowCountsOrNotice(const CommandNotice& notice) {
     }
 }
 
-void ActForm::RunNewNamePass() {
+void MainWindow::RunNewNamePass() {
     if (rows_.empty()) {
         return;
     }
@@ -229,7 +229,7 @@ void ActForm::RunNewNamePass() {
     ShowCountsOrNotice(notice);
 }
 
-void ActForm::ClearSelectedNewNames() {
+void MainWindow::ClearSelectedNewNames() {
     for (FileEntry& row : rows_) {
         if (row.selected) {
             row.newName.clear();
@@ -237,12 +237,12 @@ void ActForm::ClearSelectedNewNames() {
     }
 }
 
-bool ActForm::AnySelectedNewName() const {
+bool MainWindow::AnySelectedNewName() const {
     return std::any_of(rows_.begin(), rows_.end(),
                        [](const FileEntry& row) { return row.selected && !row.newName.empty(); });
 }
 
-void ActForm::RuleSelected(int) {
+void MainWindow::RuleSelected(int) {
     // A rule chosen by hand, or by the program, turns the command chain off.
     {
         const QSignalBlocker quiet(checkCommands_);
@@ -251,7 +251,7 @@ void ActForm::RuleSelected(int) {
     RunNewNamePass();
 }
 
-void ActForm::ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselected) {
+void MainWindow::ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselected) {
     if (rowsBecameSelected) {
         if (!fastMode_) {
             RunNewNamePass();
@@ -270,20 +270,20 @@ void ActForm::ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselec
     }
 }
 
-void ActForm::ListViewKeyUp(int) {
+void MainWindow::ListViewKeyUp(int) {
     if (fastMode_) {
         RunNewNamePass();
     }
 }
 
-void ActForm::ListViewMouseUp(Qt::MouseButton button) {
+void MainWindow::ListViewMouseUp(Qt::MouseButton button) {
     if (fastMode_ || button == Qt::RightButton) {
         RunNewNamePass();
     }
     IdlePreview();
 }
 
-void ActForm::ListViewColumnClick(int column) {
+void MainWindow::ListViewColumnClick(int column) {
     sortKey_ = listing::NextSortKey(sortKey_, column);
     listing::SortList(rows_, sortKey_, *collator_);
     list_->SetSortIndicator(sortKey_);
@@ -291,12 +291,12 @@ void ActForm::ListViewColumnClick(int column) {
     idle_.Set([this] { IdleNamesAndPreview(); });
 }
 
-void ActForm::SelectAllRows() {
+void MainWindow::SelectAllRows() {
     idle_.Set([this] { IdleNamesAndPreview(); });
     list_->SelectAllSilently();
 }
 
-void ActForm::ExecuteCommand() {
+void MainWindow::ExecuteCommand() {
     if (list_->SelectedCount() == 0) {
         return;
     }
@@ -323,7 +323,7 @@ void ActForm::ExecuteCommand() {
     context.journal = &history_->SessionJournal();
     context.messages = dialogs_;
     context.status = statusLine_;
-    context.collisions = errForm_;
+    context.collisions = duplicateDialog_;
     context.window = hooks_.get();
     context.changeTimestamps = [this] { ChangeTimestamps(); };
     context.changeAttributes = [this] { ChangeAttributes(); };
@@ -346,7 +346,7 @@ void ActForm::ExecuteCommand() {
     }
 }
 
-void ActForm::ChangeTimestamps() {
+void MainWindow::ChangeTimestamps() {
     const execute::TimestampStep step{settings_.offsetTimeHour, settings_.offsetTimeMin,
                                       settings_.offsetTimeSec};
     const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
@@ -354,13 +354,13 @@ void ActForm::ChangeTimestamps() {
     execute::ChangeTimestamps(ToBytes(pane_->TimestampText()), step, settings_.timeSecond, target);
 }
 
-void ActForm::ChangeAttributes() {
+void MainWindow::ChangeAttributes() {
     const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
                                             environment_.scheme, dialogs_};
     execute::ChangeAttributes(pane_->AttributeSwitchStates(), target);
 }
 
-void ActForm::UndoLastChange() {
+void MainWindow::UndoLastChange() {
     if (!BeginHistoryChange()) {
         return;
     }
@@ -369,14 +369,14 @@ void ActForm::UndoLastChange() {
     context.journal = &history_->SessionJournal();
     context.messages = dialogs_;
     context.status = statusLine_;
-    context.confirmation = retForm_;
+    context.confirmation = undoConfirmDialog_;
     context.window = hooks_.get();
     context.scheme = environment_.scheme;
     execute::UndoLastChange(context);
     EndHistoryChange();
 }
 
-void ActForm::CopyLastRecord() {
+void MainWindow::CopyLastRecord() {
     if (!BeginHistoryChange()) {
         return;
     }
@@ -386,11 +386,11 @@ void ActForm::CopyLastRecord() {
     EndHistoryChange();
 }
 
-void ActForm::SetUndoCaption() {
+void MainWindow::SetUndoCaption() {
     undoButton_->setText(Tr(execute::UndoCaption(History().Depth())));
 }
 
-bool ActForm::BeginHistoryChange() {
+bool MainWindow::BeginHistoryChange() {
     const int error = history_->Begin();
     if (error == EWOULDBLOCK) {
         dialogs_->Show(Tr(texts::kHistoryBusy), MessageIcon::Warning);
@@ -407,14 +407,14 @@ bool ActForm::BeginHistoryChange() {
     return true;
 }
 
-void ActForm::EndHistoryChange() {
+void MainWindow::EndHistoryChange() {
     if (const int error = history_->End(); error != 0) {
         ShowHistoryError(texts::kHistorySaveFailed, error);
     }
     SetUndoCaption();
 }
 
-void ActForm::ShowHistoryError(const char* text, int error) {
+void MainWindow::ShowHistoryError(const char* text, int error) {
     const QString where = history_->Folder().empty()
                               ? Tr(texts::kHistoryFolderNotAbsolute)
                               : ToQString(history_->Folder()) + QStringLiteral("\n") +
@@ -422,7 +422,7 @@ void ActForm::ShowHistoryError(const char* text, int error) {
     dialogs_->Show(Tr(text) + QStringLiteral("\n\n") + where, MessageIcon::Error);
 }
 
-void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
+void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
     activateWindow();
     raise();
     const std::optional<std::string> dropped =
@@ -461,16 +461,16 @@ void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
     list_->setFocus();
 }
 
-void ActForm::ShowInPathBox(const std::string& folder) {
+void MainWindow::ShowInPathBox(const std::string& folder) {
     pathBoxFolder_ = folder;
     editFullPath_->setText(ToQString(folder));
 }
 
-std::string ActForm::PathBoxText() const {
+std::string MainWindow::PathBoxText() const {
     return BytesOf(editFullPath_->text(), pathBoxFolder_);
 }
 
-void ActForm::OpenPathBox() {
+void MainWindow::OpenPathBox() {
     std::string path = PathBoxText();
     // A relative path is read from the listed folder, the one the box showed.
     if (!path.empty() && path.front() != '/' && path.front() != '\\' && !listedFolder_.empty()) {
@@ -479,7 +479,7 @@ void ActForm::OpenPathBox() {
     OpenFolder(path);
 }
 
-void ActForm::P_UpFolderClick() {
+void MainWindow::P_UpFolderClick() {
     const std::string folder = tree_->SelectedPath();
     if (folder.size() <= 1 || folder == "NULL") {
         dialogs_->Show(Tr(texts::kCannotOpen), MessageIcon::Warning);
@@ -495,37 +495,37 @@ void ActForm::P_UpFolderClick() {
 
 // The filter panel: each control lists the selected folder again as it is set.
 
-void ActForm::ListFilteredIfChosen() {
+void MainWindow::ListFilteredIfChosen() {
     if (!tree_->SelectedPath().empty()) {
         ListFolder(tree_->SelectedPath());
         ShowCounts();
     }
 }
 
-void ActForm::RButton_AllClick() {
+void MainWindow::RButton_AllClick() {
     ListFilteredIfChosen();
 }
 
-void ActForm::RButton_ChoiceClick() {
+void MainWindow::RButton_ChoiceClick() {
     if (!editExt_->text().isEmpty()) {
         ListFilteredIfChosen();
     }
 }
 
-void ActForm::Edit_ExtChange() {
+void MainWindow::Edit_ExtChange() {
     if (radioChoice_->isChecked() &&
         rows_.size() < static_cast<std::size_t>(std::max(0, settings_.flexModeLimit))) {
         RButton_ChoiceClick();
     }
 }
 
-void ActForm::SpeedButton2Click() {
+void MainWindow::SpeedButton2Click() {
     filterOnce_ = true;
     ListFilteredIfChosen();
     filterOnce_ = false;
 }
 
-void ActForm::CheckBox_LowDirClick(bool checked) {
+void MainWindow::CheckBox_LowDirClick(bool checked) {
     if (checked && !settings_.alartLower) {
         dialogs_->Show(Tr(texts::kLowDirWarning), MessageIcon::Warning);
         settings_.alartLower = true;
@@ -533,31 +533,31 @@ void ActForm::CheckBox_LowDirClick(bool checked) {
     ListFilteredIfChosen();
 }
 
-void ActForm::SpeedButton_OneLowDirClick() {
+void MainWindow::SpeedButton_OneLowDirClick() {
     subfoldersOnce_ = true;
     ListFilteredIfChosen();
     subfoldersOnce_ = false;
 }
 
-void ActForm::SpeedButton_ShowFolderClick() {
+void MainWindow::SpeedButton_ShowFolderClick() {
     settings_.showFolder = !settings_.showFolder;
     SyncMenuChecks();
     ListFilteredIfChosen();
 }
 
-void ActForm::M_SizeClick() {
+void MainWindow::M_SizeClick() {
     settings_.fileSizeByte = !settings_.fileSizeByte;
     SyncMenuChecks();
     RefreshList();
 }
 
-void ActForm::M_TimeClick() {
+void MainWindow::M_TimeClick() {
     settings_.timeSecond = !settings_.timeSecond;
     SyncMenuChecks();
     RefreshList();
 }
 
-void ActForm::ToolButton_RefreshClick() {
+void MainWindow::ToolButton_RefreshClick() {
     if (refreshButton_->text() == Tr(texts::kRefreshList)) {
         RefreshList();
     } else {
@@ -565,16 +565,16 @@ void ActForm::ToolButton_RefreshClick() {
     }
 }
 
-void ActForm::SetRefreshMode(const QString& caption) {
+void MainWindow::SetRefreshMode(const QString& caption) {
     refreshButton_->setText(caption);
 }
 
-void ActForm::ToggleRegion(QWidget* region, QAction* entry) {
+void MainWindow::ToggleRegion(QWidget* region, QAction* entry) {
     region->setVisible(region->isHidden());
     entry->setChecked(!region->isHidden());
 }
 
-void ActForm::SetListFontHeight(int height) {
+void MainWindow::SetListFontHeight(int height) {
     settings_.listFontSize = height;
     list_->SetFontHeight(height);
     QFont font = tree_->font();
@@ -600,7 +600,7 @@ bool IsCommandShortcut(const QWidget& window, const QObject* watched, const QKey
 
 }  // namespace
 
-bool ActForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // A text box claims keys such as Ctrl+Z for its own editing. The keys the menus show for
     // the window's commands reach those commands from every control, as the menus promise; the
     // boxes keep every other key.

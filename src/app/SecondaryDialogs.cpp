@@ -1,4 +1,4 @@
-#include "app/LaterWindows.h"
+#include "app/SecondaryDialogs.h"
 
 #include "app/QtText.h"
 
@@ -14,19 +14,19 @@ void Name(QDialog& dialog, const char* objectName, const char* caption) {
 
 }  // namespace
 
-CustForm::CustForm(QWidget* parent) : QDialog(parent) {
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TCustForm", "Customize");
 }
 
-VerForm::VerForm(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TVerForm", "Version");
 }
 
-GenericForm::GenericForm(QWidget* parent) : QDialog(parent) {
+OneByOneRenameDialog::OneByOneRenameDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TGenericForm", "Continuity Rename MODE");
 }
 
-LRenameForm::LRenameForm(QWidget* parent) : QDialog(parent) {
+ListRenameDialog::ListRenameDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TLRenameForm", "リストリネーム フォーム");
 }
 

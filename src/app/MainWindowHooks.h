@@ -3,18 +3,18 @@
 #include <string>
 #include <string_view>
 
-#include "app/ActForm.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
+#include "app/MainWindow.h"
 #include "execute/RenameUi.h"
 #include "listing/NaturalOrder.h"
 
 namespace velmor::app {
 
 /// What the executor and the undo change in the window around them.
-class ActForm::Hooks final : public execute::WindowHooks {
+class MainWindow::Hooks final : public execute::WindowHooks {
   public:
-    explicit Hooks(ActForm* form) : form_(form) {}
+    explicit Hooks(MainWindow* form) : form_(form) {}
     void RefreshList() override { form_->RefreshList(); }
     void SortList() override {
         listing::SortList(form_->rows_, form_->sortKey_, *form_->collator_);
@@ -29,7 +29,7 @@ class ActForm::Hooks final : public execute::WindowHooks {
     void SetUndoCaption(std::string_view) override { form_->SetUndoCaption(); }
 
   private:
-    ActForm* form_;
+    MainWindow* form_;
 };
 
 }  // namespace velmor::app

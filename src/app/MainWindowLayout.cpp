@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ActForm.h"
-#include "app/ActFormTexts.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/FolderTree.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
 
@@ -46,14 +46,14 @@ QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
 
 }  // namespace
 
-QAction* ActForm::NewAction(const char* name, const char* caption, bool enabled) {
+QAction* MainWindow::NewAction(const char* name, const char* caption, bool enabled) {
     auto* action = new QAction(Tr(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setEnabled(enabled);
     return action;
 }
 
-void ActForm::BuildActions() {
+void MainWindow::BuildActions() {
     mFolderTree_ = NewAction("M_FolderTree", texts::kFolderTree);
     mFavorite_ = NewAction("M_Favorite", texts::kFavorite);
     mRenameWindow_ = NewAction("M_RenameWindow", texts::kRenameWindow);
@@ -81,7 +81,7 @@ void ActForm::BuildActions() {
     connect(mTime_, &QAction::triggered, this, [this] { M_TimeClick(); });
 }
 
-void ActForm::BuildMenus() {
+void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
@@ -253,7 +253,7 @@ void ActForm::BuildMenus() {
     pAutoStretch_->setCheckable(true);
 }
 
-void ActForm::BuildToolBar() {
+void MainWindow::BuildToolBar() {
     toolBar_ = addToolBar(QStringLiteral("ToolBar"));
     toolBar_->setObjectName(QStringLiteral("ToolBar"));
     toolBar_->setMovable(false);
@@ -313,7 +313,7 @@ void ActForm::BuildToolBar() {
     connect(refreshButton_, &QToolButton::clicked, this, [this] { ToolButton_RefreshClick(); });
 }
 
-QWidget* ActForm::BuildLeftPane() {
+QWidget* MainWindow::BuildLeftPane() {
     panelTree_ = new QWidget;
     panelTree_->setObjectName(QStringLiteral("Panel_Tree"));
     auto* layout = new QVBoxLayout(panelTree_);
@@ -362,7 +362,7 @@ QWidget* ActForm::BuildLeftPane() {
             treeMenu_->popup(tree_->viewport()->mapToGlobal(at));
         }
     });
-    connect(tree_, &FolderTree::FolderChanging, this, &ActForm::TreeViewChanging);
+    connect(tree_, &FolderTree::FolderChanging, this, &MainWindow::TreeViewChanging);
     splitterSearch_->addWidget(tree_);
 
     auto* search = new QWidget;
@@ -445,7 +445,7 @@ QWidget* ActForm::BuildLeftPane() {
     return panelTree_;
 }
 
-QWidget* ActForm::BuildCentre() {
+QWidget* MainWindow::BuildCentre() {
     auto* centre = new QWidget;
     centre->setObjectName(QStringLiteral("Panel_Center"));
     auto* layout = new QVBoxLayout(centre);
@@ -483,11 +483,11 @@ QWidget* ActForm::BuildCentre() {
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(list_->viewport()->mapToGlobal(at)); });
-    connect(list_, &FileListView::RowsSelectionChanged, this, &ActForm::ListViewSelectItem);
-    connect(list_, &FileListView::KeyReleased, this, &ActForm::ListViewKeyUp);
-    connect(list_, &FileListView::MouseReleased, this, &ActForm::ListViewMouseUp);
-    connect(list_, &FileListView::ColumnClicked, this, &ActForm::ListViewColumnClick);
-    connect(list_, &FileListView::FilesDropped, this, &ActForm::HandleDroppedFiles);
+    connect(list_, &FileListView::RowsSelectionChanged, this, &MainWindow::ListViewSelectItem);
+    connect(list_, &FileListView::KeyReleased, this, &MainWindow::ListViewKeyUp);
+    connect(list_, &FileListView::MouseReleased, this, &MainWindow::ListViewMouseUp);
+    connect(list_, &FileListView::ColumnClicked, this, &MainWindow::ListViewColumnClick);
+    connect(list_, &FileListView::FilesDropped, this, &MainWindow::HandleDroppedFiles);
     layout->addWidget(list_, 1);
 
     panelCommand_ = new QWidget;
