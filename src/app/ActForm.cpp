@@ -41,6 +41,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Locale.h"
 #include "platform/MimeDatabase.h"
+#include "platform/Paths.h"
 #include "platform/ProgramPaths.h"
 
 namespace velmor::app {
@@ -207,7 +208,7 @@ bool ActForm::ApplyCommandLine() {
     if (target.fromSettings) {
         return OpenFolder(settings_.startPath.empty() ? settings_.lastPath : settings_.startPath);
     }
-    return OpenFolder(target.folder) || OpenFolder(FolderOfPath(target.folder));
+    return OpenFolder(target.folder) || OpenFolder(platform::ParentFolder(target.folder));
 }
 
 void ActForm::LoadSettings() {

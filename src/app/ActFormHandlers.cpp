@@ -38,7 +38,7 @@
 #include "listing/Listing.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
-#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace velmor::app {
 
@@ -363,7 +363,8 @@ void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
     }
     const std::string item = ToBytes(urls.first().toLocalFile());
     const bool isFolder = platform::CanEnterFolder(item);
-    const std::string folder = isFolder ? listing::AbsoluteFolderPath(item) : FolderOfPath(item);
+    const std::string folder =
+        isFolder ? listing::AbsoluteFolderPath(item) : platform::ParentFolder(item);
     if (ToQString(folder) != editFullPath_->text()) {
         OpenFolder(folder);
         editFullPath_->setText(ToQString(folder));
@@ -376,7 +377,7 @@ void ActForm::HandleDroppedFiles(const QList<QUrl>& urls) {
     if (isFolder) {
         SelectAllRows();
     } else {
-        const QString name = ToQString(item.substr(item.rfind('/') + 1));
+        const QString name = ToQString(platform::LastComponent(item));
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             if (ToQString(rows_[i].name).compare(name, Qt::CaseInsensitive) == 0) {
                 rows_[i].selected = true;
@@ -404,7 +405,7 @@ void ActForm::P_UpFolderClick() {
         dialogs_->Show(Tr(texts::kCannotOpen), MessageIcon::Warning);
         return;
     }
-    const std::string parent = FolderOfPath(folder);
+    const std::string parent = platform::ParentFolder(folder);
     if (platform::CanEnterFolder(parent)) {
         OpenFolder(parent);
     } else {

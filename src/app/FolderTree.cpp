@@ -24,6 +24,7 @@
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Trash.h"
 
 namespace velmor::app {
@@ -59,22 +60,7 @@ bool IsInside(const std::string& path, const std::string& base, std::string& res
     return false;
 }
 
-std::string LastComponent(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
+using platform::LastComponent;
 
 bool IsSharePath(const std::string& path) {
     return path.starts_with("//") || path.starts_with("\\\\");
@@ -416,7 +402,7 @@ bool FolderTree::OpenFolder(const std::string& requested) {
     std::string rest;
     QTreeWidgetItem* node = nullptr;
     if (IsSharePath(requested)) {
-        node = ShareStart(WithoutTrailingSlash(requested), rest);
+        node = ShareStart(std::string(platform::WithoutTrailingSlashes(requested)), rest);
         if (node == nullptr) {
             return false;
         }
@@ -429,7 +415,7 @@ bool FolderTree::OpenFolder(const std::string& requested) {
             dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
             return false;
         }
-        node = StartingNode(WithoutTrailingSlash(requested), rest);
+        node = StartingNode(std::string(platform::WithoutTrailingSlashes(requested)), rest);
         if (node == nullptr) {
             return false;
         }
@@ -578,7 +564,7 @@ std::optional<std::string> FolderTree::DeleteSelectedFolder() {
     }
     // The tree is rebuilt whatever happened: a folder that could not go is simply still there.
     platform::MoveToTrash(path);
-    return ParentOf(path);
+    return platform::ParentFolder(path);
 }
 
 void FolderTree::ShowSelectedInFileManager() const {

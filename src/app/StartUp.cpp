@@ -8,6 +8,7 @@
 #include "app/QtText.h"
 #include "listing/Listing.h"
 #include "platform/DataFiles.h"
+#include "platform/Paths.h"
 
 namespace velmor::app {
 
@@ -36,14 +37,6 @@ SpecialFolders FindSpecialFolders() {
     return folders;
 }
 
-std::string FolderOfPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 CommandLineTarget ChooseCommandLineTarget(const QString& argument) {
     if (argument.isEmpty() || argument == QStringLiteral("/d")) {
         return {true, {}};
@@ -54,7 +47,7 @@ CommandLineTarget ChooseCommandLineTarget(const QString& argument) {
         const QFileInfo resolved(info.canonicalFilePath());
         target = ToBytes(resolved.isDir() ? resolved.filePath() : resolved.path());
     } else if (info.exists() && !info.isDir()) {
-        target = FolderOfPath(listing::AbsoluteFolderPath(ToBytes(argument)));
+        target = platform::ParentFolder(listing::AbsoluteFolderPath(ToBytes(argument)));
     } else {
         target = ToBytes(argument);
     }

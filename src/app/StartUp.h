@@ -21,10 +21,6 @@ SpecialFolders FindSpecialFolders();
 /// to the title of every window and message box, which must show exactly their own titles.
 void NameApplication();
 
-/// FolderOfPath: the text before the last "/" of path; "/" when that is the first character;
-/// empty for a path without any "/".
-std::string FolderOfPath(const std::string& path);
-
 /// What the first command-line argument asks to open, before any fallback.
 struct CommandLineTarget {
     bool fromSettings = false;  ///< no argument, or "/d": StartPath, else LastPath

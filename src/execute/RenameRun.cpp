@@ -15,6 +15,7 @@
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Rename.h"
 
 namespace velmor::execute {

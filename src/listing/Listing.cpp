@@ -6,8 +6,8 @@
 #include "listing/ColumnText.h"
 #include "listing/NameFilter.h"
 #include "listing/NaturalOrder.h"
-#include "platform/FileSystem.h"
 #include "platform/FolderReader.h"
+#include "platform/Paths.h"
 
 namespace velmor::listing {
 
@@ -147,11 +147,7 @@ std::string AbsoluteFolderPath(const std::string& path) {
     if (error) {
         absolute = path;
     }
-    std::string text = absolute.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') {
-        text.pop_back();
-    }
-    return text;
+    return std::string(platform::WithoutTrailingSlashes(absolute.lexically_normal().string()));
 }
 
 }  // namespace velmor::listing

@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Paths.h"
+
 namespace velmor::platform {
 
 namespace {
 
+// The folder to sync for a file: a bare name lies in the current folder.
 std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = ParentFolder(path);
+    return folder.empty() ? "." : folder;
 }
 
 int WriteAll(int fd, std::string_view text) {

@@ -83,20 +83,4 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
     return entries;
 }
 
-std::string JoinPath(const std::string& a, const std::string& b) {
-    if (a.empty()) {
-        return b;
-    }
-    const std::size_t aEnd = a.find_last_not_of('/');
-    const std::size_t bStart = b.find_first_not_of('/');
-    std::string joined;
-    joined.reserve(a.size() + b.size() + 1);
-    joined.append(a, 0, aEnd == std::string::npos ? 0 : aEnd + 1);
-    joined += '/';
-    if (bStart != std::string::npos) {
-        joined.append(b, bStart);
-    }
-    return joined;
-}
-
 }  // namespace velmor::platform

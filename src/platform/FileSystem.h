@@ -31,8 +31,4 @@ struct FolderEntry {
 /// nullopt when the folder cannot be read.
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
 
-/// a and b joined by exactly one "/" (a's trailing and b's leading slashes dropped, so "/" and
-/// "a" give "/a"); b unchanged when a is empty.
-std::string JoinPath(const std::string& a, const std::string& b);
-
 }  // namespace velmor::platform

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/Paths.h"
+
 namespace velmor::platform {
 
 namespace {
@@ -35,11 +37,6 @@ std::string HomeTrash() {
     return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
 }
 
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
 std::string Absolute(const std::string& path) {
     std::string absolute = path;
     if (absolute.empty() || absolute[0] != '/') {
@@ -47,17 +44,14 @@ std::string Absolute(const std::string& path) {
         absolute = std::string(cwd != nullptr ? cwd : "") + "/" + path;
         std::free(cwd);
     }
-    while (absolute.size() > 1 && absolute.back() == '/') {
-        absolute.pop_back();
-    }
-    return absolute;
+    return std::string(WithoutTrailingSlashes(absolute));
 }
 
 /// The top folder of the mount that holds path's parent: the highest folder on its device.
 std::string TopDir(const std::string& path, dev_t device) {
-    std::string top = ParentOf(path);
+    std::string top = ParentFolder(path);
     while (top != "/") {
-        const std::string up = ParentOf(top);
+        const std::string up = ParentFolder(top);
         struct stat info {};
         if (stat(up.c_str(), &info) != 0 || info.st_dev != device) {
             break;
@@ -174,7 +168,7 @@ int MoveToTrash(const std::string& requested) {
         }
     }
 
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name(LastComponent(path));
     const std::string text =
         "[Trash Info]\nPath=" + EncodePath(infoPath) + "\nDeletionDate=" + DeletionDate() + "\n";
     for (int attempt = 1; attempt < 10000; ++attempt) {

@@ -97,27 +97,5 @@ TEST_F(FileSystemTest, ReadFolderOfAnEmptyFolderIsEmptyAndOfNoFolderNothing) {
     EXPECT_EQ(ReadFolder(file), std::nullopt);
 }
 
-TEST(JoinPathTest, JoinsWithExactlyOneSlash) {
-    struct Case {
-        const char* name;
-        const char* a;
-        const char* b;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"root", "/", "a", "/a"},
-        {"folder", "/x", "a", "/x/a"},
-        {"folder with slash", "/x/", "a", "/x/a"},
-        {"name with slash", "/x", "/a", "/x/a"},
-        {"nested", "/x/y", "a/b", "/x/y/a/b"},
-        {"relative", "x", "a", "x/a"},
-        {"empty folder", "", "a", "a"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(JoinPath(c.a, c.b), c.expected);
-    }
-}
-
 }  // namespace
 }  // namespace velmor::platform
