@@ -60,26 +60,6 @@ std::string UserDataFolder() {
     return std::string(home != nullptr ? home : "") + "/.local/share/Velmor";
 }
 
-int MakeFolders(const std::string& path) {
-    if (path.empty()) {
-        return ENOENT;
-    }
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        return errno;
-    }
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
 int ReadWholeFile(const std::string& path, std::string& content) {
     content.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -10,23 +10,12 @@
 #include <ctime>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace velmor::platform {
 
 namespace {
-
-/// Makes path and its missing parents with mode; 0 or errno.
-int MakeFolders(const std::string& path, mode_t mode) {
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = path.find('/', slash + 1);
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
-            return errno;
-        }
-    }
-    return 0;
-}
 
 std::string HomeTrash() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -77,7 +66,7 @@ std::string TopDirTrash(const std::string& top, int& error) {
     const std::string shared = base + "/.Trash";
     if (IsOwnFolder(shared, true)) {
         const std::string own = shared + "/" + uid;
-        if (MakeFolders(own, 0700) == 0 && IsOwnFolder(own, false)) {
+        if (MakeFolders(own) == 0 && IsOwnFolder(own, false)) {
             return own;
         }
     }
@@ -143,7 +132,7 @@ int MoveToTrash(const std::string& requested) {
         return path == "/" ? EINVAL : errno;
     }
     std::string trash = HomeTrash();
-    if (const int error = MakeFolders(trash, 0700); error != 0) {
+    if (const int error = MakeFolders(trash); error != 0) {
         return error;
     }
     struct stat home {};
@@ -163,7 +152,7 @@ int MoveToTrash(const std::string& requested) {
         infoPath = top == "/" ? path.substr(1) : path.substr(top.size() + 1);
     }
     for (const char* sub : {"/files", "/info"}) {
-        if (const int error = MakeFolders(trash + sub, 0700); error != 0) {
+        if (const int error = MakeFolders(trash + sub); error != 0) {
             return error;
         }
     }

@@ -1,9 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,6 +32,19 @@ class FileSystemTest : public ::testing::Test {
 
     testing::TempFolder folder_;
 };
+
+TEST_F(FileSystemTest, MakeFoldersMakesTheMissingParentsAndRefusesAFile) {
+    EXPECT_EQ(MakeFolders(Path("a/b/c")), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Path("a/b/c")));
+    EXPECT_EQ(MakeFolders(Path("a/b/c")), 0);
+    struct stat made {};
+    ASSERT_EQ(stat(Path("a/b").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    folder_.MakeFile("file");
+    EXPECT_EQ(MakeFolders(Path("file")), ENOTDIR);
+    EXPECT_EQ(MakeFolders(Path("file/below")), ENOTDIR);
+    EXPECT_EQ(MakeFolders(""), ENOENT);
+}
 
 TEST_F(FileSystemTest, EntryExistsSeesTheEntryItself) {
     const std::string file = folder_.MakeFile("a.txt");
