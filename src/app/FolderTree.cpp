@@ -13,12 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#ifdef VELMOR_HAVE_DBUS
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#endif
-
+#include "app/FileManager.h"
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "listing/NaturalOrder.h"
@@ -573,23 +568,9 @@ void FolderTree::ShowSelectedInFileManager() const {
         return;
     }
     const QUrl url = QUrl::fromLocalFile(ToQString(path));
-#ifdef VELMOR_HAVE_DBUS
-    constexpr int kFileManagerTimeoutMs = 3000;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QStringLiteral("org.freedesktop.FileManager1");
-    if (bus.isConnected() && bus.interface() != nullptr &&
-        bus.interface()->isServiceRegistered(service).value()) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                           service, QStringLiteral("ShowFolders"));
-        call << QStringList{url.toString()} << QString();
-        if (bus.call(call, QDBus::Block, kFileManagerTimeoutMs).type() ==
-            QDBusMessage::ReplyMessage) {
-            return;
-        }
+    if (!CallFileManager("ShowFolders", url)) {
+        QDesktopServices::openUrl(url);
     }
-#endif
-    QDesktopServices::openUrl(url);
 }
 
 }  // namespace velmor::app
