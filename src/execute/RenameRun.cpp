@@ -414,6 +414,11 @@ CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string
     for (const std::size_t i : found.outside) {
         report.outsideCollisions.push_back({FolderText(rows[i]), rows[i].name, rows[i].newName, i});
     }
+    for (auto* list : {&report.insideOverlaps, &report.outsideCollisions}) {
+        std::stable_sort(
+            list->begin(), list->end(),
+            [](const CollisionRow& a, const CollisionRow& b) { return a.folder < b.folder; });
+    }
     return report;
 }
 
