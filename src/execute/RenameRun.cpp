@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <string_view>
 #include <unordered_set>
 
@@ -298,18 +297,7 @@ RunResult Run::TwoPhase() {
 }  // namespace
 
 LocalDateTime SystemClock::Now() const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    LocalDateTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
-    time.second = local.tm_sec;
-    time.dayOfWeek = local.tm_wday;
-    return time;
+    return platform::LocalNow();
 }
 
 std::string TemporarySuffix(const LocalDateTime& time) {

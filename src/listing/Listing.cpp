@@ -6,6 +6,7 @@
 #include "listing/ColumnText.h"
 #include "listing/NameFilter.h"
 #include "listing/NaturalOrder.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderReader.h"
 #include "platform/Paths.h"
 
@@ -142,11 +143,7 @@ bool DecideFastMode(int modes, int flexModeLimit, std::size_t rowCount) {
 }
 
 std::string AbsoluteFolderPath(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        absolute = path;
-    }
+    const std::filesystem::path absolute = platform::AbsolutePath(path);
     return std::string(platform::WithoutTrailingSlashes(absolute.lexically_normal().string()));
 }
 

@@ -4,9 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+
+#include "platform/Paths.h"
 
 namespace velmor::platform {
 
@@ -18,6 +23,18 @@ struct DirCloser {
 
 bool IsDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+LocalDateTime FromTm(const std::tm& local) {
+    LocalDateTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.dayOfWeek = local.tm_wday;
+    return time;
 }
 
 }  // namespace
@@ -53,16 +70,25 @@ std::optional<LocalDateTime> ToLocalDateTime(std::int64_t seconds) {
     if (localtime_r(&t, &local) == nullptr) {
         return std::nullopt;
     }
-    LocalDateTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
+    LocalDateTime time = FromTm(local);
     // Date stamps hold two-second steps; an odd second reads as the even one below.
-    time.second = local.tm_sec & ~1;
-    time.dayOfWeek = local.tm_wday;
+    time.second &= ~1;
     return time;
+}
+
+LocalDateTime LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FromTm(local);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return path;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    return cwd ? JoinPath(cwd.get(), path) : path;
 }
 
 std::optional<LocalDateTime> LastWriteTime(const std::string& path) {

@@ -16,6 +16,14 @@ int MakeFolders(const std::string& path);
 /// Whether a directory entry (file, folder or symbolic link itself) exists at path.
 bool EntryExists(const std::string& path);
 
+/// path made absolute against the current folder, as text: links and ".." are not resolved.
+/// An absolute path and "" come back as they are, and so does a relative one when the current
+/// folder cannot be told.
+std::string AbsolutePath(const std::string& path);
+
+/// The local time now, to the second.
+LocalDateTime LocalNow();
+
 /// seconds since the epoch as local time, with the seconds rounded down to even as the
 /// two-second date stamps read them; nullopt when the C library cannot convert it.
 std::optional<LocalDateTime> ToLocalDateTime(std::int64_t seconds);

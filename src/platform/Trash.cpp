@@ -26,16 +26,6 @@ std::string HomeTrash() {
     return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
 }
 
-std::string Absolute(const std::string& path) {
-    std::string absolute = path;
-    if (absolute.empty() || absolute[0] != '/') {
-        char* cwd = getcwd(nullptr, 0);
-        absolute = std::string(cwd != nullptr ? cwd : "") + "/" + path;
-        std::free(cwd);
-    }
-    return std::string(WithoutTrailingSlashes(absolute));
-}
-
 /// The top folder of the mount that holds path's parent: the highest folder on its device.
 std::string TopDir(const std::string& path, dev_t device) {
     std::string top = ParentFolder(path);
@@ -126,7 +116,7 @@ int WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 int MoveToTrash(const std::string& requested) {
-    const std::string path = Absolute(requested);
+    const std::string path(WithoutTrailingSlashes(AbsolutePath(requested)));
     struct stat entry {};
     if (path == "/" || lstat(path.c_str(), &entry) != 0) {
         return path == "/" ? EINVAL : errno;

@@ -46,6 +46,16 @@ TEST_F(FileSystemTest, MakeFoldersMakesTheMissingParentsAndRefusesAFile) {
     EXPECT_EQ(MakeFolders(""), ENOENT);
 }
 
+TEST_F(FileSystemTest, AbsolutePathPutsTheCurrentFolderBeforeARelativePath) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.Path());
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(AbsolutePath("a/../b/"), here + "/a/../b/");
+    EXPECT_EQ(AbsolutePath("/x/./y"), "/x/./y");
+    EXPECT_EQ(AbsolutePath(""), "");
+    std::filesystem::current_path(before);
+}
+
 TEST_F(FileSystemTest, EntryExistsSeesTheEntryItself) {
     const std::string file = folder_.MakeFile("a.txt");
     const std::string folder = folder_.MakeFolder("sub");
