@@ -61,21 +61,14 @@ QTreeWidget* MakeList(const char* objectName) {
     return list;
 }
 
-// Rows of one folder keep the order the run found them in.
+// The rows come grouped by folder from the run.
 void FillList(QTreeWidget* list, const std::vector<execute::CollisionRow>& rows) {
-    std::vector<const execute::CollisionRow*> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& row : rows) {
-        sorted.push_back(&row);
-    }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto* a, const auto* b) { return a->folder < b->folder; });
     list->clear();
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(sorted.size()));
-    for (const auto* row : sorted) {
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) {
         auto* item = new QTreeWidgetItem(
-            QStringList{ToQString(row->folder), ToQString(row->name), ToQString(row->newName)});
+            QStringList{ToQString(row.folder), ToQString(row.name), ToQString(row.newName)});
         item->setToolTip(0, item->text(0));
         items.push_back(item);
     }

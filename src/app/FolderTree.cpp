@@ -11,17 +11,13 @@
 #include <algorithm>
 #include <unordered_set>
 
-#ifdef VELMOR_HAVE_DBUS
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#endif
-
+#include "app/FileManager.h"
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Trash.h"
 
 namespace velmor::app {
@@ -59,22 +55,7 @@ bool IsInside(const std::string& path, const std::string& base, std::string& res
     return false;
 }
 
-std::string LastComponent(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
+using platform::LastComponent;
 
 bool IsSharePath(const std::string& path) {
     return path.starts_with("//") || path.starts_with("\\\\");
@@ -374,7 +355,7 @@ bool FolderTree::OpenFolder(const std::string& requested) {
     std::string rest;
     QTreeWidgetItem* node = nullptr;
     if (IsSharePath(requested)) {
-        node = ShareStart(WithoutTrailingSlash(requested), rest);
+        node = ShareStart(std::string(platform::WithoutTrailingSlashes(requested)), rest);
         if (node == nullptr) {
             return false;
         }
@@ -387,7 +368,7 @@ bool FolderTree::OpenFolder(const std::string& requested) {
             dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
             return false;
         }
-        node = StartingNode(WithoutTrailingSlash(requested), rest);
+        node = StartingNode(std::string(platform::WithoutTrailingSlashes(requested)), rest);
         if (node == nullptr) {
             return false;
         }
@@ -555,7 +536,7 @@ std::optional<std::string> FolderTree::DeleteSelectedFolder() {
     }
     // The tree is rebuilt whatever happened: a folder that could not go is simply still there.
     platform::MoveToTrash(path);
-    return ParentOf(path);
+    return platform::ParentFolder(path);
 }
 
 void FolderTree::ShowSelectedInFileManager() const {
@@ -564,23 +545,9 @@ void FolderTree::ShowSelectedInFileManager() const {
         return;
     }
     const QUrl url = FileUrl(path);
-#ifdef VELMOR_HAVE_DBUS
-    constexpr int kFileManagerTimeoutMs = 3000;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QStringLiteral("org.freedesktop.FileManager1");
-    if (bus.isConnected() && bus.interface() != nullptr &&
-        bus.interface()->isServiceRegistered(service).value()) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                           service, QStringLiteral("ShowFolders"));
-        call << QStringList{url.toString()} << QString();
-        if (bus.call(call, QDBus::Block, kFileManagerTimeoutMs).type() ==
-            QDBusMessage::ReplyMessage) {
-            return;
-        }
+    if (!CallFileManager("ShowFolders", url)) {
+        QDesktopServices::openUrl(url);
     }
-#endif
-    QDesktopServices::openUrl(url);
 }
 
 }  // namespace velmor::app

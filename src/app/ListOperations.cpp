@@ -13,15 +13,10 @@
 #include <optional>
 #include <utility>
 
-#ifdef VELMOR_HAVE_DBUS
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#endif
-
 #include "app/AppSettings.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FileManager.h"
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "listing/RowOperations.h"
@@ -45,12 +40,6 @@ constexpr const char* kType = "ファイルの種類";
 constexpr const char* kModified = "更新日時";
 constexpr const char* kAttributes = "属性";
 }  // namespace texts
-
-#ifdef VELMOR_HAVE_DBUS
-constexpr const char* kFileManagerService = "org.freedesktop.FileManager1";
-// A file manager that hangs must not hold the window for long.
-constexpr int kFileManagerTimeoutMs = 3000;
-#endif
 
 }  // namespace
 
@@ -171,23 +160,8 @@ void ListOperations::ShowRowProperties() {
     }
 }
 
-bool ListOperations::ShowPropertiesByFileManager([[maybe_unused]] const std::string& path) {
-#ifdef VELMOR_HAVE_DBUS
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QString::fromLatin1(kFileManagerService);
-    if (!bus.isConnected() || bus.interface() == nullptr ||
-        !bus.interface()->isServiceRegistered(service).value()) {
-        return false;
-    }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                       service, QStringLiteral("ShowItemProperties"));
-    call << QStringList{FileUrl(path).toString()} << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
-#else
-    return false;
-#endif
+bool ListOperations::ShowPropertiesByFileManager(const std::string& path) {
+    return CallFileManager("ShowItemProperties", FileUrl(path));
 }
 
 void ListOperations::ShowOwnProperties(const FileEntry& row, const std::string& folder) {

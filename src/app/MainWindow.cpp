@@ -44,6 +44,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Locale.h"
 #include "platform/MimeDatabase.h"
+#include "platform/Paths.h"
 #include "platform/ProgramPaths.h"
 
 namespace velmor::app {
@@ -236,7 +237,7 @@ bool MainWindow::ApplyCommandLine() {
     if (target.fromSettings) {
         return OpenFolder(settings_.startPath.empty() ? settings_.lastPath : settings_.startPath);
     }
-    return OpenFolder(target.folder) || OpenFolder(FolderOfPath(target.folder));
+    return OpenFolder(target.folder) || OpenFolder(platform::ParentFolder(target.folder));
 }
 
 void MainWindow::LoadSettings() {

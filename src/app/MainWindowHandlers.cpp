@@ -39,7 +39,7 @@
 #include "listing/Listing.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
-#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace velmor::app {
 
@@ -432,7 +432,8 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
     }
     const std::string& item = *dropped;
     const bool isFolder = platform::CanEnterFolder(item);
-    const std::string folder = isFolder ? listing::AbsoluteFolderPath(item) : FolderOfPath(item);
+    const std::string folder =
+        isFolder ? listing::AbsoluteFolderPath(item) : platform::ParentFolder(item);
     if (folder != PathBoxText()) {
         OpenFolder(folder);
         ShowInPathBox(folder);
@@ -448,7 +449,7 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
         // Lower-cased as bytes: two names that differ only in bytes that are no text must not
         // look alike.
         const std::string name =
-            engine::LowerText(item.substr(item.rfind('/') + 1), environment_.scheme);
+            engine::LowerText(std::string(platform::LastComponent(item)), environment_.scheme);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             if (engine::LowerText(rows_[i].name, environment_.scheme) == name) {
                 rows_[i].selected = true;
@@ -485,7 +486,7 @@ void MainWindow::P_UpFolderClick() {
         dialogs_->Show(Tr(texts::kCannotOpen), MessageIcon::Warning);
         return;
     }
-    const std::string parent = FolderOfPath(folder);
+    const std::string parent = platform::ParentFolder(folder);
     if (platform::CanEnterFolder(parent)) {
         OpenFolder(parent);
     } else {

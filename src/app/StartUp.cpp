@@ -11,6 +11,7 @@
 #include "app/QtText.h"
 #include "listing/Listing.h"
 #include "platform/DataFiles.h"
+#include "platform/Paths.h"
 
 namespace velmor::app {
 
@@ -39,14 +40,6 @@ SpecialFolders FindSpecialFolders() {
     return folders;
 }
 
-std::string FolderOfPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 QRect FitIntoScreen(const QRect& wanted, const QRect& available) {
     QRect fitted = wanted;
     fitted.moveLeft(std::max(available.left(),
@@ -73,7 +66,7 @@ CommandLineTarget ChooseCommandLineTarget(const std::string& argument) {
                                                        : resolved.parent_path().string();
         }
     } else if (fs::exists(path, error) && !fs::is_directory(path, error)) {
-        target = FolderOfPath(listing::AbsoluteFolderPath(argument));
+        target = platform::ParentFolder(listing::AbsoluteFolderPath(argument));
     }
     return {false, listing::AbsoluteFolderPath(target)};
 }

@@ -21,10 +21,6 @@ SpecialFolders FindSpecialFolders();
 /// to the title of every window and message box, which must show exactly their own titles.
 void NameApplication();
 
-/// FolderOfPath: the text before the last "/" of path; "/" when that is the first character;
-/// empty for a path without any "/".
-std::string FolderOfPath(const std::string& path);
-
 /// A stored window geometry fitted into the screen's available area: first moved so that as much
 /// of it as possible lies inside, then shrunk to what still sticks out. A geometry inside comes
 /// back unchanged.

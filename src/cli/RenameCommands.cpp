@@ -101,10 +101,8 @@ class Terminal final : public execute::MessageSink,
         namespace texts = execute::texts;
         std::string text =
             execute::EscapeField(report.folder) + Fixed(texts::kCollisionIntro) + "\n";
-        auto list = [&](std::string_view title, std::vector<execute::CollisionRow> rows,
+        auto list = [&](std::string_view title, const std::vector<execute::CollisionRow>& rows,
                         std::string_view note) {
-            std::stable_sort(rows.begin(), rows.end(),
-                             [](const auto& a, const auto& b) { return a.folder < b.folder; });
             text += "\n[" + std::string(title) + "] " + std::to_string(rows.size()) +
                     Fixed(texts::kFilesSuffix) + std::string(note) + "\n";
             text += Fixed(texts::kColumnFolder) + "\t" + Fixed(texts::kColumnName) + "\t" +

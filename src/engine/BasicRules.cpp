@@ -8,6 +8,7 @@
 #include "engine/LocaleText.h"
 #include "engine/NameParts.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace velmor::engine {
 
@@ -63,8 +64,8 @@ std::string SequenceName(const RuleContext& context, std::string_view folder,
                          std::string_view name) {
     const RenameSettings& settings = context.settings;
     const std::string_view word = settings.word;
-    const std::string_view baseFolder = LastComponent(context.listedFolder);
-    const std::string_view containing = LastComponent(folder);
+    const std::string_view baseFolder = platform::LastComponent(context.listedFolder);
+    const std::string_view containing = platform::LastComponent(folder);
     const std::string_view ext = split.ext;
     const std::string seq =
         settings.sequenceLayout == 6 ? std::string() : ZeroFilled(number, width);

@@ -4,6 +4,7 @@
 
 #include "engine/MacroCommands.h"
 #include "engine/NameParts.h"
+#include "platform/Paths.h"
 
 namespace velmor::engine {
 
@@ -30,10 +31,10 @@ bool AppendSharedLetter(const MacroCall& call, char letter, TextArgs& texts, std
             out += ' ';
             return true;
         case 'D':
-            out += LastComponent(call.run.listedFolder);
+            out += platform::LastComponent(call.run.listedFolder);
             return true;
         case 'd':
-            out += LastComponent(call.row().relativePath);
+            out += platform::LastComponent(call.row().relativePath);
             return true;
         case 'W':
         case 'w':

@@ -13,14 +13,6 @@ NameSplit SplitExtension(std::string_view name, bool isFolder, Scheme scheme) {
     return {name.substr(0, at), name.substr(at)};
 }
 
-std::string_view LastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.remove_suffix(1);
-    }
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string RowFolderPath(std::string_view listedFolder, std::string_view relativePath) {
     std::string folder(listedFolder);
     if (folder.empty() || folder.back() != '/') {

@@ -17,9 +17,6 @@ struct NameSplit {
 };
 NameSplit SplitExtension(std::string_view name, bool isFolder, Scheme scheme);
 
-/// The last component of a path ("" for "/").
-std::string_view LastComponent(std::string_view path);
-
 /// The folder of a row: the listed folder joined with the row's relative path, then "/".
 std::string RowFolderPath(std::string_view listedFolder, std::string_view relativePath);
 

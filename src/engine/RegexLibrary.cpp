@@ -5,6 +5,7 @@
 #include "bregexp/Bregexp.h"
 #include "engine/Codec.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/ProgramPaths.h"
 #include "platform/SharedLibrary.h"
 

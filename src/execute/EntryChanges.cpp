@@ -8,9 +8,9 @@
 #include "listing/ColumnText.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
-#include "platform/FileSystem.h"
 #include "platform/FolderHandle.h"
 #include "platform/FolderReader.h"
+#include "platform/Paths.h"
 
 namespace velmor::execute {
 

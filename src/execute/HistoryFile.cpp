@@ -8,6 +8,7 @@
 #include "execute/FolderRenamer.h"
 #include "platform/DataFiles.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace velmor::execute {
 

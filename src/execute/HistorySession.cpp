@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace velmor::execute {
 

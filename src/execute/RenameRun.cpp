@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,6 +14,7 @@
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Rename.h"
 
 namespace velmor::execute {
@@ -297,18 +297,7 @@ RunResult Run::TwoPhase() {
 }  // namespace
 
 LocalDateTime SystemClock::Now() const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    LocalDateTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
-    time.second = local.tm_sec;
-    time.dayOfWeek = local.tm_wday;
-    return time;
+    return platform::LocalNow();
 }
 
 std::string TemporarySuffix(const LocalDateTime& time) {
@@ -412,6 +401,11 @@ CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string
     }
     for (const std::size_t i : found.outside) {
         report.outsideCollisions.push_back({FolderText(rows[i]), rows[i].name, rows[i].newName, i});
+    }
+    for (auto* list : {&report.insideOverlaps, &report.outsideCollisions}) {
+        std::stable_sort(
+            list->begin(), list->end(),
+            [](const CollisionRow& a, const CollisionRow& b) { return a.folder < b.folder; });
     }
     return report;
 }

@@ -37,7 +37,8 @@ struct CollisionRow {
     friend bool operator==(const CollisionRow&, const CollisionRow&) = default;
 };
 
-/// What the duplicate dialog (TErrForm) shows.
+/// What the duplicate dialog (TErrForm) shows, in the order it shows it: each list grouped by
+/// folder in byte order, the rows of one folder in list order.
 struct CollisionReport {
     std::string folder;                           ///< the listed folder, for the path label
     std::vector<CollisionRow> insideOverlaps;     ///< left list: held back, renamed in two phases

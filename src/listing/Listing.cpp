@@ -8,6 +8,7 @@
 #include "listing/NaturalOrder.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderReader.h"
+#include "platform/Paths.h"
 
 namespace velmor::listing {
 
@@ -142,16 +143,8 @@ bool DecideFastMode(int modes, int flexModeLimit, std::size_t rowCount) {
 }
 
 std::string AbsoluteFolderPath(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        absolute = path;
-    }
-    std::string text = absolute.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') {
-        text.pop_back();
-    }
-    return text;
+    const std::filesystem::path absolute = platform::AbsolutePath(path);
+    return std::string(platform::WithoutTrailingSlashes(absolute.lexically_normal().string()));
 }
 
 }  // namespace velmor::listing

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/Paths.h"
+
 namespace velmor::listing {
 
 namespace {
@@ -39,13 +41,6 @@ std::string Lines(std::string_view pathBoxText, const std::vector<FileEntry>& ro
         text.append(kLineEnd);
     }
     return text;
-}
-
-std::string_view WithoutTrailingSeparator(std::string_view folder) {
-    while (!folder.empty() && folder.back() == '/') {
-        folder.remove_suffix(1);
-    }
-    return folder;
 }
 
 }  // namespace
@@ -111,7 +106,9 @@ void DropSelectedRows(std::vector<FileEntry>& rows, std::optional<std::size_t> a
 }
 
 std::string FullPath(std::string_view folder, const FileEntry& row) {
-    std::string path(WithoutTrailingSeparator(folder));
+    // The root's "/" comes with the relative path or the one before the name.
+    const std::string_view base = platform::WithoutTrailingSlashes(folder);
+    std::string path(base == "/" ? std::string_view() : base);
     path.append(row.relativePath).append("/").append(row.name);
     return path;
 }

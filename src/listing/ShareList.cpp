@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "platform/DataFiles.h"
 
 namespace velmor::listing {
 
@@ -71,13 +71,11 @@ std::vector<Share> ParseShareList(std::string_view text) {
 }
 
 std::vector<Share> ReadShareList(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (platform::ReadWholeFile(file, text) != 0) {
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseShareList(text.str());
+    return ParseShareList(text);
 }
 
 }  // namespace velmor::listing

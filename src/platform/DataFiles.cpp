@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Paths.h"
+
 namespace velmor::platform {
 
 namespace {
 
+// The folder to sync for a file: a bare name lies in the current folder.
 std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = ParentFolder(path);
+    return folder.empty() ? "." : folder;
 }
 
 int WriteAll(int fd, std::string_view text) {
@@ -58,26 +58,6 @@ std::string UserDataFolder() {
     }
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.local/share/Velmor";
-}
-
-int MakeFolders(const std::string& path) {
-    if (path.empty()) {
-        return ENOENT;
-    }
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        return errno;
-    }
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 int ReadWholeFile(const std::string& path, std::string& content) {

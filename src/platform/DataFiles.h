@@ -13,9 +13,6 @@ namespace velmor::platform {
 /// an absolute path is refused: the result is then empty.
 std::string UserDataFolder();
 
-/// Creates the folder at path and its missing parents (mode 0700 for the ones made).
-int MakeFolders(const std::string& path);
-
 /// Reads the whole file at path into content.
 int ReadWholeFile(const std::string& path, std::string& content);
 

@@ -4,9 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+
+#include "platform/Paths.h"
 
 namespace velmor::platform {
 
@@ -20,7 +25,39 @@ bool IsDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+LocalDateTime FromTm(const std::tm& local) {
+    LocalDateTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.dayOfWeek = local.tm_wday;
+    return time;
+}
+
 }  // namespace
+
+int MakeFolders(const std::string& path) {
+    if (path.empty()) {
+        return ENOENT;
+    }
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        return errno;
+    }
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
 
 bool EntryExists(const std::string& path) {
     struct stat st;
@@ -33,16 +70,25 @@ std::optional<LocalDateTime> ToLocalDateTime(std::int64_t seconds) {
     if (localtime_r(&t, &local) == nullptr) {
         return std::nullopt;
     }
-    LocalDateTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
+    LocalDateTime time = FromTm(local);
     // Date stamps hold two-second steps; an odd second reads as the even one below.
-    time.second = local.tm_sec & ~1;
-    time.dayOfWeek = local.tm_wday;
+    time.second &= ~1;
     return time;
+}
+
+LocalDateTime LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FromTm(local);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return path;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    return cwd ? JoinPath(cwd.get(), path) : path;
 }
 
 std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
@@ -81,22 +127,6 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
         entries.push_back({entry->d_name, isFolder});
     }
     return entries;
-}
-
-std::string JoinPath(const std::string& a, const std::string& b) {
-    if (a.empty()) {
-        return b;
-    }
-    const std::size_t aEnd = a.find_last_not_of('/');
-    const std::size_t bStart = b.find_first_not_of('/');
-    std::string joined;
-    joined.reserve(a.size() + b.size() + 1);
-    joined.append(a, 0, aEnd == std::string::npos ? 0 : aEnd + 1);
-    joined += '/';
-    if (bStart != std::string::npos) {
-        joined.append(b, bStart);
-    }
-    return joined;
 }
 
 }  // namespace velmor::platform

@@ -9,8 +9,20 @@
 
 namespace velmor::platform {
 
+/// Creates the folder at path and its missing parents (mode 0700 for the ones made); 0 when
+/// path is a folder afterwards, else the errno (ENOTDIR when path is something else).
+int MakeFolders(const std::string& path);
+
 /// Whether a directory entry (file, folder or symbolic link itself) exists at path.
 bool EntryExists(const std::string& path);
+
+/// path made absolute against the current folder, as text: links and ".." are not resolved.
+/// An absolute path and "" come back as they are, and so does a relative one when the current
+/// folder cannot be told.
+std::string AbsolutePath(const std::string& path);
+
+/// The local time now, to the second.
+LocalDateTime LocalNow();
 
 /// seconds since the epoch as local time, with the seconds rounded down to even as the
 /// two-second date stamps read them; nullopt when the C library cannot convert it.
@@ -30,9 +42,5 @@ struct FolderEntry {
 /// The entries of one folder except "." and "..", in the order the file system returns them;
 /// nullopt when the folder cannot be read.
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
-
-/// a and b joined by exactly one "/" (a's trailing and b's leading slashes dropped, so "/" and
-/// "a" give "/a"); b unchanged when a is empty.
-std::string JoinPath(const std::string& a, const std::string& b);
 
 }  // namespace velmor::platform

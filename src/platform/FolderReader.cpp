@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 // getxattrat came with Linux 6.13; its number is the same on every architecture.
 #ifndef SYS_getxattrat

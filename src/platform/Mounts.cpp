@@ -1,14 +1,17 @@
 #include "platform/Mounts.h"
 
+#include <mntent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 
 namespace velmor::platform {
 
@@ -35,24 +38,6 @@ bool IsOneOf(const std::string& value, const std::array<const char*, N>& list) {
 bool IsUnder(const std::string& path, const std::string& base) {
     return path == base || (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
                             path[base.size()] == '/');
-}
-
-/// Decodes the mount table's octal escapes ("\040" for a space).
-std::string DecodeOctal(std::string_view field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() &&
-            std::all_of(field.begin() + static_cast<long>(i) + 1,
-                        field.begin() + static_cast<long>(i) + 4,
-                        [](char c) { return c >= '0' && c <= '7'; })) {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                     (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
 }
 
 /// Decodes udev's "\x20" escapes in a by-label link name.
@@ -172,19 +157,25 @@ std::string DriveFallbackLabel(DriveType type) {
     }
 }
 
-std::vector<Drive> ParseMounts(std::string_view table, const MountSources& sources) {
+std::vector<Drive> ReadMountTable(const std::string& tablePath, const MountSources& sources) {
+    const std::unique_ptr<FILE, decltype(&endmntent)> table(setmntent(tablePath.c_str(), "r"),
+                                                            &endmntent);
+    if (!table) {
+        return {};
+    }
     const auto labels = ReadLabels(sources.byLabelFolder);
     std::vector<Drive> drives;
-    std::istringstream lines{std::string(table)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string device, root, fsType;
-        if (!(fields >> device >> root >> fsType)) {
+    // Room for two fields of PATH_MAX bytes, each byte escaped as \ooo at worst.
+    std::vector<char> line(4 * 2 * PATH_MAX + 256);
+    mntent entry{};
+    while (getmntent_r(table.get(), &entry, line.data(), static_cast<int>(line.size())) !=
+           nullptr) {
+        const std::string device = entry.mnt_fsname;
+        const std::string root = entry.mnt_dir;
+        const std::string fsType = entry.mnt_type;
+        if (root.empty() || fsType.empty()) {
             continue;
         }
-        device = DecodeOctal(device);
-        root = DecodeOctal(root);
         const auto type = TypeOf(device, root, fsType, sources.sysBlockFolder);
         if (!type) {
             continue;
@@ -214,10 +205,7 @@ std::vector<Drive> ParseMounts(std::string_view table, const MountSources& sourc
 }
 
 std::vector<Drive> ReadMounts() {
-    std::ifstream file("/proc/self/mounts");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Drive> drives = ParseMounts(text.str());
+    std::vector<Drive> drives = ReadMountTable("/proc/self/mounts");
     // Containers bind single files (/etc/hosts) from the host's disk.
     std::erase_if(drives, [](const Drive& drive) {
         struct stat info {};

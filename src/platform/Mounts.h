@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The mounted drives the folder tree offers: mount points read from the kernel's mount table,
@@ -25,13 +24,14 @@ struct MountSources {
     std::string sysBlockFolder = "/sys/block";
 };
 
-/// The drives of a mount table text (the format of /proc/self/mounts, octal escapes decoded),
-/// in table order; a mount point mounted again keeps its first place and takes the later
-/// mount's data. Pseudo file systems, bind-style mounts of system folders (/proc, /sys, /dev,
-/// /run except /run/media) and file systems of unknown type without a block device are left
+/// The drives of the mount table file at tablePath (the format of /proc/self/mounts, read with
+/// getmntent_r, which decodes the kernel's escapes such as "\040" for a space), in table order;
+/// none when the file cannot be read; a mount point mounted again keeps its first place and takes
+/// the later mount's data. Pseudo file systems, bind-style mounts of system folders (/proc, /sys,
+/// /dev, /run except /run/media) and file systems of unknown type without a block device are left
 /// out. "/" is always a fixed drive, whatever it is mounted from (an overlay in containers).
 /// A drive whose device has a link in byLabelFolder gets that link's name as label.
-std::vector<Drive> ParseMounts(std::string_view table, const MountSources& sources = {});
+std::vector<Drive> ReadMountTable(const std::string& tablePath, const MountSources& sources = {});
 
 /// The drives of /proc/self/mounts whose mount point is a folder.
 std::vector<Drive> ReadMounts();

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/Paths.h"
+
 namespace velmor::platform {
 
 std::string ExecutableFolder() {
@@ -12,9 +14,7 @@ std::string ExecutableFolder() {
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) {
         return {};
     }
-    std::string folder(path, static_cast<std::size_t>(length));
-    folder.resize(folder.rfind('/') == 0 ? 1 : folder.rfind('/'));
-    return folder;
+    return ParentFolder(std::string_view(path, static_cast<std::size_t>(length)));
 }
 
 std::string InstalledLibraryFolder() {

@@ -10,21 +10,12 @@
 #include <ctime>
 #include <string>
 
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
 namespace velmor::platform {
 
 namespace {
-
-/// Makes path and its missing parents with mode; 0 or errno.
-int MakeFolders(const std::string& path, mode_t mode) {
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = path.find('/', slash + 1);
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
-            return errno;
-        }
-    }
-    return 0;
-}
 
 std::string HomeTrash() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -35,29 +26,11 @@ std::string HomeTrash() {
     return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
 }
 
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-std::string Absolute(const std::string& path) {
-    std::string absolute = path;
-    if (absolute.empty() || absolute[0] != '/') {
-        char* cwd = getcwd(nullptr, 0);
-        absolute = std::string(cwd != nullptr ? cwd : "") + "/" + path;
-        std::free(cwd);
-    }
-    while (absolute.size() > 1 && absolute.back() == '/') {
-        absolute.pop_back();
-    }
-    return absolute;
-}
-
 /// The top folder of the mount that holds path's parent: the highest folder on its device.
 std::string TopDir(const std::string& path, dev_t device) {
-    std::string top = ParentOf(path);
+    std::string top = ParentFolder(path);
     while (top != "/") {
-        const std::string up = ParentOf(top);
+        const std::string up = ParentFolder(top);
         struct stat info {};
         if (stat(up.c_str(), &info) != 0 || info.st_dev != device) {
             break;
@@ -83,7 +56,7 @@ std::string TopDirTrash(const std::string& top, int& error) {
     const std::string shared = base + "/.Trash";
     if (IsOwnFolder(shared, true)) {
         const std::string own = shared + "/" + uid;
-        if (MakeFolders(own, 0700) == 0 && IsOwnFolder(own, false)) {
+        if (MakeFolders(own) == 0 && IsOwnFolder(own, false)) {
             return own;
         }
     }
@@ -143,13 +116,13 @@ int WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 int MoveToTrash(const std::string& requested) {
-    const std::string path = Absolute(requested);
+    const std::string path(WithoutTrailingSlashes(AbsolutePath(requested)));
     struct stat entry {};
     if (path == "/" || lstat(path.c_str(), &entry) != 0) {
         return path == "/" ? EINVAL : errno;
     }
     std::string trash = HomeTrash();
-    if (const int error = MakeFolders(trash, 0700); error != 0) {
+    if (const int error = MakeFolders(trash); error != 0) {
         return error;
     }
     struct stat home {};
@@ -169,12 +142,12 @@ int MoveToTrash(const std::string& requested) {
         infoPath = top == "/" ? path.substr(1) : path.substr(top.size() + 1);
     }
     for (const char* sub : {"/files", "/info"}) {
-        if (const int error = MakeFolders(trash + sub, 0700); error != 0) {
+        if (const int error = MakeFolders(trash + sub); error != 0) {
             return error;
         }
     }
 
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name(LastComponent(path));
     const std::string text =
         "[Trash Info]\nPath=" + EncodePath(infoPath) + "\nDeletionDate=" + DeletionDate() + "\n";
     for (int attempt = 1; attempt < 10000; ++attempt) {

@@ -97,13 +97,13 @@ QStringList Row(const char* folder, const char* name, const char* newName) {
     return {Tr(folder), Tr(name), Tr(newName)};
 }
 
-TEST(DuplicateDialog, ShowsBothListsSortedByFolderAndKeepsTheLastOption) {
+TEST(DuplicateDialog, ShowsBothListsAndKeepsTheLastOption) {
     CollisionReport report;
     report.folder = "/home/利用者/写真/2008年 旅行";
-    report.insideOverlaps = {{"/夏/", "海.jpg", "山.jpg", 4}, {"/", "a.jpg", "b.jpg", 0}};
-    report.outsideCollisions = {{"/夏/", "山.jpg", "川.jpg", 5},
-                                {"/", "b.jpg", "c.jpg", 1},
-                                {"/", "写真 001.jpg", "c.jpg", 2}};
+    report.insideOverlaps = {{"/", "a.jpg", "b.jpg", 0}, {"/夏/", "海.jpg", "山.jpg", 4}};
+    report.outsideCollisions = {{"/", "b.jpg", "c.jpg", 1},
+                                {"/", "写真 001.jpg", "c.jpg", 2},
+                                {"/夏/", "山.jpg", "川.jpg", 5}};
     DuplicateDialog form;
 
     AnswerModal(
@@ -115,7 +115,6 @@ TEST(DuplicateDialog, ShowsBothListsSortedByFolderAndKeepsTheLastOption) {
             EXPECT_EQ(Label(dialog, "Label_OutsideCount"), QStringLiteral("3 Files"));
             EXPECT_EQ(Rows(dialog, "ListView_Inside"),
                       (std::vector{Row("/", "a.jpg", "b.jpg"), Row("/夏/", "海.jpg", "山.jpg")}));
-            // Rows of one folder stay in the order the run found them.
             EXPECT_EQ(Rows(dialog, "ListView_Outside"),
                       (std::vector{Row("/", "b.jpg", "c.jpg"), Row("/", "写真 001.jpg", "c.jpg"),
                                    Row("/夏/", "山.jpg", "川.jpg")}));

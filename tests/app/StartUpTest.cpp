@@ -11,23 +11,6 @@
 namespace velmor::app {
 namespace {
 
-TEST(FolderOfPath, CutsBeforeTheLastSeparator) {
-    const struct {
-        const char* path;
-        const char* folder;
-    } cases[] = {
-        {"/home/user/file.txt", "/home/user"},
-        {"/file.txt", "/"},
-        {"/", "/"},
-        {"file.txt", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(FolderOfPath(c.path), c.folder);
-    }
-}
-
 TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
     testing::TempFolder folder;
     const std::string sub = folder.MakeFolder("sub.d");

@@ -24,6 +24,7 @@
 #include "execute/Undo.h"
 #include "model/FileEntry.h"
 #include "model/RenameSettings.h"
+#include "platform/Paths.h"
 #include "support/TempFolder.h"
 
 namespace velmor::execute {
@@ -104,9 +105,9 @@ class RenameFixture : public ::testing::Test {
     }
     FileEntry& AddRow(const std::string& relative, const std::string& newName, bool isFolder) {
         FileEntry row;
-        const std::size_t slash = relative.rfind('/');
-        row.name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-        row.relativePath = slash == std::string::npos ? "" : "/" + relative.substr(0, slash);
+        const std::string folder = platform::ParentFolder(relative);
+        row.name = platform::LastComponent(relative);
+        row.relativePath = folder.empty() ? "" : "/" + folder;
         row.newName = newName;
         row.attributes = isFolder ? "D----" : "-----";
         row.selected = true;

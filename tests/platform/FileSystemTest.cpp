@@ -1,9 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,6 +32,29 @@ class FileSystemTest : public ::testing::Test {
 
     testing::TempFolder folder_;
 };
+
+TEST_F(FileSystemTest, MakeFoldersMakesTheMissingParentsAndRefusesAFile) {
+    EXPECT_EQ(MakeFolders(Path("a/b/c")), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(Path("a/b/c")));
+    EXPECT_EQ(MakeFolders(Path("a/b/c")), 0);
+    struct stat made {};
+    ASSERT_EQ(stat(Path("a/b").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    folder_.MakeFile("file");
+    EXPECT_EQ(MakeFolders(Path("file")), ENOTDIR);
+    EXPECT_EQ(MakeFolders(Path("file/below")), ENOTDIR);
+    EXPECT_EQ(MakeFolders(""), ENOENT);
+}
+
+TEST_F(FileSystemTest, AbsolutePathPutsTheCurrentFolderBeforeARelativePath) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.Path());
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(AbsolutePath("a/../b/"), here + "/a/../b/");
+    EXPECT_EQ(AbsolutePath("/x/./y"), "/x/./y");
+    EXPECT_EQ(AbsolutePath(""), "");
+    std::filesystem::current_path(before);
+}
 
 TEST_F(FileSystemTest, EntryExistsSeesTheEntryItself) {
     const std::string file = folder_.MakeFile("a.txt");
@@ -95,28 +121,6 @@ TEST_F(FileSystemTest, ReadFolderOfAnEmptyFolderIsEmptyAndOfNoFolderNothing) {
     EXPECT_EQ(ReadFolder(Path("empty")), std::vector<FolderEntry>{});
     EXPECT_EQ(ReadFolder(Path("nothing")), std::nullopt);
     EXPECT_EQ(ReadFolder(file), std::nullopt);
-}
-
-TEST(JoinPathTest, JoinsWithExactlyOneSlash) {
-    struct Case {
-        const char* name;
-        const char* a;
-        const char* b;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"root", "/", "a", "/a"},
-        {"folder", "/x", "a", "/x/a"},
-        {"folder with slash", "/x/", "a", "/x/a"},
-        {"name with slash", "/x", "/a", "/x/a"},
-        {"nested", "/x/y", "a/b", "/x/y/a/b"},
-        {"relative", "x", "a", "x/a"},
-        {"empty folder", "", "a", "a"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(JoinPath(c.a, c.b), c.expected);
-    }
 }
 
 }  // namespace

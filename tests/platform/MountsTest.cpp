@@ -33,6 +33,9 @@ class MountsTest : public ::testing::Test {
     void Flag(const std::string& disk, char value) const {
         folder_.MakeFile("block/" + disk + "/removable", 0, std::string(1, value) + "\n");
     }
+    std::vector<Drive> Read(const std::string& table) const {
+        return ReadMountTable(folder_.MakeFile("mounts", 0, table), sources_);
+    }
 
     testing::TempFolder folder_;
     MountSources sources_;
@@ -83,7 +86,7 @@ TEST_F(MountsTest, TypesLabelsAndLeftOutMounts) {
         {"/mnt/odd", "UNKNOWN DRIVE", DriveType::Unknown},
         {"/mnt/ram", "UNKNOWN DRIVE", DriveType::RamDisk},
     };
-    const auto drives = ParseMounts(table, sources_);
+    const auto drives = Read(table);
     ASSERT_EQ(drives.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].root);
@@ -94,17 +97,25 @@ TEST_F(MountsTest, TypesLabelsAndLeftOutMounts) {
 }
 
 TEST_F(MountsTest, RootOfAContainerIsFixedAndAMountOverAnotherReplacesIt) {
-    const auto drives = ParseMounts(
+    const auto drives = Read(
         "overlay / overlay rw 0 0\n"
         "/dev/sda4 /data ext4 rw 0 0\n"
-        "/dev/sdb1 /data vfat rw 0 0\n",
-        sources_);
+        "/dev/sdb1 /data vfat rw 0 0\n");
     ASSERT_EQ(drives.size(), 2U);
     EXPECT_EQ(drives[0].type, DriveType::Fixed);
     EXPECT_EQ(drives[0].label, "HDD ドライブ");
     EXPECT_EQ(drives[1].root, "/data");
     EXPECT_EQ(drives[1].type, DriveType::Removable);
     EXPECT_EQ(drives[1].label, "USBSTICK");
+}
+
+TEST_F(MountsTest, TheKernelsEscapesAreDecodedAndAMissingTableHasNoDrives) {
+    const auto drives = Read(
+        "# a comment line\n"
+        "/dev/sda3 /mnt/tab\\011new\\012line\\134back\\040space xfs rw 0 0\n");
+    ASSERT_EQ(drives.size(), 1U);
+    EXPECT_EQ(drives[0].root, "/mnt/tab\tnew\nline\\back space");
+    EXPECT_TRUE(ReadMountTable(folder_.Path() + "/none", sources_).empty());
 }
 
 TEST_F(MountsTest, DriveOfIsTheDeepestMountContainingThePath) {

@@ -127,8 +127,6 @@ TEST_F(RenameTest, DataFolderFollowsVelmorHomeThenXdg) {
     } else {
         unsetenv("VELMOR_HOME");
     }
-    EXPECT_EQ(MakeFolders(Path("a/b/c")), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(Path("a/b/c")));
 }
 
 }  // namespace
