@@ -200,7 +200,7 @@ class RenameFixture : public ::testing::Test {
             const UndoResult result = UndoLastChange(context);
             EXPECT_EQ(result.outcome, UndoOutcome::Restored);
             EXPECT_EQ(result.restored, result.lines);
-            EXPECT_TRUE(ui.messages.size() == 1) << ui.messages.front();
+            EXPECT_EQ(ui.messages.size(), 1u) << ::testing::PrintToString(ui.messages);
             ASSERT_EQ(store.Save(history, clock_.now), 0);
         }
         ADD_FAILURE() << "the history does not empty";

@@ -107,6 +107,7 @@ TEST_F(RenameRunTest, OverlapsWithinTheSelectionGoThroughTemporaryNames) {
             EXPECT_EQ(record.lines[i].tempName, c.renames[i].second + ".wn0905");
             EXPECT_EQ(record.lines[i].newName, c.renames[i].second);
         }
+        ASSERT_FALSE(ui_.statuses.empty());
         EXPECT_EQ(ui_.statuses.front(), texts::kTemporaryReady);
         EXPECT_EQ(ui_.statuses.back(), "[ " + std::to_string(c.renames.size()) + " / " +
                                            std::to_string(c.renames.size()) + " Finished. ]");
@@ -277,6 +278,7 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
     EXPECT_EQ(result.renamed, 1u);
     EXPECT_EQ(result.failed, 1u);
     EXPECT_EQ(Entries(), (Texts{"b.txt=b.txt", "x.txt=a.txt", "y.txt=theirs"}));
+    ASSERT_EQ(history_.Depth(), 1u);
     EXPECT_EQ(history_.Top().lines.size(), 1u);
 
     // Two phases: once the temporary names are ready, another process takes a new name; the
@@ -306,6 +308,7 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, (Texts{"p=p", "q=q", "r=theirs"}));
     EXPECT_EQ(ui_.messages, (Texts{"q" + std::string(texts::kTemporaryRenameFailed)}));
+    ASSERT_FALSE(ui_.statuses.empty());
     EXPECT_EQ(ui_.statuses.back(), texts::kTemporaryError);
     EXPECT_EQ(ui_.refreshes, 1);
     EXPECT_TRUE(history_.Empty());
