@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -42,6 +43,15 @@ constexpr int kSubfoldersEach = 39;   // 50 + 50 * 39 = 2,000 folders
 constexpr int kFilesPerFolder = 100;  // 200,000 files
 
 const char* const kExtensions[] = {".jpg", ".JPG", ".png", ".txt", ".mp4", ".xyz"};
+
+// ListFolder into rows; a folder that cannot be listed would make every figure meaningless.
+void List(const std::string& folder, const velmor::listing::ListingInputs& inputs,
+          const velmor::listing::ListingServices& services, std::vector<FileEntry>& rows) {
+    if (!velmor::listing::ListFolder(folder, inputs, services, rows)) {
+        std::fprintf(stderr, "cannot list %s\n", folder.c_str());
+        std::exit(1);
+    }
+}
 
 void MakeFiles(const fs::path& folder, int count, int seed) {
     fs::create_directories(folder);
@@ -149,11 +159,11 @@ void BM_List(benchmark::State& state, bool tree, bool dosAttributes) {
     std::vector<double> own;
     // The rows of the previous listing, as the window keeps them: a listing removes them first.
     std::vector<FileEntry> rows;
-    velmor::listing::ListFolder(folder, inputs, lister.services, rows);
+    List(folder, inputs, lister.services, rows);
     for (auto _ : state) {
         TimeLoop(state, folder, tree, loop);
         const auto start = Clock::now();
-        velmor::listing::ListFolder(folder, inputs, lister.services, rows);
+        List(folder, inputs, lister.services, rows);
         own.push_back(Seconds(start));
     }
     state.counters["rows"] = static_cast<double>(rows.size());
@@ -210,7 +220,7 @@ void BM_SortList_Flat100k(benchmark::State& state) {
     velmor::listing::ListingInputs inputs;
     inputs.sortKey = 9;  // a column that keeps the scan order
     std::vector<FileEntry> listed;
-    velmor::listing::ListFolder(FlatFolder(), inputs, lister.services, listed);
+    List(FlatFolder(), inputs, lister.services, listed);
     std::vector<FileEntry> rows;
     for (auto _ : state) {
         state.PauseTiming();
@@ -232,7 +242,7 @@ void BM_Memory_Flat100k(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         std::vector<FileEntry> rows;
-        velmor::listing::ListFolder(FlatFolder(), inputs, lister.services, rows);
+        List(FlatFolder(), inputs, lister.services, rows);
         rows.shrink_to_fit();
         heapBytes = static_cast<double>(mallinfo2().uordblks - before);
         rowCount = rows.size();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,7 +122,10 @@ double Velmor(bool twoPhase, std::size_t& renamed) {
     execute::HistoryStore store(home.string(), true);
     execute::ChangeHistory history;
     execute::SystemClock clock;
-    store.Load(history, clock.Now());
+    if (store.Load(history, clock.Now()) != 0) {
+        std::fprintf(stderr, "cannot start a history in %s\n", home.c_str());
+        std::exit(1);
+    }
     struct Quiet final : execute::MessageSink, execute::StatusSink, execute::CollisionDialog {
         void ShowMessage(execute::MessageKind, std::string_view) override { ++messages; }
         void ShowStatus(std::string_view, execute::StatusColour) override {}

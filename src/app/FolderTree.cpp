@@ -535,7 +535,7 @@ std::optional<std::string> FolderTree::DeleteSelectedFolder() {
         return std::nullopt;
     }
     // The tree is rebuilt whatever happened: a folder that could not go is simply still there.
-    platform::MoveToTrash(path);
+    static_cast<void>(platform::MoveToTrash(path));
     return platform::ParentFolder(path);
 }
 

@@ -213,7 +213,7 @@ void ListOperations::DeleteSelectedFiles() {
     for (const FileEntry& row : *rows_) {
         if (row.selected) {
             // Not checked: what could not go to the trash stays listed after the refresh.
-            platform::MoveToTrash(listing::FullPath(folder, row));
+            static_cast<void>(platform::MoveToTrash(listing::FullPath(folder, row)));
         }
     }
     if (hooks_.refreshList) {

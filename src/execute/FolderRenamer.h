@@ -19,8 +19,8 @@ class FolderRenamer {
   public:
     /// Renames oldName to newName in folder below top; 0 or the errno (ENOTDIR when a folder on
     /// the way is a symbolic link, EINVAL for a name holding "/").
-    int Rename(const std::string& top, std::string_view folder, const char* oldName,
-               const char* newName);
+    [[nodiscard]] int Rename(const std::string& top, std::string_view folder, const char* oldName,
+                             const char* newName);
     /// Whether an entry named name (without "/") exists in folder below top (a dangling link
     /// counts). There is no limit on the length of the whole path.
     bool Exists(const std::string& top, std::string_view folder, const char* name);

@@ -48,11 +48,11 @@ class HistoryStore {
     /// history too (the other file is rewritten without its journal), so that no file under
     /// a temporary name is forgotten. The session's journal then goes to today's file. Returns
     /// 0, or the errno of a file that could not be read or written.
-    int Load(ChangeHistory& history, const LocalDateTime& today);
+    [[nodiscard]] int Load(ChangeHistory& history, const LocalDateTime& today);
 
     /// SaveHistoryFile: today's file holds history (none when it is empty), written in one
     /// step, then every other history file in the folder is removed.
-    int Save(const ChangeHistory& history, const LocalDateTime& today);
+    [[nodiscard]] int Save(const ChangeHistory& history, const LocalDateTime& today);
 
     /// The journal of the session; valid after Load.
     Journal& SessionJournal() { return journal_; }

@@ -29,12 +29,12 @@ class HistorySession {
     /// Takes the lock and reloads today's history. Returns 0; EWOULDBLOCK when another Velmor
     /// holds the lock; EINVAL when the folder is empty (no usable data folder); or the errno of
     /// the folder or file that could not be used. On failure the lock is not held.
-    int Begin();
+    [[nodiscard]] int Begin();
     /// Writes the history (HistoryStore::Save) and lets the lock go, either way. Returns 0 or the
     /// errno of the file that could not be written; the journal then stays in the file, and the
     /// next Begin of any Velmor records what it tells. A session dropped without End leaves its
     /// journal the same way. Without a Begin, nothing happens.
-    int End();
+    [[nodiscard]] int End();
 
     ChangeHistory& History() { return history_; }
     const ChangeHistory& History() const { return history_; }

@@ -168,9 +168,9 @@ void Journal::Failed(std::size_t index) {
     }
 }
 
-int Journal::EndRun() {
+void Journal::EndRun() {
     pending_ += "*end\r\n";
-    return Write(false);
+    Write(false);
 }
 
 void Journal::Detach() {
@@ -181,9 +181,9 @@ void Journal::Detach() {
     pending_.clear();
 }
 
-int Journal::EndUndo(std::size_t restored) {
+void Journal::EndUndo(std::size_t restored) {
     pending_ += "*end " + std::to_string(restored) + "\r\n";
-    return Write(false);
+    Write(false);
 }
 
 bool Journal::MayMoveUnrecorded(Place from, Place to) const {

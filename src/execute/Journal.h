@@ -68,22 +68,22 @@ class Journal {
     bool Active() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }
     /// The errno of the write or sync that failed, after which nothing is written; 0 if none.
-    int Broken() const { return broken_; }
+    [[nodiscard]] int Broken() const { return broken_; }
 
     /// "*run" and the planned record; synced. Returns 0 or the errno.
-    int BeginRun(const CList& plan);
+    [[nodiscard]] int BeginRun(const CList& plan);
     /// "*undo"; written with the first move.
     void BeginUndo();
     /// "*move from to", after whatever is pending; synced. Returns 0 or the errno.
-    int BeginMove(Place from, Place to);
+    [[nodiscard]] int BeginMove(Place from, Place to);
     /// The move has tried its first count lines; written in batches.
     void Tried(std::size_t count);
     /// Line index of the record could not be moved.
     void Failed(std::size_t index);
     /// "*end" of a run, or "*end restored" of an undo; written, not synced (a missing end is
-    /// found again on disk).
-    int EndRun();
-    int EndUndo(std::size_t restored);
+    /// found again on disk, so a failure only shows in Broken()).
+    void EndRun();
+    void EndUndo(std::size_t restored);
     /// Closes the file: the next entry opens the path again (after the file was replaced).
     void Detach();
 
@@ -97,6 +97,7 @@ class Journal {
     static constexpr std::size_t kBatch = 4096;
 
   private:
+    /// Writes what is pending (synced when sync); 0, or the errno, which Broken() keeps.
     int Write(bool sync);
 
     std::string path_;

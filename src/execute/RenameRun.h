@@ -66,8 +66,9 @@ std::string TemporarySuffix(const LocalDateTime& time);
 /// compared by AppendCaseKey (Unicode simple case folding); relative paths by their bytes. Files on
 /// disk are read from the listed folder and from the folder of each relative path of the selection;
 /// subfolders on disk are not counted. false when the listed folder cannot be read.
-bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                    engine::Scheme scheme, CollisionReport& report);
+[[nodiscard]] bool FindCollisions(const std::vector<FileEntry>& rows,
+                                  const std::string& listedFolder, engine::Scheme scheme,
+                                  CollisionReport& report);
 
 /// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
 /// (the replacement format error with its help message); rule codes up to 90, or commands, run

@@ -76,9 +76,10 @@ struct ListingOutcome {
 /// mount of its own parent) is not searched again. A subfolder that cannot be opened or read,
 /// or that is gone by then, gives no rows. Unless cancelled, the rows are sorted by sortKey.
 /// nullopt, rows unchanged, when folder itself cannot be opened.
-std::optional<ListingOutcome> ListFolder(const std::string& folder, const ListingInputs& inputs,
-                                         const ListingServices& services,
-                                         std::vector<FileEntry>& rows);
+[[nodiscard]] std::optional<ListingOutcome> ListFolder(const std::string& folder,
+                                                       const ListingInputs& inputs,
+                                                       const ListingServices& services,
+                                                       std::vector<FileEntry>& rows);
 
 /// FastMode after a listing of rowCount rows: off only in the flexible mode (modes 1) below
 /// flexModeLimit rows.

@@ -14,14 +14,14 @@ namespace velmor::platform {
 std::string UserDataFolder();
 
 /// Reads the whole file at path into content.
-int ReadWholeFile(const std::string& path, std::string& content);
+[[nodiscard]] int ReadWholeFile(const std::string& path, std::string& content);
 
 /// Replaces the file at path with content in one step: a crash leaves either the old file or
 /// the new one complete. The content is synced before it takes the name, and the folder after.
-int ReplaceFile(const std::string& path, std::string_view content);
+[[nodiscard]] int ReplaceFile(const std::string& path, std::string_view content);
 
 /// Removes the file at path; 0 when there was none.
-int RemoveFile(const std::string& path);
+[[nodiscard]] int RemoveFile(const std::string& path);
 
 /// A file open for appending, closed with the object.
 class AppendFile {
@@ -34,17 +34,17 @@ class AppendFile {
     ~AppendFile();
 
     /// Opens (creating with mode 0600) the file at path for appending.
-    int Open(const std::string& path);
+    [[nodiscard]] int Open(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     /// Appends all of text with as few system calls as it takes.
-    int Append(std::string_view text);
+    [[nodiscard]] int Append(std::string_view text);
     /// The file's length now, where the next append lands; -1 when it cannot be told.
     long long Length() const;
     /// Cuts the file back to length, dropping what was appended behind it; 0 or the errno.
-    int CutTo(long long length);
+    [[nodiscard]] int CutTo(long long length);
     /// Waits until what was appended is on the disk (fdatasync), and the first time also the
     /// folder entry of a file that this object created.
-    int Sync();
+    [[nodiscard]] int Sync();
     void Close();
 
   private:
@@ -65,7 +65,7 @@ class FileLock {
 
     /// Takes the lock on the file at path (created when missing) without waiting: EWOULDBLOCK
     /// when another process holds it.
-    int TryLock(const std::string& path);
+    [[nodiscard]] int TryLock(const std::string& path);
 
   private:
     int fd_ = -1;

@@ -44,7 +44,8 @@ bool CanEnterFolder(const std::string& path);
 /// instant on this system, among them a local time that a clock change skips (02:30 on a night
 /// the clocks go from 02:00 to 03:00), ENOENT, EPERM (not the owner), EROFS, ... A local time
 /// that a clock change repeats is set to one of its two instants.
-int SetLastWriteTime(int folderFd, const std::string& name, const LocalDateTime& time);
+[[nodiscard]] int SetLastWriteTime(int folderFd, const std::string& name,
+                                   const LocalDateTime& time);
 
 /// Gives the entry the read-only state and the stored DOS bits, writing only what differs from
 /// what it has.
@@ -59,8 +60,8 @@ int SetLastWriteTime(int folderFd, const std::string& name, const LocalDateTime&
 /// possible: EOPNOTSUPP (read-only asked for a link, or no extended attributes on this file
 /// system), EPERM (the DOS bits of a link, or not the owner), ENOENT, ... The extended attribute
 /// is reached through /proc/self/fd, where a folder descriptor names its folder.
-int SetEntryAttributes(int folderFd, const std::string& name, bool readOnly,
-                       std::uint32_t storedBits);
+[[nodiscard]] int SetEntryAttributes(int folderFd, const std::string& name, bool readOnly,
+                                     std::uint32_t storedBits);
 
 /// The user.DOSATTRIB value that holds bits, made from the value existing (empty: none). Where
 /// existing is the text form followed by the structure of version 1 to 5 that newer Samba writes,

@@ -11,7 +11,7 @@ namespace velmor::platform {
 
 /// Creates the folder at path and its missing parents (mode 0700 for the ones made); 0 when
 /// path is a folder afterwards, else the errno (ENOTDIR when path is something else).
-int MakeFolders(const std::string& path);
+[[nodiscard]] int MakeFolders(const std::string& path);
 
 /// Whether a directory entry (file, folder or symbolic link itself) exists at path.
 bool EntryExists(const std::string& path);

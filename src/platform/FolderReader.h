@@ -46,7 +46,7 @@ std::optional<std::uint32_t> ReadDosAttrib(const std::string& path);
 
 /// 0 when path names a folder (following a link) that can be opened for reading, else the
 /// errno that opening it gave (ENOENT, ENOTDIR, EACCES, ...).
-int FolderAccessError(const std::string& path);
+[[nodiscard]] int FolderAccessError(const std::string& path);
 
 /// One open folder, read entry by entry with one lstat each, relative to the folder (no path
 /// is built per entry). Errors are values: a reader that failed to open or read says so in

@@ -17,10 +17,10 @@ namespace velmor::platform {
 /// onto an empty folder made under newName just before: making it fails when newName is taken,
 /// and a rename replaces only an empty folder, so an entry made meanwhile by another process is
 /// never lost (the rename fails instead).
-int RenameNoReplace(int folderFd, const char* oldName, const char* newName);
+[[nodiscard]] int RenameNoReplace(int folderFd, const char* oldName, const char* newName);
 
 /// The same for two paths (relative paths are taken from the current folder).
-int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
+[[nodiscard]] int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 
 /// The fallback for files: a hard link under newName (which fails when newName exists), then the
 /// removal of oldName. A crash between the two leaves the file under both names. Where the file
@@ -28,6 +28,6 @@ int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 /// without a moment in which a file made under newName by another process would be replaced:
 /// the rename is refused with EOPNOTSUPP. Only a case-only change on a case-insensitive file
 /// system (newName finds oldName's own entry) is still renamed, in place.
-int RenameByLink(int folderFd, const char* oldName, const char* newName);
+[[nodiscard]] int RenameByLink(int folderFd, const char* oldName, const char* newName);
 
 }  // namespace velmor::platform

@@ -12,6 +12,6 @@ namespace velmor::platform {
 /// $topdir/.Trash-$uid, made on demand). The entry keeps its name unless the trash holds one
 /// already ("name.2", "name.3", ...). Returns 0, or the errno of the failing step; on failure
 /// path is left where it was.
-int MoveToTrash(const std::string& path);
+[[nodiscard]] int MoveToTrash(const std::string& path);
 
 }  // namespace velmor::platform

@@ -67,9 +67,9 @@ void AnswerModal(const QString& objectName, std::function<void(QDialog&)> look,
     });
 }
 
-// Screenshots for a person to look at, when VELMOR_SHOT_DIR names a folder.
+// Screenshots for a person to look at, when VELMOR_SCREENSHOT_DIR names a folder.
 void SaveShot(QWidget& widget, const char* file) {
-    const QString folder = qEnvironmentVariable("VELMOR_SHOT_DIR");
+    const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(file));
     }

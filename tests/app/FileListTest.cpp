@@ -371,11 +371,11 @@ TEST_F(FileListViewTest, HeaderClickAndDroppedFiles) {
     EXPECT_EQ(dropped.at(0).at(0).value<QList<QUrl>>(), urls);
 }
 
-// Writes the list with Japanese rows to $VELMOR_SHOTS/filelist.png for a look by eye.
+// Writes the list with Japanese rows to $VELMOR_SCREENSHOT_DIR/filelist.png for a look by eye.
 TEST_F(FileListViewTest, Screenshot) {
-    const char* folder = std::getenv("VELMOR_SHOTS");
+    const char* folder = std::getenv("VELMOR_SCREENSHOT_DIR");
     if (folder == nullptr) {
-        GTEST_SKIP() << "set VELMOR_SHOTS to a folder to write the picture";
+        GTEST_SKIP() << "set VELMOR_SCREENSHOT_DIR to a folder to write the picture";
     }
     const char* names[] = {"写真",
                            "書類",

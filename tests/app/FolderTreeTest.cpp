@@ -338,11 +338,12 @@ TEST_F(FolderTreeTest, PictureOfTheDrives) {
     ASSERT_TRUE(tree_.OpenFolder(desktop_ + "/写真"));
     tree_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree_));
-    const char* folder = std::getenv("VELMOR_SHOTS");
+    const char* folder = std::getenv("VELMOR_SCREENSHOT_DIR");
     const QImage image = tree_.grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (folder != nullptr) {
-        ASSERT_TRUE(image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree.png")));
+        ASSERT_TRUE(
+            image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree-drives.png")));
     }
 }
 

@@ -384,7 +384,9 @@ TEST_F(ListOperationsTest, PropertiesFallBackToAWindowOfTheRow) {
     EXPECT_EQ(text("Label_Name"), QStringLiteral("b.txt"));
     EXPECT_EQ(text("Label_Folder"), ToQString(folder_.Path() + "/sub"));
     EXPECT_EQ(text("Label_Attributes"), QStringLiteral("---A-"));
-    window->grab().save(QStringLiteral("/tmp/listproperties.png"));
+    if (const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        window->grab().save(shots + QStringLiteral("/listproperties.png"));
+    }
     window->close();
 }
 

@@ -414,10 +414,10 @@ TEST_F(RenamePaneTest, AttributeSwitchesFollowTheThreeStates) {
 }
 
 // At the narrowest, the default and a wider width, every control of every page lies inside its
-// page and is as wide and as high as its text needs. VELMOR_GRAB_DIR=folder saves each page as
-// pane-<page>-<width>.png there, to look at.
+// page and is as wide and as high as its text needs. VELMOR_SCREENSHOT_DIR=folder saves each page
+// as pane-<page>-<width>.png there, to look at.
 TEST_F(RenamePaneTest, EveryControlFitsThePaneWidth) {
-    const char* grabFolder = std::getenv("VELMOR_GRAB_DIR");
+    const char* grabFolder = std::getenv("VELMOR_SCREENSHOT_DIR");
     const char* pageNames[] = {"main", "sub", "extra", "etc"};
     for (int width : {160, 175, 240}) {
         pane.resize(width, 560);

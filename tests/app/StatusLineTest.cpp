@@ -85,7 +85,7 @@ TEST(StatusLine, PaintsTheTextFromFivePixelsInAndCutsItAtTheEdge) {
     EXPECT_LE(left, 7);
     EXPECT_GE(top, 5);
     EXPECT_GE(right, image.width() - 4);
-    if (const QString folder = qEnvironmentVariable("VELMOR_SHOT_DIR"); !folder.isEmpty()) {
+    if (const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR"); !folder.isEmpty()) {
         line.ShowCounts(12, 3);
         line.grab().save(folder + QStringLiteral("/statusline.png"));
     }

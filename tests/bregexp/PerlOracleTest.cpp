@@ -19,14 +19,14 @@ namespace velmor::testing {
 namespace {
 
 struct Row {
-    Row(const char* name, Op op, std::string command, std::string target)
-        : name(name), op(op), command(std::move(command)), target(std::move(target)) {}
-    Row(const char* name, Op op, std::string command, std::string target, const char* differs,
-        int ourResult, std::string ourOutput)
-        : Row(name, op, std::move(command), std::move(target)) {
-        this->differs = differs;
-        this->ourResult = ourResult;
-        this->ourOutput = std::move(ourOutput);
+    Row(const char* rowName, Op rowOp, std::string rowCommand, std::string rowTarget)
+        : name(rowName), op(rowOp), command(std::move(rowCommand)), target(std::move(rowTarget)) {}
+    Row(const char* rowName, Op rowOp, std::string rowCommand, std::string rowTarget,
+        const char* why, int result, std::string output)
+        : Row(rowName, rowOp, std::move(rowCommand), std::move(rowTarget)) {
+        differs = why;
+        ourResult = result;
+        ourOutput = std::move(output);
     }
 
     const char* name;

@@ -29,8 +29,8 @@ class CharTablesTest : public ::testing::TestWithParam<Scheme> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CharTablesTest, ::testing::Values(Scheme::Utf8, Scheme::Cp932),
-                         [](const auto& info) {
-                             return info.param == Scheme::Utf8 ? "Utf8" : "Cp932";
+                         [](const auto& test) {
+                             return test.param == Scheme::Utf8 ? "Utf8" : "Cp932";
                          });
 
 TEST_P(CharTablesTest, RowCounts) {

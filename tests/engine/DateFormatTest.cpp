@@ -25,7 +25,8 @@ const platform::DateSeparators kDashDot{"-", "."};
 class DateFormatTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr); }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+    // Back to the test main's locale, which it takes from LC_ALL.
+    void TearDown() override { std::setlocale(LC_ALL, ""); }
 };
 
 TEST_F(DateFormatTest, FormatsCodes) {

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, DateMacroTest, velmor::testing::kBothSchemes,
                          velmor::testing::SchemeName);
 
 TEST(LetterSequenceTest, BijectiveBaseTwentySix) {
-    struct Case {
+    const struct {
         std::int64_t n;
         const char* letters;
     } cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"}, {52, "AZ"}, {53, "BA"},

@@ -378,6 +378,7 @@ TEST_F(EntryChangesTest, AReadOnlyFileCanBeStampedOnceTheAttributeRuleClearedIt)
     const EntryChangeOutcome cleared = ChangeAttributes(switches, target_);
     EXPECT_EQ(cleared.changed, 1);
     EXPECT_EQ(rows_[0].attributes, "-----");
+    ASSERT_FALSE(Summaries().empty());
     EXPECT_EQ(Summaries().back(), "1 個の属性変更に成功しました！");
 
     ChangeTimestamps("2002/03/30 17:30", {0, 0, 0}, false, target_);

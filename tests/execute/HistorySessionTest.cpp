@@ -29,7 +29,8 @@ class HistorySessionTest : public RenameFixture {
     }
     std::string HistoryText() const {
         std::string text;
-        platform::ReadWholeFile(home_.Path() + "/" + HistoryFileName(clock_.now), text);
+        EXPECT_EQ(platform::ReadWholeFile(home_.Path() + "/" + HistoryFileName(clock_.now), text),
+                  0);
         return text;
     }
 };

@@ -60,8 +60,9 @@ class KillTest : public RenameFixture {
         if (act == Act::Recover) {
             ChangeHistory history;
             HistoryStore store(home_.Path(), true);
-            store.Load(history, clock_.now);
-            store.Save(history, clock_.now);
+            if (store.Load(history, clock_.now) != 0 || store.Save(history, clock_.now) != 0) {
+                _exit(3);
+            }
             return;
         }
         Rows();

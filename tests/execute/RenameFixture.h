@@ -159,7 +159,8 @@ class RenameFixture : public ::testing::Test {
 
     /// A program of its own, as velmor-cli is: loads the history, undoes its newest record or
     /// renames the rows, and saves the history; what it shows goes to ui. Ends the process with
-    /// status 3 when the history cannot be loaded, so it runs in a child.
+    /// status 3 when the history cannot be loaded and 4 when it cannot be saved, so it runs in a
+    /// child.
     void ProgramSession(bool undo, Recorder& ui) {
         ChangeHistory history;
         HistoryStore store(home_.Path(), true);
@@ -179,7 +180,9 @@ class RenameFixture : public ::testing::Test {
             context.window = &ui;
             ApplyNewNames(context);
         }
-        store.Save(history, clock_.now);
+        if (store.Save(history, clock_.now) != 0) {
+            _exit(4);
+        }
     }
 
     /// Undoes in a fresh session, as a restarted program would, until the history is empty;
@@ -197,7 +200,7 @@ class RenameFixture : public ::testing::Test {
             const UndoResult result = UndoLastChange(context);
             EXPECT_EQ(result.outcome, UndoOutcome::Restored);
             EXPECT_EQ(result.restored, result.lines);
-            EXPECT_TRUE(ui.messages.size() == 1) << ui.messages.front();
+            EXPECT_EQ(ui.messages.size(), 1u) << ::testing::PrintToString(ui.messages);
             ASSERT_EQ(store.Save(history, clock_.now), 0);
         }
         ADD_FAILURE() << "the history does not empty";

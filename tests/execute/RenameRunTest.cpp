@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,7 @@ TEST_F(RenameRunTest, OverlapsWithinTheSelectionGoThroughTemporaryNames) {
             EXPECT_EQ(record.lines[i].tempName, c.renames[i].second + ".wn0905");
             EXPECT_EQ(record.lines[i].newName, c.renames[i].second);
         }
+        ASSERT_FALSE(ui_.statuses.empty());
         EXPECT_EQ(ui_.statuses.front(), texts::kTemporaryReady);
         EXPECT_EQ(ui_.statuses.back(), "[ " + std::to_string(c.renames.size()) + " / " +
                                            std::to_string(c.renames.size()) + " Finished. ]");
@@ -249,17 +252,31 @@ TEST_F(RenameRunTest, ARunInWhichEveryRenameFailsLeavesNoRecord) {
     for (const bool twoPhase : {false, true}) {
         SCOPED_TRACE(twoPhase ? "two phases" : "direct");
         rows_[1].selected = twoPhase;
+        // The child cannot report to GoogleTest: its exit status is the number of the first
+        // check that failed, which it also names on standard error.
         const int status = RunUnprivileged([&] {
             const RunResult result = Apply();
-            const bool asExpected =
-                result.renamed == 0 && history_.Empty() && ui_.caption == "戻す(0)" &&
-                (twoPhase ? result.outcome == RunOutcome::RolledBack && ui_.messages.size() == 3 &&
-                                ui_.messages[2].starts_with("a.txt")
-                          : result.outcome == RunOutcome::Renamed && result.failed == 1 &&
-                                ui_.messages.size() == 1);
-            return asExpected ? 0 : 1;
+            const std::pair<const char*, bool> checks[] = {
+                {"nothing renamed", result.renamed == 0},
+                {"no record", history_.Empty()},
+                {"the undo caption", ui_.caption == "戻す(0)"},
+                {"the outcome",
+                 result.outcome == (twoPhase ? RunOutcome::RolledBack : RunOutcome::Renamed)},
+                {"the number of messages", ui_.messages.size() == (twoPhase ? 3u : 1u)},
+                {"the failure reported",
+                 twoPhase ? ui_.messages.size() > 2 && ui_.messages[2].starts_with("a.txt")
+                          : result.failed == 1},
+            };
+            for (std::size_t i = 0; i < std::size(checks); ++i) {
+                if (!checks[i].second) {
+                    std::fprintf(stderr, "unprivileged run: check %zu (%s) failed\n", i + 1,
+                                 checks[i].first);
+                    return static_cast<int>(i + 1);
+                }
+            }
+            return 0;
         });
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, 0) << "the check of that number failed in the child (see its message)";
         EXPECT_EQ(Entries(), (Texts{"a.txt=a.txt", "b.txt=b.txt"}));
     }
     chmod(folder_.Path().c_str(), 0700);
@@ -277,6 +294,7 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
     EXPECT_EQ(result.renamed, 1u);
     EXPECT_EQ(result.failed, 1u);
     EXPECT_EQ(Entries(), (Texts{"b.txt=b.txt", "x.txt=a.txt", "y.txt=theirs"}));
+    ASSERT_EQ(history_.Depth(), 1u);
     EXPECT_EQ(history_.Top().lines.size(), 1u);
 
     // Two phases: once the temporary names are ready, another process takes a new name; the
@@ -306,6 +324,7 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, (Texts{"p=p", "q=q", "r=theirs"}));
     EXPECT_EQ(ui_.messages, (Texts{"q" + std::string(texts::kTemporaryRenameFailed)}));
+    ASSERT_FALSE(ui_.statuses.empty());
     EXPECT_EQ(ui_.statuses.back(), texts::kTemporaryError);
     EXPECT_EQ(ui_.refreshes, 1);
     EXPECT_TRUE(history_.Empty());

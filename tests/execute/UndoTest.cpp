@@ -20,7 +20,7 @@ class UndoTest : public RenameFixture {
   protected:
     std::string HistoryText(const LocalDateTime& day) const {
         std::string text;
-        platform::ReadWholeFile(home_.Path() + "/" + HistoryFileName(day), text);
+        EXPECT_EQ(platform::ReadWholeFile(home_.Path() + "/" + HistoryFileName(day), text), 0);
         return text;
     }
 };

@@ -108,8 +108,8 @@ TEST_P(FileTypeNamerTest, DescriptionOrTheExtensionAsAFileType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSchemes, FileTypeNamerTest,
-                         ::testing::Values(Scheme::Utf8, Scheme::Cp932), [](const auto& info) {
-                             return info.param == Scheme::Utf8 ? "Utf8" : "Cp932";
+                         ::testing::Values(Scheme::Utf8, Scheme::Cp932), [](const auto& test) {
+                             return test.param == Scheme::Utf8 ? "Utf8" : "Cp932";
                          });
 
 }  // namespace

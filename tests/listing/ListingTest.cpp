@@ -121,9 +121,7 @@ TEST_F(ListingTest, TheFilterPicksRowsByWildcardOrNotAtAll) {
 
 TEST_F(ListingTest, AnExpressionFilterUsesTheLibrary) {
     const auto regex = engine::RegexLibrary::Load({VELMOR_BREGEXP_DIR});
-    if (!regex->IsLoaded()) {
-        GTEST_SKIP() << "libbregexp.so offers no functions yet";
-    }
+    ASSERT_TRUE(regex->IsLoaded()) << "libbregexp.so in " VELMOR_BREGEXP_DIR;
     folder_.MakeFile("a1.txt");
     folder_.MakeFile("b1.txt");
     services_.regex = regex.get();

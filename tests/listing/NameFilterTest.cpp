@@ -55,6 +55,7 @@ TEST(WildcardMatchTest, StarsQuestionMarksAndCase) {
     EXPECT_TRUE(WildcardMatch("caf?.txt", "caf\xE9.txt", Scheme::Utf8));
 }
 
+// The library this tree builds; it must load, or the expression cases would test nothing.
 const engine::RegexLibrary& Loaded() {
     static const auto library = engine::RegexLibrary::Load({VELMOR_BREGEXP_DIR});
     return *library;
@@ -62,7 +63,8 @@ const engine::RegexLibrary& Loaded() {
 
 TEST(NameFilterTest, ModeFollowsTheTextAndTheLibrary) {
     const engine::RegexLibrary absent;
-    const engine::RegexLibrary* loaded = Loaded().IsLoaded() ? &Loaded() : nullptr;
+    ASSERT_TRUE(Loaded().IsLoaded()) << "libbregexp.so in " VELMOR_BREGEXP_DIR;
+    const engine::RegexLibrary* loaded = &Loaded();
     struct Case {
         const char* name;
         bool active;
@@ -75,8 +77,7 @@ TEST(NameFilterTest, ModeFollowsTheTextAndTheLibrary) {
         {"inactive expression", false, "/^a/", loaded, NameFilter::Mode::All},
         {"empty text", true, "", loaded, NameFilter::Mode::All},
         {"wildcard", true, "txt", loaded, NameFilter::Mode::Wildcard},
-        {"expression", true, "/^a/", loaded,
-         loaded != nullptr ? NameFilter::Mode::Expression : NameFilter::Mode::All},
+        {"expression", true, "/^a/", loaded, NameFilter::Mode::Expression},
         {"expression without the library", true, "/^a/", &absent, NameFilter::Mode::All},
         {"expression with no library at all", true, "/^a/", nullptr, NameFilter::Mode::All},
     };
@@ -95,9 +96,7 @@ TEST(NameFilterTest, ExpressionsAndWildcardsPickNames) {
     EXPECT_TRUE(wildcard.Passes("a.TXT"));
     EXPECT_TRUE(wildcard.Passes("txt_notes.doc"));
     EXPECT_FALSE(wildcard.Passes("a.doc"));
-    if (!Loaded().IsLoaded()) {
-        GTEST_SKIP() << "libbregexp.so offers no functions yet";
-    }
+    ASSERT_TRUE(Loaded().IsLoaded()) << "libbregexp.so in " VELMOR_BREGEXP_DIR;
 
     const NameFilter expression(true, "/^img\\d+\\.jpg$/i", Scheme::Utf8, &Loaded());
     EXPECT_TRUE(expression.Passes("IMG12.jpg"));

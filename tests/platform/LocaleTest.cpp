@@ -49,7 +49,7 @@ TEST(LocaleTest, CLocaleUsesSlashAndColon) {
     EXPECT_EQ(LocaleAmPm(false), "AM");
     EXPECT_EQ(LocaleAmPm(true), "PM");
 
-    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, "");  // back to the test main's locale, which it takes from LC_ALL
 }
 
 }  // namespace
