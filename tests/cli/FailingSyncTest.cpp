@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -26,17 +27,11 @@ class FailingSyncTest : public ::testing::Test {
         if (!velmor::testing::CanStrace()) {
             GTEST_SKIP() << "strace is not installed, or may not trace here";
         }
-        std::string pattern = (fs::temp_directory_path() / "velmor-sync-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
         folder_ = base_ / "d";
         fs::create_directories(base_ / "home");
         setenv("VELMOR_HOME", (base_ / "home").c_str(), 1);
     }
-    void TearDown() override {
-        unsetenv("VELMOR_HOME");
-        fs::remove_all(base_);
-    }
+    void TearDown() override { unsetenv("VELMOR_HOME"); }
 
     // f1 ... f6, each holding its own name.
     void MakeFiles() {
@@ -84,7 +79,8 @@ class FailingSyncTest : public ::testing::Test {
         ADD_FAILURE() << "the history does not empty";
     }
 
-    fs::path base_;
+    velmor::testing::TempFolder temp_;
+    fs::path base_{temp_.Path()};
     fs::path folder_;
 };
 

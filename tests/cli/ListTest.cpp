@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ constexpr std::time_t kTime = 1242688063;
 class ListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmor-list-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
         folder_ = base_ / "files";
         fs::create_directories(folder_);
         // A MIME database of our own, so the type texts do not depend on the machine.
@@ -41,7 +39,6 @@ class ListTest : public ::testing::Test {
     void TearDown() override {
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_DATA_DIRS");
-        fs::remove_all(base_);
     }
 
     void MakeFile(const std::string& relative, std::size_t size = 0) {
@@ -65,7 +62,8 @@ class ListTest : public ::testing::Test {
         return RunCli(options, base_);
     }
 
-    fs::path base_;
+    velmor::testing::TempFolder temp_;
+    fs::path base_{temp_.Path()};
     fs::path folder_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliRun.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -22,13 +23,9 @@ int LineCount(const std::string& text) {
 class PreviewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmor-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
         folder_ = base_ / "photos";
         fs::create_directory(folder_);
     }
-    void TearDown() override { fs::remove_all(base_); }
 
     void MakeFile(const std::string& relative) { std::ofstream(folder_ / relative) << "x"; }
     void MakeFolder(const std::string& relative) { fs::create_directories(folder_ / relative); }
@@ -39,7 +36,8 @@ class PreviewTest : public ::testing::Test {
         return RunCli(options, base_);
     }
 
-    fs::path base_;
+    velmor::testing::TempFolder temp_;
+    fs::path base_{temp_.Path()};
     fs::path folder_;
 };
 
@@ -308,24 +306,21 @@ TEST_F(PreviewTest, ControlCharactersAndBackslashesAreEscaped) {
 }
 
 TEST(UsageTest, HelpGoesToStandardOutputAndNoArgumentsToStandardError) {
-    const fs::path scratch = fs::temp_directory_path();
-    std::string pattern = (scratch / "velmor-usage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const velmor::testing::TempFolder scratch;
 
-    const Outcome help = RunCli({"--help"}, pattern);
+    const Outcome help = RunCli({"--help"}, scratch.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("preview"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
-    const Outcome previewHelp = RunCli({"preview", "--help"}, pattern);
+    const Outcome previewHelp = RunCli({"preview", "--help"}, scratch.Path());
     EXPECT_EQ(previewHelp.status, 0);
     EXPECT_NE(previewHelp.out.find("--keep-ext-case"), std::string::npos);
 
-    const Outcome none = RunCli({}, pattern);
+    const Outcome none = RunCli({}, scratch.Path());
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.out, "");
     EXPECT_NE(none.err.find("Usage:"), std::string::npos);
-    fs::remove_all(pattern);
 }
 
 }  // namespace

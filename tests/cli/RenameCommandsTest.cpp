@@ -17,6 +17,7 @@
 
 #include "cli/CliRun.h"
 #include "platform/DataFiles.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,18 +36,12 @@ const std::string kFormatHelp =
 class RenameCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmor-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
         folder_ = base_ / "photos";
         fs::create_directories(folder_);
         fs::create_directories(base_ / "home");
         setenv("VELMOR_HOME", (base_ / "home").c_str(), 1);
     }
-    void TearDown() override {
-        unsetenv("VELMOR_HOME");
-        fs::remove_all(base_);
-    }
+    void TearDown() override { unsetenv("VELMOR_HOME"); }
 
     void MakeFile(const std::string& name) { std::ofstream(folder_ / name) << name; }
 
@@ -115,7 +110,8 @@ class RenameCommandsTest : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path base_;
+    velmor::testing::TempFolder temp_;
+    fs::path base_{temp_.Path()};
     fs::path folder_;
 };
 
