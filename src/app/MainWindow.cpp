@@ -59,7 +59,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     // 1. The rest of the start-up waits for the first idle moment, once the window shows.
     idle_.Set([this] { IdleStartup(); });
     setObjectName(QStringLiteral("TActForm"));
-    setWindowTitle(Tr(texts::kTitle));
+    setWindowTitle(FixedText(texts::kTitle));
     QFont windowFont = font();
     windowFont.setPixelSize(12);
     setFont(windowFont);
@@ -210,7 +210,7 @@ void MainWindow::IdleStartup() {
     // 2. The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
     // 3. The folder tree.
-    statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
+    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
     tree_->BuildTree();
     statusLine_->ShowText({}, palette().color(QPalette::WindowText));

@@ -277,7 +277,7 @@ void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
     store.Clear();
     const QString association = FolderAssociationPath();
     if (QFile::exists(association) &&
-        dialogs.Ask(Tr(kAskDeleteAssociation), Tr(kAskDeleteAssociationTitle))) {
+        dialogs.Ask(FixedText(kAskDeleteAssociation), FixedText(kAskDeleteAssociationTitle))) {
         QFile::remove(association);
     }
 }

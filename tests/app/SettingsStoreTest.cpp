@@ -479,8 +479,8 @@ TEST(SettingsStoreTest, DeleteStoredSettingsAsksOnlyWhenTheAssociationExists) {
         if (c.association) {
             ASSERT_EQ(dialogs.questions.size(), 1U);
             EXPECT_EQ(dialogs.questions[0].text,
-                      Tr("フォルダに関連付けされている設定も削除しますか？"));
-            EXPECT_EQ(dialogs.questions[0].title, Tr("確認:Velmor"));
+                      FixedText("フォルダに関連付けされている設定も削除しますか？"));
+            EXPECT_EQ(dialogs.questions[0].title, FixedText("確認:Velmor"));
             EXPECT_FALSE(dialogs.questions[0].okCancel);
         } else {
             EXPECT_TRUE(dialogs.questions.empty());
