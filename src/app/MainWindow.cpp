@@ -151,7 +151,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     // 8-9. The stored settings, the "/d" start included.
     LoadSettings();
     history_ =
-        std::make_unique<execute::HistorySession>(folders_.program, settings_.advRecovery, clock_);
+        std::make_unique<execute::HistorySession>(folders_.program, settings_.keepHistory, clock_);
 
     // 10. Tabs at the top when the manifest file is there.
     pane_->SetTabsAtTop(
@@ -299,7 +299,7 @@ void MainWindow::ApplySettings() {
     panelFavorite_->setVisible(s.visibleFavorite);
     toolBar_->setVisible(s.visibleToolBar);
     panelTree_->setVisible(s.visibleTree);
-    panelCommand_->setVisible(s.visibleCEx);
+    panelCommand_->setVisible(s.visibleCommandPanel);
     pane_->setVisible(true);
     SetListFontHeight(s.listFontSize);
     SetRefreshMode(ToQString(s.refreshMode));
@@ -324,24 +324,26 @@ void MainWindow::ApplySettings() {
     } else if (s.status == 5) {
         radioChoice_->setChecked(true);
     }
-    checkAttr_->setChecked(s.hideAttr);
-    checkLowDir_->setChecked(s.dirLower);
+    checkAttr_->setChecked(s.hideSystemEntries);
+    checkLowDir_->setChecked(s.searchSubfolders);
     checkPreview_->setChecked(s.preview);
 
-    wordHistory_ = std::make_unique<InputHistory>(s.wMaxListCount, s.wMaxDropCount);
-    wordHistory_->SetEntries(s.wValue);
+    wordHistory_ = std::make_unique<InputHistory>(s.wordHistoryLimit, s.wordHistoryDropDownRows);
+    wordHistory_->SetEntries(s.wordHistory);
     for (const char* name : {"CBox_Word", "CBox_PreChange", "CBox_PostChange"}) {
         if (auto* box = pane_->findChild<QComboBox*>(QString::fromLatin1(name))) {
             wordHistory_->Attach(box);
         }
     }
-    deleteWordHistory_ = std::make_unique<InputHistory>(s.sMaxListCount, s.sMaxDropCount);
-    deleteWordHistory_->SetEntries(s.sValue);
+    deleteWordHistory_ =
+        std::make_unique<InputHistory>(s.deleteWordHistoryLimit, s.deleteWordHistoryDropDownRows);
+    deleteWordHistory_->SetEntries(s.deleteWordHistory);
     if (auto* box = pane_->findChild<QComboBox*>(QStringLiteral("CBox_DWord"))) {
         deleteWordHistory_->Attach(box);
     }
-    commandHistory_ = std::make_unique<InputHistory>(s.cexMaxListCount, s.cexMaxDropCount);
-    commandHistory_->SetEntries(s.cexValue);
+    commandHistory_ =
+        std::make_unique<InputHistory>(s.commandHistoryLimit, s.commandHistoryDropDownRows);
+    commandHistory_->SetEntries(s.commandHistory);
     commandHistory_->Attach(boxCommands_);
     {
         const QSignalBlocker blockBox(boxCommands_);
@@ -369,7 +371,7 @@ void MainWindow::CollectSettings() {
     s.visibleFavorite = !panelFavorite_->isHidden();
     s.visibleToolBar = !toolBar_->isHidden();
     s.visibleTree = !panelTree_->isHidden();
-    s.visibleCEx = !panelCommand_->isHidden();
+    s.visibleCommandPanel = !panelCommand_->isHidden();
     s.refreshMode = ToBytes(refreshButton_->text());
     s.widthColumn = list_->ColumnWidths();
 
@@ -387,12 +389,12 @@ void MainWindow::CollectSettings() {
     }
     s.wildcard = ToBytes(editExt_->text());
     s.status = radioChoice_->isChecked() ? 5 : 0;
-    s.hideAttr = checkAttr_->isChecked();
-    s.dirLower = checkLowDir_->isChecked();
+    s.hideSystemEntries = checkAttr_->isChecked();
+    s.searchSubfolders = checkLowDir_->isChecked();
     s.preview = checkPreview_->isChecked();
-    s.wValue = wordHistory_->Entries();
-    s.sValue = deleteWordHistory_->Entries();
-    s.cexValue = commandHistory_->Entries();
+    s.wordHistory = wordHistory_->Entries();
+    s.deleteWordHistory = deleteWordHistory_->Entries();
+    s.commandHistory = commandHistory_->Entries();
 }
 
 void MainWindow::SaveSettings() {

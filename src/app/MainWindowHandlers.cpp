@@ -526,9 +526,9 @@ void MainWindow::SpeedButton2Click() {
 }
 
 void MainWindow::CheckBox_LowDirClick(bool checked) {
-    if (checked && !settings_.alartLower) {
+    if (checked && !settings_.subfolderWarningShown) {
         dialogs_->Show(FixedText(texts::kLowDirWarning), MessageIcon::Warning);
-        settings_.alartLower = true;
+        settings_.subfolderWarningShown = true;
     }
     ListFilteredIfChosen();
 }
