@@ -519,7 +519,7 @@ void MainWindow::Edit_ExtChange() {
     }
 }
 
-void MainWindow::SpeedButton2Click() {
+void MainWindow::ApplyFilterOnce() {
     filterOnce_ = true;
     ListFilteredIfChosen();
     filterOnce_ = false;

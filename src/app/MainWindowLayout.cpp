@@ -436,7 +436,7 @@ QWidget* MainWindow::BuildLeftPane() {
     connect(checkAttr_, &QCheckBox::clicked, this, [this] { RButton_ChoiceClick(); });
     connect(editExt_, &QLineEdit::textEdited, this, [this] { Edit_ExtChange(); });
     connect(editExt_, &QLineEdit::returnPressed, this, [this] { RButton_ChoiceClick(); });
-    connect(filterOnce, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(filterOnce, &QToolButton::clicked, this, [this] { ApplyFilterOnce(); });
     connect(checkLowDir_, &QCheckBox::clicked, this,
             [this](bool checked) { CheckBox_LowDirClick(checked); });
     connect(lowDirOnce, &QToolButton::clicked, this, [this] { SpeedButton_OneLowDirClick(); });
