@@ -56,7 +56,7 @@ constexpr QSize kLeastSize(500, 400);
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
-    // 1. The rest of the start-up waits for the first idle moment, once the window shows.
+    // The rest of the start-up waits for the first idle moment, once the window shows.
     idle_.Set([this] { IdleStartup(); });
     setObjectName(QStringLiteral("TActForm"));
     setWindowTitle(FixedText(texts::kTitle));
@@ -79,7 +79,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
                                                        platform::MessagesLanguage()),
         environment_.scheme);
 
-    // 2-5. Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
+    // Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
     BuildActions();
     BuildMenus();
     BuildToolBar();
@@ -137,32 +137,30 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     InstallClearMenu(boxCommands_, [] {});
     InstallClearMenu(editExt_, [this] { RunNewNamePass(); });
 
-    // The help pages and the list rename come with their own windows later.
+    // The help pages and the list rename have no window yet: their buttons stay off.
     for (const char* name : {"SpButton_DateHelp", "SpeedButton_List"}) {
         if (auto* button = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
             button->setEnabled(false);
         }
     }
 
-    // 6-7. The places the window keeps for the whole run.
+    // The places the window keeps for the whole run.
     folders_ = FindSpecialFolders();
     store_ = std::make_unique<SettingsStore>();
 
-    // 8-9. The stored settings, the "/d" start included.
+    // The stored settings, the "/d" start included.
     LoadSettings();
     history_ =
         std::make_unique<execute::HistorySession>(folders_.program, settings_.keepHistory, clock_);
 
-    // 10. Tabs at the top when the manifest file is there.
+    // Tabs at the top when the manifest file is there.
     pane_->SetTabsAtTop(
         QFile::exists(ToQString(folders_.program) + QStringLiteral("/velmor.EXE.manifest")));
 
-    // 11. Today at midnight in the timestamp rule's field.
+    // Today at midnight in the timestamp rule's field.
     pane_->SetTimestampText(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) +
                             QStringLiteral(" 00:00"));
 
-    // 12. Files dropped from the file manager are taken by the list.
-    // 13.
     SyncMenuChecks();
     BuildSecondaryWindows();
     NameUnnamedControls(*this);
@@ -207,21 +205,21 @@ void MainWindow::BuildSecondaryWindows() {
 void MainWindow::IdleStartup() {
     // Shown, the window has its frame, which must fit on the screen as well.
     KeepOnScreen();
-    // 2. The regular-expression library.
+    // The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
-    // 3. The folder tree.
+    // The folder tree.
     statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
     tree_->BuildTree();
     statusLine_->ShowText({}, palette().color(QPalette::WindowText));
-    // 4-5. The first folder.
+    // The first folder.
     if (!ApplyCommandLine()) {
         OpenFolder(folders_.documents);
     }
     tree_->ExpandSelected();
-    // 9. The separators at their width.
+    // The separators at their width.
     pane_->DrawSeparators();
-    // 11-12. The day's history, with any change a stopped Velmor left, and the undo caption.
+    // The day's history, with any change a stopped Velmor left, and the undo caption.
     if (BeginHistoryChange()) {
         EndHistoryChange();
     }
@@ -448,7 +446,7 @@ void MainWindow::IdleNamesAndPreview() {
 }
 
 void MainWindow::IdlePreview() {
-    // The preview pane comes with its own issue; nothing to refresh yet.
+    // There is no preview pane yet: nothing to refresh.
 }
 
 }  // namespace velmor::app

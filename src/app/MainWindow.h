@@ -55,8 +55,8 @@ struct MainWindowOptions {
     UserDialogs* dialogs = nullptr;      ///< null: message boxes over the window
 };
 
-/// TActForm: the main window. It owns the rows, the rule settings, the change history and every
-/// window of the program, and carries the handlers of the command table.
+/// The main window (object name TActForm). It owns the rows, the rule settings, the change history
+/// and every window of the program, and carries the handlers of the command table.
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:

@@ -428,7 +428,7 @@ QWidget* MainWindow::BuildLeftPane() {
     splitterSearch_->addWidget(search);
     splitterSearch_->setStretchFactor(0, 1);
     layout->addWidget(splitterSearch_, 1);
-    // At least the 150 pixels of the design, and never narrower than the filter's captions.
+    // At least the tree's default 150 pixels, and never narrower than the filter's captions.
     panelTree_->setMinimumWidth(std::max(150, search->minimumSizeHint().width()));
 
     connect(radioAll_, &QRadioButton::clicked, this, [this] { RButton_AllClick(); });
