@@ -122,7 +122,7 @@ void ExpectSame(const AppSettings& a, const AppSettings& b) {
     VELMOR_FIELD(commandHistoryLimit);
     VELMOR_FIELD(commandHistoryDropDownRows);
     VELMOR_FIELD(commandHistory);
-    VELMOR_FIELD(dir);
+    VELMOR_FIELD(favorites);
 #undef VELMOR_FIELD
 }
 
