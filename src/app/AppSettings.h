@@ -6,9 +6,10 @@
 
 #include "model/RenameSettings.h"
 
-// Every value of the settings store, in memory, one field per stored value and named like it
-// (lower camel case). Texts are byte strings in the active scheme. The rule settings of the
-// rename pane live in `rename`, stored under their own names (Flag, RCategory, Figure, ...).
+// Every value of the settings store, in memory, one field per stored value, named for what it
+// holds; SettingsStore.cpp maps each field to its stored key, which never changes. Texts are byte
+// strings in the active scheme. The rule settings of the rename pane live in `rename`, stored
+// under their own keys (Flag, RCategory, Figure, ...).
 
 namespace velmor::app {
 
@@ -27,14 +28,14 @@ struct AppSettings {
     bool visibleFavorite = true;
     bool visibleToolBar = true;
     bool visibleTree = true;
-    bool visibleCEx = true;
-    int maxHDirList = 10;
-    int listFontSize = -12;  ///< font height in pixels, negative
+    bool visibleCommandPanel = true;  ///< VisibleCEx
+    int backHistoryLimit = 10;        ///< MaxHDirList: back entries kept by a folder change
+    int listFontSize = -12;           ///< font height in pixels, negative
     bool moveCaret = false;
     int caretSet = 0;
     int caretCount = 1;
     std::string caretWord;
-    bool advRecovery = true;
+    bool keepHistory = true;  ///< AdvRecovery: keep the day's rename history for undo
     std::string refreshMode = "全て更新";
 
     // [ListBox]
@@ -51,12 +52,12 @@ struct AppSettings {
     int modes = 1;
     int flexModeLimit = 200;
     int folderPreview = 0;
-    bool alartLower = false;
+    bool subfolderWarningShown = false;  ///< AlartLower
     bool autoSelect = false;
     bool saveStartValue = false;
     bool showFolder = true;
     bool autoAddExt = true;
-    bool lrClipboard = true;  ///< LR_Clipboard
+    bool listRenameFromClipboard = true;  ///< LR_Clipboard
     int offsetTimeHour = 0;
     int offsetTimeMin = 0;
     int offsetTimeSec = 0;
@@ -64,32 +65,32 @@ struct AppSettings {
     // [View]
     int searchPanelHeight = 120;  ///< View/Height
     std::string wildcard;
-    int status = 0;  ///< 0 all files, 5 pattern; other values leave the choice alone
-    bool hideAttr = true;
-    bool dirLower = false;
+    int status = 0;                 ///< 0 all files, 5 pattern; other values leave the choice alone
+    bool hideSystemEntries = true;  ///< HideAttr: leave hidden and system entries out
+    bool searchSubfolders = false;  ///< DirLower: list the subfolders too
     bool preview = false;
     bool extraPreview = true;
-    bool previewEFile = true;
+    bool previewFileText = true;  ///< PreviewEFile
     bool usePlugin = true;
-    bool useDFolder = true;
-    bool useEFolder = false;
+    bool useSusieFolder = true;         ///< UseDFolder
+    bool useExtraPluginFolder = false;  ///< UseEFolder
     bool picStretch = true;
-    std::string susieEFolder;  ///< default: the data folder
+    std::string extraPluginFolder;  ///< SusieEFolder; default: the data folder
     int previewHeight = 78;
 
     // [HList]
-    int wMaxListCount = 20;
-    int wMaxDropCount = 8;
-    std::vector<std::string> wValue;  ///< the shared word history
-    int sMaxListCount = 20;
-    int sMaxDropCount = 5;
-    std::vector<std::string> sValue;
-    int cexMaxListCount = 15;
-    int cexMaxDropCount = 7;
-    std::vector<std::string> cexValue;
+    int wordHistoryLimit = 20;
+    int wordHistoryDropDownRows = 8;
+    std::vector<std::string> wordHistory;  ///< WValue: the shared word history
+    int deleteWordHistoryLimit = 20;
+    int deleteWordHistoryDropDownRows = 5;
+    std::vector<std::string> deleteWordHistory;  ///< SValue
+    int commandHistoryLimit = 15;
+    int commandHistoryDropDownRows = 7;
+    std::vector<std::string> commandHistory;  ///< CExValue
 
     // [Favorite]
-    std::array<std::string, 6> dir;  ///< DIR1 to DIR6
+    std::array<std::string, 6> favorites;  ///< DIR1 to DIR6
 };
 
 }  // namespace velmor::app

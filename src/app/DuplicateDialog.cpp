@@ -48,7 +48,7 @@ QTreeWidget* MakeList(const char* objectName) {
     list->setColumnCount(static_cast<int>(kColumns.size()));
     QStringList headers;
     for (const std::string_view column : kColumns) {
-        headers << Tr(column);
+        headers << FixedText(column);
     }
     list->setHeaderLabels(headers);
     list->setRootIsDecorated(false);
@@ -84,28 +84,28 @@ void FillList(QTreeWidget* list, const std::vector<execute::CollisionRow>& rows)
 }
 
 QString CountText(std::size_t n) {
-    return QString::number(n) + Tr(execute::texts::kFilesSuffix);
+    return QString::number(n) + FixedText(execute::texts::kFilesSuffix);
 }
 
 }  // namespace
 
 DuplicateDialog::DuplicateDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TErrForm"));
-    setWindowTitle(Tr(execute::texts::kCollisionCaption));
+    setWindowTitle(FixedText(execute::texts::kCollisionCaption));
     setModal(true);
 
     pathLabel_ = NewPathLabel();
-    auto* collides = new QLabel(Tr(execute::texts::kCollisionIntro));
+    auto* collides = new QLabel(FixedText(execute::texts::kCollisionIntro));
     collides->setObjectName(QStringLiteral("Label_Collides"));
-    auto* choose = new QLabel(Tr(execute::texts::kCollisionChoose));
+    auto* choose = new QLabel(FixedText(execute::texts::kCollisionChoose));
     choose->setObjectName(QStringLiteral("Label_Choose"));
 
     insideList_ = MakeList("ListView_Inside");
     insideCount_ = new QLabel(CountText(0));
     insideCount_->setObjectName(QStringLiteral("Label_InsideCount"));
-    auto* heldBack = new QLabel(Tr(execute::texts::kInsideNote));
+    auto* heldBack = new QLabel(FixedText(execute::texts::kInsideNote));
     heldBack->setObjectName(QStringLiteral("Label_HeldBack"));
-    auto* insideGroup = new QGroupBox(Tr(execute::texts::kInsideGroup));
+    auto* insideGroup = new QGroupBox(FixedText(execute::texts::kInsideGroup));
     insideGroup->setObjectName(QStringLiteral("GroupBox_Inside"));
     auto* insideLayout = new QVBoxLayout(insideGroup);
     insideLayout->addWidget(insideList_, 1);
@@ -123,13 +123,13 @@ DuplicateDialog::DuplicateDialog(QWidget* parent) : QDialog(parent) {
     auto* optionLayout = new QGridLayout(optionGroup);
     options_ = new QButtonGroup(this);
     for (std::size_t i = 0; i < kOptions.size(); ++i) {
-        auto* button = new QRadioButton(Tr(kOptions[i].text));
+        auto* button = new QRadioButton(FixedText(kOptions[i].text));
         button->setObjectName(QString::fromLatin1(kOptions[i].objectName));
         options_->addButton(button, static_cast<int>(kOptions[i].option));
         optionLayout->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
     }
     options_->button(static_cast<int>(execute::CollisionOption::Individual))->setChecked(true);
-    auto* outsideGroup = new QGroupBox(Tr(execute::texts::kOutsideGroup));
+    auto* outsideGroup = new QGroupBox(FixedText(execute::texts::kOutsideGroup));
     outsideGroup->setObjectName(QStringLiteral("GroupBox_Outside"));
     auto* outsideLayout = new QVBoxLayout(outsideGroup);
     outsideLayout->addWidget(outsideList_, 1);
@@ -140,10 +140,10 @@ DuplicateDialog::DuplicateDialog(QWidget* parent) : QDialog(parent) {
     groups->addWidget(insideGroup, 1);
     groups->addWidget(outsideGroup, 1);
 
-    auto* run = new QPushButton(Tr(execute::texts::kOk));
+    auto* run = new QPushButton(FixedText(execute::texts::kOk));
     run->setObjectName(QStringLiteral("BitBtn_OK"));
     run->setDefault(true);
-    auto* abort = new QPushButton(Tr(execute::texts::kCancel));
+    auto* abort = new QPushButton(FixedText(execute::texts::kCancel));
     abort->setObjectName(QStringLiteral("BitBtn_Cancel"));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(run, QDialogButtonBox::AcceptRole);

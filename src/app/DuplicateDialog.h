@@ -28,6 +28,7 @@ class DuplicateDialog : public QDialog, public execute::CollisionDialog {
     execute::CollisionOption Option() const;
 
   private:
+    /// Shows the folder, both lists of colliding names and their counts.
     void Fill(const execute::CollisionReport& report);
 
     QLabel* pathLabel_;

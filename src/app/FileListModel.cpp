@@ -86,7 +86,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return Tr(kCaptions[static_cast<std::size_t>(section)]);
+        return FixedText(kCaptions[static_cast<std::size_t>(section)]);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue((section == Size ? Qt::AlignRight : Qt::AlignLeft) |

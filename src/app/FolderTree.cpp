@@ -131,11 +131,11 @@ void FolderTree::SetShareConnector(ShareConnector connector) {
     shareConnector_ = std::move(connector);
 }
 
-Tree& FolderTree::RecordOf(const QTreeWidgetItem* node) {
+FolderNode& FolderTree::RecordOf(const QTreeWidgetItem* node) {
     return records_[node->data(0, kRecordRole).toULongLong()];
 }
 
-const Tree& FolderTree::RecordOf(const QTreeWidgetItem* node) const {
+const FolderNode& FolderTree::RecordOf(const QTreeWidgetItem* node) const {
     return records_[node->data(0, kRecordRole).toULongLong()];
 }
 
@@ -153,7 +153,7 @@ bool FolderTree::IsDriveOrShare(const QTreeWidgetItem* node) const {
 }
 
 void FolderTree::SetFolderIcon(QTreeWidgetItem* node) {
-    const Tree& record = RecordOf(node);
+    const FolderNode& record = RecordOf(node);
     const std::size_t index = node->data(0, kRecordRole).toULongLong();
     QStyle::StandardPixmap icon = QStyle::SP_DirIcon;
     if (index == 0) {
@@ -196,11 +196,11 @@ void FolderTree::BuildTree() {
     documents_ = nullptr;
     networks_ = nullptr;
     const std::string& desktop = places_.desktop;
-    auto* root = NewNode(nullptr, Tr(kDesktop), desktop, true, false);
+    auto* root = NewNode(nullptr, FixedText(kDesktop), desktop, true, false);
     documents_ =
         NewNode(root, ToQString(LastComponent(places_.documents)), places_.documents, true, false);
-    networks_ = NewNode(root, Tr(kNetworks), kGroupPath, true, false);
-    drives_ = NewNode(root, Tr(kDrives), kGroupPath, true, false);
+    networks_ = NewNode(root, FixedText(kNetworks), kGroupPath, true, false);
+    drives_ = NewNode(root, FixedText(kDrives), kGroupPath, true, false);
     for (QTreeWidgetItem* node : {root, documents_, networks_, drives_}) {
         SetFolderIcon(node);
     }
@@ -244,7 +244,7 @@ QTreeWidgetItem* FolderTree::AddShareNode(const listing::Share& share) {
     const ShareConnection connection = shareConnector_ ? shareConnector_(share) : ShareConnection{};
     if (!connection.folder) {
         if (!connection.cancelled) {
-            dialogs_->Show(Tr(kShareError) + ToQString(share.path), MessageIcon::Warning);
+            dialogs_->Show(FixedText(kShareError) + ToQString(share.path), MessageIcon::Warning);
         }
         return nullptr;
     }
@@ -334,7 +334,7 @@ QTreeWidgetItem* FolderTree::StartingNode(const std::string& folder, std::string
     }
     const platform::Drive* drive = platform::DriveOf(mounts_, folder);
     if (drive == nullptr) {
-        dialogs_->Show(Tr(kCannotOpenDrive) + ToQString(folder), MessageIcon::Warning);
+        dialogs_->Show(FixedText(kCannotOpenDrive) + ToQString(folder), MessageIcon::Warning);
         return nullptr;
     }
     IsInside(folder, drive->root, rest);
@@ -360,12 +360,12 @@ bool FolderTree::OpenFolder(const std::string& requested) {
             return false;
         }
         if (!platform::CanEnterFolder(platform::JoinPath(RecordOf(node).path, rest))) {
-            dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+            dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
             return false;
         }
     } else {
         if (requested.empty() || !platform::CanEnterFolder(requested)) {
-            dialogs_->Show(Tr(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+            dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
             return false;
         }
         node = StartingNode(std::string(platform::WithoutTrailingSlashes(requested)), rest);
@@ -439,7 +439,7 @@ void FolderTree::RenameFolderNode(const std::string& oldName, const std::string&
         }
     }
     for (; *it != nullptr; ++it) {
-        Tree& record = RecordOf(*it);
+        FolderNode& record = RecordOf(*it);
         if (record.path == oldPath) {
             record.path = platform::JoinPath(parentPath, newName);
             (*it)->setText(0, ToQString(newName));
@@ -530,8 +530,8 @@ std::optional<std::string> FolderTree::DeleteSelectedFolder() {
         return std::nullopt;
     }
     const std::string path = RecordOf(node).path;
-    if (!dialogs_->Ask(QStringLiteral("\"") + ToQString(path) + Tr(kDeleteQuestion),
-                       Tr(kDeleteCaption), true)) {
+    if (!dialogs_->Ask(QStringLiteral("\"") + ToQString(path) + FixedText(kDeleteQuestion),
+                       FixedText(kDeleteCaption), true)) {
         return std::nullopt;
     }
     // The tree is rebuilt whatever happened: a folder that could not go is simply still there.

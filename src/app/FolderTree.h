@@ -20,7 +20,7 @@ class UserDialogs;
 
 /// The record of one node: its folder, whether its subfolders have been read, and whether it
 /// may be renamed in place. The nodes hold the index of their record.
-struct Tree {
+struct FolderNode {
     std::string path;  ///< "NULL" for the two group nodes; a share's local (GVfs) folder
     bool listed = false;
     bool renamable = true;
@@ -94,7 +94,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     bool StartRenameFolder();
     /// Shows the selected folder in the desktop's file manager; nothing for a group node.
     void ShowSelectedInFileManager() const;
-    const std::vector<Tree>& Records() const { return records_; }
+    const std::vector<FolderNode>& Records() const { return records_; }
 
   signals:
     /// TreeViewChanging: a node became the selected one; the window lists its folder (the
@@ -121,8 +121,8 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void SortChildren(QTreeWidgetItem* node);
     void Expanding(QTreeWidgetItem* node);
     void EditFinished(QTreeWidgetItem* node, int column);
-    Tree& RecordOf(const QTreeWidgetItem* node);
-    const Tree& RecordOf(const QTreeWidgetItem* node) const;
+    FolderNode& RecordOf(const QTreeWidgetItem* node);
+    const FolderNode& RecordOf(const QTreeWidgetItem* node) const;
     void SetFolderIcon(QTreeWidgetItem* node);
     bool IsDriveOrShare(const QTreeWidgetItem* node) const;
     bool IsShown(platform::DriveType type) const;
@@ -142,7 +142,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     int searchDrives_ = 3;
     DriveSource driveSource_;
     ShareConnector shareConnector_;
-    std::vector<Tree> records_;
+    std::vector<FolderNode> records_;
     std::vector<platform::Drive> mounts_;
     std::vector<ShareNode> shares_;
     QTreeWidgetItem* networks_ = nullptr;

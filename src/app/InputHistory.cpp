@@ -261,7 +261,7 @@ class ClearMenuFilter : public QObject {
         menu->setObjectName(QStringLiteral("PMenu_Clear"));
         // Deleted only after a chosen entry has run: QMenu hides before it triggers.
         connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-        QAction* clear = menu->addAction(Tr(kClearCaption));
+        QAction* clear = menu->addAction(FixedText(kClearCaption));
         clear->setObjectName(QStringLiteral("P_Clear"));
         connect(clear, &QAction::triggered, this, [this] {
             SetBoxText(box_, QString());

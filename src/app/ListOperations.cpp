@@ -172,13 +172,13 @@ void ListOperations::ShowOwnProperties(const FileEntry& row, const std::string& 
     window->setObjectName(QStringLiteral("TPropertyForm"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(ToQString(row.name) + QStringLiteral(" - ") +
-                           Tr(texts::kPropertiesCaption));
+                           FixedText(texts::kPropertiesCaption));
     auto* form = new QFormLayout;
     const auto addLine = [&](const char* caption, const char* name, const std::string& text) {
         auto* value = new QLabel(ToQString(text));
         value->setObjectName(QString::fromLatin1(name));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(Tr(caption), value);
+        form->addRow(FixedText(caption), value);
     };
     // The folder that holds the entry: its full path without "/" and the name.
     std::string location = listing::FullPath(folder, row);
@@ -204,9 +204,9 @@ void ListOperations::ShowOwnProperties(const FileEntry& row, const std::string& 
 void ListOperations::DeleteSelectedFiles() {
     const auto count = std::count_if(rows_->begin(), rows_->end(),
                                      [](const FileEntry& row) { return row.selected; });
-    const QString question =
-        Tr(texts::kDeleteQuestion) + QString::number(count) + Tr(texts::kDeleteQuestionEnd);
-    if (!dialogs_->Ask(question, Tr(texts::kDeleteCaption), true)) {
+    const QString question = FixedText(texts::kDeleteQuestion) + QString::number(count) +
+                             FixedText(texts::kDeleteQuestionEnd);
+    if (!dialogs_->Ask(question, FixedText(texts::kDeleteCaption), true)) {
         return;
     }
     const std::string folder = Folder();
@@ -229,7 +229,7 @@ void ListOperations::DoubleClick() {
     if (settings_->doubleClickFolder && row->IsFolder()) {
         const std::string path = listing::FullPath(Folder(), *row);
         if (!platform::CanEnterFolder(path)) {
-            dialogs_->Show(Tr(texts::kNoFolder) + ToQString(path), MessageIcon::Warning);
+            dialogs_->Show(FixedText(texts::kNoFolder) + ToQString(path), MessageIcon::Warning);
         } else if (hooks_.openFolder) {
             hooks_.openFolder(path);
         }

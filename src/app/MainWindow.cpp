@@ -57,10 +57,10 @@ constexpr QSize kLeastSize(500, 400);
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
-    // 1. The rest of the start-up waits for the first idle moment, once the window shows.
+    // The rest of the start-up waits for the first idle moment, once the window shows.
     idle_.Set([this] { IdleStartup(); });
     setObjectName(QStringLiteral("TActForm"));
-    setWindowTitle(Tr(texts::kTitle));
+    setWindowTitle(FixedText(texts::kTitle));
     QFont windowFont = font();
     windowFont.setPixelSize(12);
     setFont(windowFont);
@@ -80,7 +80,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
                                                        platform::MessagesLanguage()),
         environment_.scheme);
 
-    // 2-5. Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
+    // Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
     BuildActions();
     BuildMenus();
     BuildToolBar();
@@ -138,32 +138,30 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     InstallClearMenu(boxCommands_, [] {});
     InstallClearMenu(editExt_, [this] { RunNewNamePass(); });
 
-    // The help pages and the list rename come with their own windows later.
+    // The help pages and the list rename have no window yet: their buttons stay off.
     for (const char* name : {"SpButton_DateHelp", "SpeedButton_List"}) {
         if (auto* button = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
             button->setEnabled(false);
         }
     }
 
-    // 6-7. The places the window keeps for the whole run.
+    // The places the window keeps for the whole run.
     folders_ = FindSpecialFolders();
     store_ = std::make_unique<SettingsStore>();
 
-    // 8-9. The stored settings, the "/d" start included.
+    // The stored settings, the "/d" start included.
     LoadSettings();
     history_ =
-        std::make_unique<execute::HistorySession>(folders_.program, settings_.advRecovery, clock_);
+        std::make_unique<execute::HistorySession>(folders_.program, settings_.keepHistory, clock_);
 
-    // 10. Tabs at the top when the manifest file is there.
+    // Tabs at the top when the manifest file is there.
     pane_->SetTabsAtTop(
         QFile::exists(ToQString(folders_.program) + QStringLiteral("/velmor.EXE.manifest")));
 
-    // 11. Today at midnight in the timestamp rule's field.
+    // Today at midnight in the timestamp rule's field.
     pane_->SetTimestampText(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) +
                             QStringLiteral(" 00:00"));
 
-    // 12. Files dropped from the file manager are taken by the list.
-    // 13.
     SyncMenuChecks();
     BuildSecondaryWindows();
     NameUnnamedControls(*this);
@@ -208,21 +206,21 @@ void MainWindow::BuildSecondaryWindows() {
 void MainWindow::IdleStartup() {
     // Shown, the window has its frame, which must fit on the screen as well.
     KeepOnScreen();
-    // 2. The regular-expression library.
+    // The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
-    // 3. The folder tree.
-    statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
+    // The folder tree.
+    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
     tree_->BuildTree();
     statusLine_->ShowText({}, palette().color(QPalette::WindowText));
-    // 4-5. The first folder.
+    // The first folder.
     if (!ApplyCommandLine()) {
         OpenFolder(folders_.documents);
     }
     tree_->ExpandSelected();
-    // 9. The separators at their width.
+    // The separators at their width.
     pane_->DrawSeparators();
-    // 11-12. The day's history, with any change a stopped Velmor left, and the undo caption.
+    // The day's history, with any change a stopped Velmor left, and the undo caption.
     if (BeginHistoryChange()) {
         EndHistoryChange();
     }
@@ -300,7 +298,7 @@ void MainWindow::ApplySettings() {
     panelFavorite_->setVisible(s.visibleFavorite);
     toolBar_->setVisible(s.visibleToolBar);
     panelTree_->setVisible(s.visibleTree);
-    panelCommand_->setVisible(s.visibleCEx);
+    panelCommand_->setVisible(s.visibleCommandPanel);
     pane_->setVisible(true);
     SetListFontHeight(s.listFontSize);
     SetRefreshMode(ToQString(s.refreshMode));
@@ -325,24 +323,26 @@ void MainWindow::ApplySettings() {
     } else if (s.status == 5) {
         radioChoice_->setChecked(true);
     }
-    checkAttr_->setChecked(s.hideAttr);
-    checkLowDir_->setChecked(s.dirLower);
+    checkAttr_->setChecked(s.hideSystemEntries);
+    checkLowDir_->setChecked(s.searchSubfolders);
     checkPreview_->setChecked(s.preview);
 
-    wordHistory_ = std::make_unique<InputHistory>(s.wMaxListCount, s.wMaxDropCount);
-    wordHistory_->SetEntries(s.wValue);
+    wordHistory_ = std::make_unique<InputHistory>(s.wordHistoryLimit, s.wordHistoryDropDownRows);
+    wordHistory_->SetEntries(s.wordHistory);
     for (const char* name : {"CBox_Word", "CBox_PreChange", "CBox_PostChange"}) {
         if (auto* box = pane_->findChild<QComboBox*>(QString::fromLatin1(name))) {
             wordHistory_->Attach(box);
         }
     }
-    deleteWordHistory_ = std::make_unique<InputHistory>(s.sMaxListCount, s.sMaxDropCount);
-    deleteWordHistory_->SetEntries(s.sValue);
+    deleteWordHistory_ =
+        std::make_unique<InputHistory>(s.deleteWordHistoryLimit, s.deleteWordHistoryDropDownRows);
+    deleteWordHistory_->SetEntries(s.deleteWordHistory);
     if (auto* box = pane_->findChild<QComboBox*>(QStringLiteral("CBox_DWord"))) {
         deleteWordHistory_->Attach(box);
     }
-    commandHistory_ = std::make_unique<InputHistory>(s.cexMaxListCount, s.cexMaxDropCount);
-    commandHistory_->SetEntries(s.cexValue);
+    commandHistory_ =
+        std::make_unique<InputHistory>(s.commandHistoryLimit, s.commandHistoryDropDownRows);
+    commandHistory_->SetEntries(s.commandHistory);
     commandHistory_->Attach(boxCommands_);
     {
         const QSignalBlocker blockBox(boxCommands_);
@@ -370,7 +370,7 @@ void MainWindow::CollectSettings() {
     s.visibleFavorite = !panelFavorite_->isHidden();
     s.visibleToolBar = !toolBar_->isHidden();
     s.visibleTree = !panelTree_->isHidden();
-    s.visibleCEx = !panelCommand_->isHidden();
+    s.visibleCommandPanel = !panelCommand_->isHidden();
     s.refreshMode = ToBytes(refreshButton_->text());
     s.widthColumn = list_->ColumnWidths();
 
@@ -388,12 +388,12 @@ void MainWindow::CollectSettings() {
     }
     s.wildcard = ToBytes(editExt_->text());
     s.status = radioChoice_->isChecked() ? 5 : 0;
-    s.hideAttr = checkAttr_->isChecked();
-    s.dirLower = checkLowDir_->isChecked();
+    s.hideSystemEntries = checkAttr_->isChecked();
+    s.searchSubfolders = checkLowDir_->isChecked();
     s.preview = checkPreview_->isChecked();
-    s.wValue = wordHistory_->Entries();
-    s.sValue = deleteWordHistory_->Entries();
-    s.cexValue = commandHistory_->Entries();
+    s.wordHistory = wordHistory_->Entries();
+    s.deleteWordHistory = deleteWordHistory_->Entries();
+    s.commandHistory = commandHistory_->Entries();
 }
 
 void MainWindow::SaveSettings() {
@@ -447,7 +447,7 @@ void MainWindow::IdleNamesAndPreview() {
 }
 
 void MainWindow::IdlePreview() {
-    // The preview pane comes with its own issue; nothing to refresh yet.
+    // There is no preview pane yet: nothing to refresh.
 }
 
 }  // namespace velmor::app

@@ -55,8 +55,8 @@ struct MainWindowOptions {
     UserDialogs* dialogs = nullptr;      ///< null: message boxes over the window
 };
 
-/// TActForm: the main window. It owns the rows, the rule settings, the change history and every
-/// window of the program, and carries the handlers of the command table.
+/// The main window (object name TActForm). It owns the rows, the rule settings, the change history
+/// and every window of the program, and carries the handlers of the command table.
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
@@ -64,16 +64,28 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     // The operations the command table reaches, public so tests can drive them as a user would.
+    /// Selects folder in the tree, which lists it; false when the tree cannot reach it.
     bool OpenFolder(const std::string& folder);
+    /// The user asked for a fresh list: the selected folder is listed again.
     void RefreshList();
+    /// The user asked for a full refresh: the tree is built again and the last folder listed.
     void RefreshAll();
+    /// The new-name cells of the selected rows show what the rule or command chain gives.
     void RunNewNamePass();
+    /// The user pressed Go: the selected rows are renamed and the change recorded for undo.
     void ExecuteCommand();
+    /// The user pressed undo: after confirmation the last recorded change is reversed.
     void UndoLastChange();
+    /// The user asked for the last change as text: it goes to the clipboard.
     void CopyLastRecord();
+    /// The user selected every row: the new names follow when the window is idle.
     void SelectAllRows();
+    /// The user reset the settings: the stored ones are deleted and the defaults shown.
     void ResetSettings();
+    /// The menu checks and the folder button show the regions and switches as they are.
     void SyncMenuChecks();
+    /// The user dropped files or a folder on the window: its folder is listed and the dropped
+    /// entry (every row, for a folder) selected.
     void HandleDroppedFiles(const QList<QUrl>& urls);
 
     const std::vector<FileEntry>& Rows() const { return rows_; }
@@ -104,28 +116,51 @@ class MainWindow : public QMainWindow {
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
     // Start-up and shut-down (MainWindow.cpp).
+    /// The start-up that needs the shown window: the regex library, the tree, the first folder
+    /// and the day's history.
     void IdleStartup();
+    /// Opens the folder the command line names, else the stored start or last folder.
     bool ApplyCommandLine();
+    /// Reads the stored settings (deleted first for "/d") and applies them.
     void LoadSettings();
+    /// Reads the settings store and applies what it holds to the window.
     void ReadStoredSettings();
+    /// Keeps the window at least as large as its layouts need.
     void FitMinimumSize();
     /// Moves the window into the available area of its screen, then shrinks it to fit there.
     void KeepOnScreen();
+    /// Sizes, regions, switches and histories of the window from settings_.
     void ApplySettings();
+    /// settings_ from the window as the user left it.
     void CollectSettings();
+    /// Writes the window's settings and its state to the store.
     void SaveSettings();
+    /// Run when the window is idle after a selection change: the new names of the selection.
     void IdleNamesAndPreview();
+    /// Run when the window is idle after a selection change: the preview, which shows nothing
+    /// yet.
     void IdlePreview();
 
     // Handlers (MainWindowHandlers.cpp).
+    /// Lists folder with the filter panel's settings; false when it cannot be read.
     bool ListFolder(const std::string& folder);
+    /// Hands the tree its fixed places, the program folder and the drive groups to show.
     void PrepareTree();
+    /// Records folder as the one to go back to; the folder history is not kept yet.
     void PushBackHistory(const std::string& folder);
+    /// The user chose a folder in the tree: it is listed and becomes the last path.
     void TreeViewChanging(const std::string& folder);
+    /// The list's selection changed: new names are computed (now, or when idle in fast mode)
+    /// and the preview follows.
     void ListViewSelectItem(bool rowsBecameSelected, bool rowsBecameUnselected);
+    /// A key was released in the list: in fast mode the new names are computed now.
     void ListViewKeyUp(int key);
+    /// A mouse button was released in the list: in fast mode, or after a right click, the new
+    /// names are computed; the preview follows.
     void ListViewMouseUp(Qt::MouseButton button);
+    /// A column heading was clicked: the rows are sorted by the next key that column gives.
     void ListViewColumnClick(int column);
+    /// A rule was chosen in the pane: the command chain is switched off and the names computed.
     void RuleSelected(int ruleCode);
     /// The rule settings as the pane and the command bar hold them.
     RenameSettings CurrentRenameSettings() const;
@@ -135,39 +170,68 @@ class MainWindow : public QMainWindow {
         /// The text cannot run: the cells keep their names and Go renames nothing.
         bool holds = false;
     };
+    /// Whether the command chain's text, when it is on, can run as written.
     CommandNotice CheckCommandText(const RenameSettings& settings) const;
+    /// The status line shows notice, or the row counts when there is none.
     void ShowCountsOrNotice(const CommandNotice& notice);
+    /// Empties the new-name cells of the selected rows.
     void ClearSelectedNewNames();
+    /// Whether a selected row shows a new name.
     bool AnySelectedNewName() const;
+    /// The rows were replaced or reordered: the list shows them and their selection again.
     void ListRowsChanged();
+    /// The status line shows the number of rows and of selected rows.
     void ShowCounts();
+    /// Lists the selected folder again with the filter panel as it is now set.
     void ListFilteredIfChosen();
+    /// The user chose "all files": the folder is listed again unfiltered.
     void RButton_AllClick();
+    /// The user chose the pattern filter: the folder is listed again once a pattern is typed.
     void RButton_ChoiceClick();
+    /// The user edited the pattern: with the pattern filter chosen and a short list, the folder
+    /// is listed again at once.
     void Edit_ExtChange();
-    void SpeedButton2Click();
+    /// The user pressed ">": the folder is listed once with the pattern, whatever is chosen.
+    void ApplyFilterOnce();
+    /// The user switched the subfolder search: warned the first time it is switched on, then
+    /// the folder is listed again.
     void CheckBox_LowDirClick(bool checked);
+    /// The user asked for the subfolders once: the folder is listed with them this time only.
     void SpeedButton_OneLowDirClick();
+    /// The user switched folder rows on or off: the menu check follows and the list is redone.
     void SpeedButton_ShowFolderClick();
+    /// The user switched sizes in bytes on or off: the menu check follows and the list is redone.
     void M_SizeClick();
+    /// The user switched times with seconds on or off: the menu check follows and the list is
+    /// redone.
     void M_TimeClick();
+    /// The user pressed refresh: the list alone, or the tree and the list, by the button's mode.
     void ToolButton_RefreshClick();
+    /// The user chose what refresh does; the button shows it.
     void SetRefreshMode(const QString& caption);
+    /// The user switched a region of the window on or off from the menu.
     void ToggleRegion(QWidget* region, QAction* entry);
+    /// The user chose a font size: the list and the tree take it.
     void SetListFontHeight(int height);
+    /// The undo button shows the depth of the history.
     void SetUndoCaption();
     /// Takes the shared history for a change (reloaded); false, with the message shown, when
     /// another Velmor holds it or it cannot be read.
     bool BeginHistoryChange();
     /// Writes the history back, lets it go and shows its depth on the undo button.
     void EndHistoryChange();
+    /// Tells the user the history could not be read or written, and where and why.
     void ShowHistoryError(const char* text, int error);
+    /// The user confirmed the path box: its folder (relative to the listed one) is opened.
     void OpenPathBox();
     /// Shows folder in the path box; PathBoxText gives its bytes back while the box shows it.
     void ShowInPathBox(const std::string& folder);
     std::string PathBoxText() const;
+    /// The rename ran the timestamp rule: the selected entries get the pane's date and time.
     void ChangeTimestamps();
+    /// The rename ran the attribute rule: the selected entries get the pane's switches.
     void ChangeAttributes();
+    /// The user asked for the parent folder: it is opened, or a message says why not.
     void P_UpFolderClick();
 
     MainWindowOptions options_;

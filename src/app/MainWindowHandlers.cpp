@@ -121,7 +121,7 @@ bool MainWindow::ListFolder(const std::string& folder) {
         ListViewSelectItem(true, false);
     }
     fastMode_ = outcome->fastMode;
-    setWindowTitle(Tr(fastMode_ ? texts::kTitleFast : texts::kTitle));
+    setWindowTitle(FixedText(fastMode_ ? texts::kTitleFast : texts::kTitle));
     if (pane_->AutoSelect()) {
         SelectAllRows();
         list_->setFocus();
@@ -143,7 +143,7 @@ void MainWindow::RefreshList() {
 }
 
 void MainWindow::RefreshAll() {
-    statusLine_->ShowText(Tr(texts::kTreeMaking), StatusLine::AlertRed());
+    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
     const QSignalBlocker quiet(tree_);
     tree_->BuildTree();
@@ -173,21 +173,21 @@ MainWindow::CommandNotice MainWindow::CheckCommandText(const RenameSettings& set
     const std::string& text = settings.commandText;
     const engine::Scheme scheme = environment_.scheme;
     if (const auto overfull = engine::FindOverfullCommand(text, scheme)) {
-        return {Tr(texts::kCommandOverfull)
+        return {FixedText(texts::kCommandOverfull)
                         .arg(QString::number(overfull->number), ToQString(overfull->text),
                              QString::number(overfull->slashes)) +
-                    Tr(texts::kCommandHeld),
+                    FixedText(texts::kCommandHeld),
                 true};
     }
     if (const auto rejected = engine::FindRejectedCommand(text, environment_)) {
-        return {Tr(texts::kCommandRejected)
+        return {FixedText(texts::kCommandRejected)
                         .arg(QString::number(rejected->number), ToQString(rejected->text),
-                             Tr(rejected->reason)) +
-                    Tr(texts::kCommandHeld),
+                             FixedText(rejected->reason)) +
+                    FixedText(texts::kCommandHeld),
                 true};
     }
     if (const auto dropped = engine::FindDroppedCommand(text, scheme)) {
-        return {Tr(texts::kCommandDropped)
+        return {FixedText(texts::kCommandDropped)
                     .arg(QString::number(dropped->number), ToQString(dropped->text),
                          QString::number(dropped->slashes)),
                 false};
@@ -340,7 +340,7 @@ void MainWindow::ExecuteCommand() {
     // the names, which must not pass for a rename that found nothing to do.
     if (!namesShown && result.outcome == execute::RunOutcome::Renamed && result.renamed == 0 &&
         result.failed == 0 && AnySelectedNewName()) {
-        statusLine_->ShowText(Tr(texts::kNamesComputed), StatusLine::NoticeBlue());
+        statusLine_->ShowText(FixedText(texts::kNamesComputed), StatusLine::NoticeBlue());
     } else {
         ShowCountsOrNotice(notice);
     }
@@ -387,13 +387,13 @@ void MainWindow::CopyLastRecord() {
 }
 
 void MainWindow::SetUndoCaption() {
-    undoButton_->setText(Tr(execute::UndoCaption(History().Depth())));
+    undoButton_->setText(FixedText(execute::UndoCaption(History().Depth())));
 }
 
 bool MainWindow::BeginHistoryChange() {
     const int error = history_->Begin();
     if (error == EWOULDBLOCK) {
-        dialogs_->Show(Tr(texts::kHistoryBusy), MessageIcon::Warning);
+        dialogs_->Show(FixedText(texts::kHistoryBusy), MessageIcon::Warning);
         return false;
     }
     if (error != 0) {
@@ -401,7 +401,7 @@ bool MainWindow::BeginHistoryChange() {
         return false;
     }
     if (history_->Recovered() != 0) {
-        dialogs_->Show(QString::number(history_->Recovered()) + Tr(texts::kHistoryRecovered),
+        dialogs_->Show(QString::number(history_->Recovered()) + FixedText(texts::kHistoryRecovered),
                        MessageIcon::Information);
     }
     return true;
@@ -416,10 +416,10 @@ void MainWindow::EndHistoryChange() {
 
 void MainWindow::ShowHistoryError(const char* text, int error) {
     const QString where = history_->Folder().empty()
-                              ? Tr(texts::kHistoryFolderNotAbsolute)
+                              ? FixedText(texts::kHistoryFolderNotAbsolute)
                               : ToQString(history_->Folder()) + QStringLiteral("\n") +
                                     QString::fromLocal8Bit(std::strerror(error));
-    dialogs_->Show(Tr(text) + QStringLiteral("\n\n") + where, MessageIcon::Error);
+    dialogs_->Show(FixedText(text) + QStringLiteral("\n\n") + where, MessageIcon::Error);
 }
 
 void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
@@ -483,14 +483,14 @@ void MainWindow::OpenPathBox() {
 void MainWindow::P_UpFolderClick() {
     const std::string folder = tree_->SelectedPath();
     if (folder.size() <= 1 || folder == "NULL") {
-        dialogs_->Show(Tr(texts::kCannotOpen), MessageIcon::Warning);
+        dialogs_->Show(FixedText(texts::kCannotOpen), MessageIcon::Warning);
         return;
     }
     const std::string parent = platform::ParentFolder(folder);
     if (platform::CanEnterFolder(parent)) {
         OpenFolder(parent);
     } else {
-        dialogs_->Show(Tr(texts::kCannotOpen) + ToQString(parent), MessageIcon::Warning);
+        dialogs_->Show(FixedText(texts::kCannotOpen) + ToQString(parent), MessageIcon::Warning);
     }
 }
 
@@ -520,16 +520,16 @@ void MainWindow::Edit_ExtChange() {
     }
 }
 
-void MainWindow::SpeedButton2Click() {
+void MainWindow::ApplyFilterOnce() {
     filterOnce_ = true;
     ListFilteredIfChosen();
     filterOnce_ = false;
 }
 
 void MainWindow::CheckBox_LowDirClick(bool checked) {
-    if (checked && !settings_.alartLower) {
-        dialogs_->Show(Tr(texts::kLowDirWarning), MessageIcon::Warning);
-        settings_.alartLower = true;
+    if (checked && !settings_.subfolderWarningShown) {
+        dialogs_->Show(FixedText(texts::kLowDirWarning), MessageIcon::Warning);
+        settings_.subfolderWarningShown = true;
     }
     ListFilteredIfChosen();
 }
@@ -559,7 +559,7 @@ void MainWindow::M_TimeClick() {
 }
 
 void MainWindow::ToolButton_RefreshClick() {
-    if (refreshButton_->text() == Tr(texts::kRefreshList)) {
+    if (refreshButton_->text() == FixedText(texts::kRefreshList)) {
         RefreshList();
     } else {
         RefreshAll();

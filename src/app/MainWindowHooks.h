@@ -14,22 +14,22 @@ namespace velmor::app {
 /// What the executor and the undo change in the window around them.
 class MainWindow::Hooks final : public execute::WindowHooks {
   public:
-    explicit Hooks(MainWindow* form) : form_(form) {}
-    void RefreshList() override { form_->RefreshList(); }
+    explicit Hooks(MainWindow* window) : window_(window) {}
+    void RefreshList() override { window_->RefreshList(); }
     void SortList() override {
-        listing::SortList(form_->rows_, form_->sortKey_, *form_->collator_);
-        form_->list_->SetSortIndicator(form_->sortKey_);
-        form_->ListRowsChanged();
+        listing::SortList(window_->rows_, window_->sortKey_, *window_->collator_);
+        window_->list_->SetSortIndicator(window_->sortKey_);
+        window_->ListRowsChanged();
     }
     void RenameFolderNode(std::string_view oldName, std::string_view newName,
                           std::string_view parent) override {
-        form_->tree_->RenameFolderNode(std::string(oldName), std::string(newName),
-                                       std::string(parent));
+        window_->tree_->RenameFolderNode(std::string(oldName), std::string(newName),
+                                         std::string(parent));
     }
-    void SetUndoCaption(std::string_view) override { form_->SetUndoCaption(); }
+    void SetUndoCaption(std::string_view) override { window_->SetUndoCaption(); }
 
   private:
-    MainWindow* form_;
+    MainWindow* window_;
 };
 
 }  // namespace velmor::app

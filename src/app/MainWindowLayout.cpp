@@ -35,7 +35,7 @@ QToolButton* FlatButton(const char* name, const QString& caption, const char* hi
     button->setText(caption);
     button->setAutoRaise(true);
     if (hint != nullptr) {
-        button->setToolTip(Tr(hint));
+        button->setToolTip(FixedText(hint));
     }
     return button;
 }
@@ -47,7 +47,7 @@ QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
 }  // namespace
 
 QAction* MainWindow::NewAction(const char* name, const char* caption, bool enabled) {
-    auto* action = new QAction(Tr(caption), this);
+    auto* action = new QAction(FixedText(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setEnabled(enabled);
     return action;
@@ -85,7 +85,7 @@ void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    QMenu* file = bar->addMenu(Tr(texts::kMenuFile));
+    QMenu* file = bar->addMenu(FixedText(texts::kMenuFile));
     file->setObjectName(QStringLiteral("M_File"));
     QAction* back = NewAction("M_FBack", texts::kBack, false);
     back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
@@ -106,7 +106,7 @@ void MainWindow::BuildMenus() {
     connect(close, &QAction::triggered, this, [this] { this->close(); });
     file->addAction(close);
 
-    QMenu* view = bar->addMenu(Tr(texts::kMenuView));
+    QMenu* view = bar->addMenu(FixedText(texts::kMenuView));
     view->setObjectName(QStringLiteral("M_View"));
     for (QAction* toggle : {mFolderTree_, mFavorite_, mRenameWindow_, mToolButton_, mCExCommand_}) {
         view->addAction(toggle);
@@ -115,7 +115,7 @@ void MainWindow::BuildMenus() {
     view->addAction(mShowFolder_);
     view->addAction(mSize_);
     view->addAction(mTime_);
-    QMenu* fontSize = view->addMenu(Tr(texts::kFontSize));
+    QMenu* fontSize = view->addMenu(FixedText(texts::kFontSize));
     fontSize->setObjectName(QStringLiteral("M_FSize"));
     const struct {
         const char* name;
@@ -138,7 +138,7 @@ void MainWindow::BuildMenus() {
     });
     view->addAction(refresh);
 
-    QMenu* run = bar->addMenu(Tr(texts::kMenuRun));
+    QMenu* run = bar->addMenu(FixedText(texts::kMenuRun));
     run->setObjectName(QStringLiteral("M_Run"));
     run->addAction(NewAction("M_Rename", texts::kRename, false));
     QAction* velmor = NewAction("M_Velmor", texts::kVelmor);
@@ -160,7 +160,7 @@ void MainWindow::BuildMenus() {
 
     bar->addAction(NewAction("M_Custmize", texts::kMenuSettings, false));
 
-    QMenu* help = bar->addMenu(Tr(texts::kMenuHelp));
+    QMenu* help = bar->addMenu(FixedText(texts::kMenuHelp));
     help->setObjectName(QStringLiteral("M_HelpMenu"));
     help->addAction(NewAction("M_Help", texts::kHelp, false));
     help->addAction(NewAction("M_HP", texts::kSupportPage, false));
@@ -220,7 +220,7 @@ void MainWindow::BuildMenus() {
     });
     connect(treeMenu_, &QMenu::aboutToShow, this, [this, deleteFolder] {
         const QTreeWidgetItem* node = tree_->currentItem();
-        deleteFolder->setText(Tr(texts::kDeleteFolder) + QStringLiteral(" [") +
+        deleteFolder->setText(FixedText(texts::kDeleteFolder) + QStringLiteral(" [") +
                               (node != nullptr ? node->text(0) : QString()) + QStringLiteral("]"));
     });
     treeMenu_->addAction(deleteFolder);
@@ -264,9 +264,9 @@ void MainWindow::BuildToolBar() {
                             QStyle::StandardPixmap icon, bool enabled) {
         auto* button = new QToolButton;
         button->setObjectName(QString::fromLatin1(name));
-        button->setText(Tr(caption));
+        button->setText(FixedText(caption));
         if (hint != nullptr) {
-            button->setToolTip(Tr(hint));
+            button->setToolTip(FixedText(hint));
         }
         button->setIcon(StandardIcon(icon));
         button->setIconSize(QSize(36, 36));
@@ -298,12 +298,12 @@ void MainWindow::BuildToolBar() {
     refreshMenu->setObjectName(QStringLiteral("PMenu_RefreshPopup"));
     QAction* refreshList = NewAction("P_Ref_List", texts::kRefreshList);
     connect(refreshList, &QAction::triggered, this, [this] {
-        SetRefreshMode(Tr(texts::kRefreshList));
+        SetRefreshMode(FixedText(texts::kRefreshList));
         RefreshList();
     });
     QAction* refreshAll = NewAction("P_Ref_All", texts::kRefreshAll);
     connect(refreshAll, &QAction::triggered, this, [this] {
-        SetRefreshMode(Tr(texts::kRefreshAll));
+        SetRefreshMode(FixedText(texts::kRefreshAll));
         RefreshAll();
     });
     refreshMenu->addAction(refreshList);
@@ -327,14 +327,14 @@ QWidget* MainWindow::BuildLeftPane() {
     favorites->setSpacing(1);
     auto* star = new QLabel;
     star->setObjectName(QStringLiteral("Image_Favo"));
-    star->setToolTip(Tr(texts::kFavoriteHint));
+    star->setToolTip(FixedText(texts::kFavoriteHint));
     star->setPixmap(StandardIcon(QStyle::SP_DirLinkIcon).pixmap(16, 16));
     favorites->addWidget(star);
     for (int i = 1; i <= 6; ++i) {
         QToolButton* button =
             FlatButton(QStringLiteral("SpButton_Favo%1").arg(i).toLatin1().constData(), {});
         button->setIcon(StandardIcon(QStyle::SP_DirIcon));
-        button->setAccessibleName(Tr(texts::kFavoriteHint) + QStringLiteral(" %1").arg(i));
+        button->setAccessibleName(FixedText(texts::kFavoriteHint) + QStringLiteral(" %1").arg(i));
         button->setEnabled(false);
         favorites->addWidget(button);
     }
@@ -354,7 +354,7 @@ QWidget* MainWindow::BuildLeftPane() {
     splitterSearch_->setObjectName(QStringLiteral("Splitter_Search"));
     splitterSearch_->setChildrenCollapsible(false);
     tree_ = new FolderTree(dialogs_);
-    tree_->setAccessibleName(Tr(texts::kFolderTreeName));
+    tree_->setAccessibleName(FixedText(texts::kFolderTreeName));
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* node = tree_->itemAt(at)) {
@@ -370,30 +370,30 @@ QWidget* MainWindow::BuildLeftPane() {
     auto* searchLayout = new QVBoxLayout(search);
     searchLayout->setContentsMargins(4, 2, 4, 2);
     searchLayout->setSpacing(2);
-    auto* caption = new QLabel(Tr(texts::kFilterPanel));
+    auto* caption = new QLabel(FixedText(texts::kFilterPanel));
     caption->setObjectName(QStringLiteral("Label_Search"));
     searchLayout->addWidget(caption);
-    radioAll_ = new QRadioButton(Tr(texts::kAllFiles));
+    radioAll_ = new QRadioButton(FixedText(texts::kAllFiles));
     radioAll_->setObjectName(QStringLiteral("RButton_All"));
     radioAll_->setChecked(true);
     searchLayout->addWidget(radioAll_);
     auto* filterRow = new QHBoxLayout;
-    radioChoice_ = new QRadioButton(Tr(texts::kChoice));
+    radioChoice_ = new QRadioButton(FixedText(texts::kChoice));
     radioChoice_->setObjectName(QStringLiteral("RButton_Choice"));
     editExt_ = new QLineEdit;
     editExt_->setObjectName(QStringLiteral("Edit_Ext"));
-    editExt_->setToolTip(Tr(texts::kFilterHint));
+    editExt_->setToolTip(FixedText(texts::kFilterHint));
     QToolButton* filterOnce =
         FlatButton("SpeedButton2", QStringLiteral(">"), texts::kFilterOnceHint);
     filterRow->addWidget(radioChoice_);
     filterRow->addWidget(editExt_, 1);
     filterRow->addWidget(filterOnce);
     searchLayout->addLayout(filterRow);
-    checkAttr_ = new QCheckBox(Tr(texts::kHideAttr));
+    checkAttr_ = new QCheckBox(FixedText(texts::kHideAttr));
     checkAttr_->setObjectName(QStringLiteral("CheckBox_Attr"));
     searchLayout->addWidget(checkAttr_);
     auto* lowDirRow = new QHBoxLayout;
-    checkLowDir_ = new QCheckBox(Tr(texts::kLowDir));
+    checkLowDir_ = new QCheckBox(FixedText(texts::kLowDir));
     checkLowDir_->setObjectName(QStringLiteral("CheckBox_LowDir"));
     QToolButton* lowDirOnce =
         FlatButton("SpeedButton_OneLowDir", QStringLiteral(">"), texts::kLowDirOnceHint);
@@ -405,7 +405,7 @@ QWidget* MainWindow::BuildLeftPane() {
     showFolderButton_ = FlatButton("SpeedButton_ShowFolder", {}, texts::kShowFolderHint);
     showFolderButton_->setCheckable(true);
     showFolderButton_->setIcon(StandardIcon(QStyle::SP_DirIcon));
-    checkPreview_ = new QCheckBox(Tr(texts::kPreview));
+    checkPreview_ = new QCheckBox(FixedText(texts::kPreview));
     checkPreview_->setObjectName(QStringLiteral("CheckBox_Preview"));
     checkPreview_->setEnabled(false);
     previewRow->addWidget(showFolderButton_);
@@ -428,7 +428,7 @@ QWidget* MainWindow::BuildLeftPane() {
     splitterSearch_->addWidget(search);
     splitterSearch_->setStretchFactor(0, 1);
     layout->addWidget(splitterSearch_, 1);
-    // At least the 150 pixels of the design, and never narrower than the filter's captions.
+    // At least the tree's default 150 pixels, and never narrower than the filter's captions.
     panelTree_->setMinimumWidth(std::max(150, search->minimumSizeHint().width()));
 
     connect(radioAll_, &QRadioButton::clicked, this, [this] { RButton_AllClick(); });
@@ -436,7 +436,7 @@ QWidget* MainWindow::BuildLeftPane() {
     connect(checkAttr_, &QCheckBox::clicked, this, [this] { RButton_ChoiceClick(); });
     connect(editExt_, &QLineEdit::textEdited, this, [this] { Edit_ExtChange(); });
     connect(editExt_, &QLineEdit::returnPressed, this, [this] { RButton_ChoiceClick(); });
-    connect(filterOnce, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(filterOnce, &QToolButton::clicked, this, [this] { ApplyFilterOnce(); });
     connect(checkLowDir_, &QCheckBox::clicked, this,
             [this](bool checked) { CheckBox_LowDirClick(checked); });
     connect(lowDirOnce, &QToolButton::clicked, this, [this] { SpeedButton_OneLowDirClick(); });
@@ -457,13 +457,13 @@ QWidget* MainWindow::BuildCentre() {
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(2, 2, 2, 0);
     topLayout->setSpacing(2);
-    QToolButton* fullPath = FlatButton("SpeedButton3", Tr(texts::kFullPath));
+    QToolButton* fullPath = FlatButton("SpeedButton3", FixedText(texts::kFullPath));
     editFullPath_ = new QLineEdit;
     editFullPath_->setObjectName(QStringLiteral("Edit_FullPath"));
-    editFullPath_->setAccessibleName(Tr(texts::kPathBoxName));
+    editFullPath_->setAccessibleName(FixedText(texts::kPathBoxName));
     QToolButton* move = FlatButton("SpeedButton_DirChange", {}, texts::kMove);
     move->setIcon(StandardIcon(QStyle::SP_ArrowRight));
-    QToolButton* selectAll = FlatButton("SpeedButton_SelectAll", Tr(texts::kSelectAll));
+    QToolButton* selectAll = FlatButton("SpeedButton_SelectAll", FixedText(texts::kSelectAll));
     topLayout->addWidget(fullPath);
     topLayout->addWidget(editFullPath_, 1);
     topLayout->addWidget(move);
@@ -479,7 +479,7 @@ QWidget* MainWindow::BuildCentre() {
 
     model_ = new FileListModel(&rows_, this);
     list_ = new FileListView(model_, &rows_);
-    list_->setAccessibleName(Tr(texts::kFileListName));
+    list_->setAccessibleName(FixedText(texts::kFileListName));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(list_->viewport()->mapToGlobal(at)); });
@@ -495,7 +495,7 @@ QWidget* MainWindow::BuildCentre() {
     auto* commandLayout = new QHBoxLayout(panelCommand_);
     commandLayout->setContentsMargins(2, 0, 2, 2);
     commandLayout->setSpacing(2);
-    checkCommands_ = new QCheckBox(Tr(texts::kCommands));
+    checkCommands_ = new QCheckBox(FixedText(texts::kCommands));
     checkCommands_->setObjectName(QStringLiteral("CheckBox_CExchange"));
     boxCommands_ = new QComboBox;
     boxCommands_->setObjectName(QStringLiteral("CBox_CExchange"));

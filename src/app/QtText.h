@@ -38,10 +38,7 @@ QUrl FileUrl(const std::string& path);
 std::optional<std::string> LocalPathOf(const QUrl& url);
 
 /// A fixed UTF-8 text of the program (the Japanese captions and messages) as a QString.
-inline QString Tr(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-inline QString Tr(std::string_view utf8) {
+inline QString FixedText(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 

@@ -73,7 +73,7 @@ class RenamePane : public QWidget {
     /// A change that the new-name pass must follow.
     void SettingsEdited();
     /// A rule was chosen, by the user, by the program or by switching to a page (which chooses
-    /// the page's first rule). The window clears CommandsEnabled and runs the pass.
+    /// the page's first rule). The window switches the command chain off and runs the pass.
     void RuleSelected(int ruleCode);
     /// BitBtn_Execute, or Ctrl+Enter / Shift+Enter released in one of the rule's text boxes.
     void ExecuteRequested();

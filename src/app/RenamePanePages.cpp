@@ -245,15 +245,15 @@ QSpinBox* MakeNumberField(const char* objectName, int minimum, int maximum) {
 QToolButton* MakeSpeedButton(const char* objectName, const char* caption, const char* hint) {
     auto* button = new QToolButton;
     button->setObjectName(Name(objectName));
-    button->setText(Tr(caption));
+    button->setText(FixedText(caption));
     if (hint != nullptr) {
-        button->setToolTip(Tr(hint));
+        button->setToolTip(FixedText(hint));
     }
     return button;
 }
 
 QLabel* MakeLabel(const char* text) {
-    return new QLabel(Tr(text));
+    return new QLabel(FixedText(text));
 }
 
 // A label beside a field names it for assistive tools.
@@ -265,7 +265,7 @@ QLabel* MakeLabelFor(const char* text, QWidget* field) {
 
 // A field that only serves one rule is named after the rule's caption.
 void NameAfterRule(QWidget* field, int ruleCode) {
-    field->setAccessibleName(Tr(RuleTextOf(ruleCode).caption));
+    field->setAccessibleName(FixedText(RuleTextOf(ruleCode).caption));
 }
 
 QVBoxLayout* MakePageLayout(QWidget* content) {
@@ -296,11 +296,11 @@ QSize RenamePane::sizeHint() const {
 QRadioButton* RenamePane::AddRuleRadio(int ruleCode) {
     const RuleText& rule = RuleTextOf(ruleCode);
     QRadioButton* radio =
-        *rule.caption == '\0' ? new QRadioButton : new WrappingRadioButton(Tr(rule.caption));
+        *rule.caption == '\0' ? new QRadioButton : new WrappingRadioButton(FixedText(rule.caption));
     radio->setObjectName(Name(rule.objectName));
     radio->setProperty("Tag", ruleCode);
     if (rule.hint != nullptr) {
-        radio->setToolTip(Tr(rule.hint));
+        radio->setToolTip(FixedText(rule.hint));
     }
     rules_->addButton(radio, ruleCode);
     ruleRadios_[ruleCode] = radio;
@@ -352,7 +352,7 @@ QWidget* RenamePane::BuildMainPage() {
     layout_ = layoutList;
     layout_->setObjectName(QStringLiteral("CBox_WN"));
     for (const char* entry : kLayouts) {
-        layout_->addItem(Tr(entry));
+        layout_->addItem(FixedText(entry));
     }
     AllowShrinking(layout_);
     sequence->addWidget(layout_, 1);
@@ -474,9 +474,9 @@ QWidget* RenamePane::BuildExtraPage() {
     // Where the date goes is a choice of its own, apart from the rule buttons.
     auto* place = Row(kIndent);
     auto* placeGroup = new QButtonGroup(this);
-    dateAtFront_ = new WrappingRadioButton(Tr(kDateFront));
+    dateAtFront_ = new WrappingRadioButton(FixedText(kDateFront));
     dateAtFront_->setObjectName(QStringLiteral("RButton_DateFront"));
-    dateAtEnd_ = new WrappingRadioButton(Tr(kDateEnd));
+    dateAtEnd_ = new WrappingRadioButton(FixedText(kDateEnd));
     dateAtEnd_->setObjectName(QStringLiteral("RButton_DateEnd"));
     placeGroup->addButton(dateAtFront_);
     placeGroup->addButton(dateAtEnd_);
@@ -523,7 +523,7 @@ QWidget* RenamePane::BuildEtcPage() {
         box->setObjectName(QStringLiteral("CheckBox_") + QString::fromLatin1(kAttributeNames[i]));
         box->setTristate(true);
         box->setCheckState(Qt::PartiallyChecked);
-        box->setToolTip(Tr(kAttributeHint));
+        box->setToolTip(FixedText(kAttributeHint));
         attributes_[i] = box;
         switches->addWidget(box);
     }
@@ -579,16 +579,16 @@ RenamePane::RenamePane(QWidget* parent) : QWidget(parent) {
     }
     pane->addWidget(pages_, 1);
 
-    autoSelect_ = new QCheckBox(Tr(kAutoSelectCaption));
+    autoSelect_ = new QCheckBox(FixedText(kAutoSelectCaption));
     autoSelect_->setObjectName(QStringLiteral("CheckBox_AutoSelect"));
     pane->addWidget(autoSelect_);
-    extLower_ = new QCheckBox(Tr(kExtLowerCaption));
+    extLower_ = new QCheckBox(FixedText(kExtLowerCaption));
     extLower_->setObjectName(QStringLiteral("CheckBox_ExtLower"));
     extLower_->setChecked(true);
     pane->addWidget(extLower_);
     execute_ = new QPushButton(QString::fromLatin1(kExecuteCaption));
     execute_->setObjectName(QStringLiteral("BitBtn_Execute"));
-    execute_->setToolTip(Tr(kExecuteHint));
+    execute_->setToolTip(FixedText(kExecuteHint));
     QFont bold = execute_->font();
     bold.setBold(true);
     execute_->setFont(bold);

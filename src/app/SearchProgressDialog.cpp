@@ -25,7 +25,7 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("TSearchForm"));
-    setWindowTitle(Tr(kCaption));
+    setWindowTitle(FixedText(kCaption));
     setModal(false);
 
     panel_ = new QLabel;
@@ -42,9 +42,9 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     count_->setObjectName(QStringLiteral("Label_Count"));
     count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    auto* found = new QLabel(Tr(kFilesFound));
+    auto* found = new QLabel(FixedText(kFilesFound));
     found->setObjectName(QStringLiteral("Label_Found"));
-    auto* cancel = new QPushButton(Tr(kCancel));
+    auto* cancel = new QPushButton(FixedText(kCancel));
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &SearchProgressDialog::BitBtn_CancelClick);
@@ -62,7 +62,7 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
 
 void SearchProgressDialog::Begin(std::atomic<bool>* cancel) {
     cancel_ = cancel;
-    SetStrip(Tr(kStarting), Qt::AlignCenter, Qt::black);
+    SetStrip(FixedText(kStarting), Qt::AlignCenter, Qt::black);
     count_->setText(QStringLiteral("0"));
     const QScreen* screen =
         parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -86,7 +86,7 @@ void SearchProgressDialog::SetCount(std::size_t rows) {
 }
 
 void SearchProgressDialog::ShowSorting() {
-    SetStrip(Tr(kSorting), Qt::AlignCenter, Qt::red);
+    SetStrip(FixedText(kSorting), Qt::AlignCenter, Qt::red);
 }
 
 void SearchProgressDialog::End() {

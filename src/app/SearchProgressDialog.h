@@ -22,6 +22,7 @@ class SearchProgressDialog : public QDialog {
     void Begin(std::atomic<bool>* cancel);
     /// The folder being scanned, left-aligned in the strip, painted at once.
     void ShowFolder(const QString& folder);
+    /// The number of rows found so far.
     void SetCount(std::size_t rows);
     /// Strip centred, red, "ソート中".
     void ShowSorting();
@@ -32,6 +33,7 @@ class SearchProgressDialog : public QDialog {
     void reject() override;
 
   private:
+    /// The user pressed cancel: the listing is asked to stop and the window closes.
     void BitBtn_CancelClick();
     void SetStrip(const QString& text, Qt::Alignment alignment, const QColor& colour);
 

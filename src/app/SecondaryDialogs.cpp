@@ -8,7 +8,7 @@ namespace {
 
 void Name(QDialog& dialog, const char* objectName, const char* caption) {
     dialog.setObjectName(QString::fromLatin1(objectName));
-    dialog.setWindowTitle(Tr(caption));
+    dialog.setWindowTitle(FixedText(caption));
     dialog.setModal(true);
 }
 

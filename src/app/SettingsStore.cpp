@@ -126,14 +126,14 @@ void VisitValues(Settings& a, const Visitor& v) {
     v.Flag("System/VisibleFavorite", a.visibleFavorite);
     v.Flag("System/VisibleToolBar", a.visibleToolBar);
     v.Flag("System/VisibleTree", a.visibleTree);
-    v.Flag("System/VisibleCEx", a.visibleCEx);
-    v.Int("System/MaxHDirList", a.maxHDirList);
+    v.Flag("System/VisibleCEx", a.visibleCommandPanel);
+    v.Int("System/MaxHDirList", a.backHistoryLimit);
     v.Int("System/ListFontSize", a.listFontSize);
     v.Flag("System/MoveCaret", a.moveCaret);
     v.Int("System/CaretSet", a.caretSet);
     v.Int("System/CaretCount", a.caretCount);
     v.Text("System/CaretWord", a.caretWord);
-    v.Flag("System/AdvRecovery", a.advRecovery);
+    v.Flag("System/AdvRecovery", a.keepHistory);
     v.Text("System/RefreshMode", a.refreshMode);
 
     v.Int("ListBox/WidthColumn1", a.widthColumn[0]);
@@ -165,14 +165,14 @@ void VisitValues(Settings& a, const Visitor& v) {
     v.Text("Velmor/ChangeCEx", a.rename.commandText);
     v.Text("Velmor/Extension", a.rename.extension);
     v.Text("Velmor/DateString", a.rename.dateFormat);
-    v.Flag("Velmor/AlartLower", a.alartLower);
+    v.Flag("Velmor/AlartLower", a.subfolderWarningShown);
     v.Flag("Velmor/SameCleared", a.rename.sameCleared);
     v.Flag("Velmor/AutoSelect", a.autoSelect);
     v.Flag("Velmor/ExtLower", a.rename.lowerCaseExtension);
     v.Flag("Velmor/SaveStartValue", a.saveStartValue);
     v.Flag("Velmor/ShowFolder", a.showFolder);
     v.Flag("Velmor/AutoAddExt", a.autoAddExt);
-    v.Flag("Velmor/LR_Clipboard", a.lrClipboard);
+    v.Flag("Velmor/LR_Clipboard", a.listRenameFromClipboard);
     v.Int("Velmor/OffsetTime_Hour", a.offsetTimeHour);
     v.Int("Velmor/OffsetTime_Min", a.offsetTimeMin);
     v.Int("Velmor/OffsetTime_Sec", a.offsetTimeSec);
@@ -181,34 +181,34 @@ void VisitValues(Settings& a, const Visitor& v) {
     v.Int("View/Height", a.searchPanelHeight);
     v.Text("View/Wildcard", a.wildcard);
     v.Int("View/Status", a.status);
-    v.Flag("View/HideAttr", a.hideAttr);
-    v.Flag("View/DirLower", a.dirLower);
+    v.Flag("View/HideAttr", a.hideSystemEntries);
+    v.Flag("View/DirLower", a.searchSubfolders);
     v.Flag("View/Preview", a.preview);
     v.Flag("View/ExtraPreview", a.extraPreview);
-    v.Flag("View/PreviewEFile", a.previewEFile);
+    v.Flag("View/PreviewEFile", a.previewFileText);
     v.Flag("View/UsePlugin", a.usePlugin);
-    v.Flag("View/UseDFolder", a.useDFolder);
-    v.Flag("View/UseEFolder", a.useEFolder);
+    v.Flag("View/UseDFolder", a.useSusieFolder);
+    v.Flag("View/UseEFolder", a.useExtraPluginFolder);
     v.Flag("View/PicStretch", a.picStretch);
-    v.Text("View/SusieEFolder", a.susieEFolder);
+    v.Text("View/SusieEFolder", a.extraPluginFolder);
     v.Int("View/PreviewHeight", a.previewHeight);
 
-    v.Int("HList/WMaxListCount", a.wMaxListCount);
-    v.Int("HList/WMaxDropCount", a.wMaxDropCount);
-    v.List("HList/WValue", a.wValue);
-    v.Int("HList/SMaxListCount", a.sMaxListCount);
-    v.Int("HList/SMaxDropCount", a.sMaxDropCount);
-    v.List("HList/SValue", a.sValue);
-    v.Int("HList/CExMaxListCount", a.cexMaxListCount);
-    v.Int("HList/CExMaxDropCount", a.cexMaxDropCount);
-    v.List("HList/CExValue", a.cexValue);
+    v.Int("HList/WMaxListCount", a.wordHistoryLimit);
+    v.Int("HList/WMaxDropCount", a.wordHistoryDropDownRows);
+    v.List("HList/WValue", a.wordHistory);
+    v.Int("HList/SMaxListCount", a.deleteWordHistoryLimit);
+    v.Int("HList/SMaxDropCount", a.deleteWordHistoryDropDownRows);
+    v.List("HList/SValue", a.deleteWordHistory);
+    v.Int("HList/CExMaxListCount", a.commandHistoryLimit);
+    v.Int("HList/CExMaxDropCount", a.commandHistoryDropDownRows);
+    v.List("HList/CExValue", a.commandHistory);
 
-    v.Text("Favorite/DIR1", a.dir[0]);
-    v.Text("Favorite/DIR2", a.dir[1]);
-    v.Text("Favorite/DIR3", a.dir[2]);
-    v.Text("Favorite/DIR4", a.dir[3]);
-    v.Text("Favorite/DIR5", a.dir[4]);
-    v.Text("Favorite/DIR6", a.dir[5]);
+    v.Text("Favorite/DIR1", a.favorites[0]);
+    v.Text("Favorite/DIR2", a.favorites[1]);
+    v.Text("Favorite/DIR3", a.favorites[2]);
+    v.Text("Favorite/DIR4", a.favorites[3]);
+    v.Text("Favorite/DIR5", a.favorites[4]);
+    v.Text("Favorite/DIR6", a.favorites[5]);
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
 AppSettings SettingsStore::Read(QSize screenSize) const {
     const QSettings store(path_, QSettings::IniFormat);
     AppSettings a;
-    a.susieEFolder = platform::UserDataFolder();
+    a.extraPluginFolder = platform::UserDataFolder();
 
     a.height = ReadInt(store, "System/Height", a.height);
     a.width = ReadInt(store, "System/Width", a.width);
@@ -277,7 +277,7 @@ void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
     store.Clear();
     const QString association = FolderAssociationPath();
     if (QFile::exists(association) &&
-        dialogs.Ask(Tr(kAskDeleteAssociation), Tr(kAskDeleteAssociationTitle))) {
+        dialogs.Ask(FixedText(kAskDeleteAssociation), FixedText(kAskDeleteAssociationTitle))) {
         QFile::remove(association);
     }
 }

@@ -9,10 +9,10 @@ namespace velmor::app {
 
 /// The folders the window keeps for the whole run. Empty only when the system has none.
 struct SpecialFolders {
-    std::string program;    ///< ProgramFolder: the per-user data folder (history, lists)
-    std::string desktop;    ///< DesktopFolder: the XDG desktop, or the home folder
-    std::string documents;  ///< DocumentsFolder: the XDG documents folder, or the home folder
-    std::string recycle;    ///< RecycleFolder: the freedesktop Trash's files folder
+    std::string program;    ///< the per-user data folder (history, lists)
+    std::string desktop;    ///< the XDG desktop, or the home folder
+    std::string documents;  ///< the XDG documents folder, or the home folder
+    std::string recycle;    ///< the freedesktop Trash's files folder
 };
 
 SpecialFolders FindSpecialFolders();

@@ -33,8 +33,8 @@ QColor StatusLine::WindowTextColour() const {
 }
 
 void StatusLine::ShowCounts(std::size_t rows, std::size_t selected) {
-    text_ = Tr(kCountsAll) + QString::number(rows) + Tr(kCountsSelected) +
-            QString::number(selected) + Tr(kCountsEnd);
+    text_ = FixedText(kCountsAll) + QString::number(rows) + FixedText(kCountsSelected) +
+            QString::number(selected) + FixedText(kCountsEnd);
     colour_ = WindowTextColour();
     repaint();
 }

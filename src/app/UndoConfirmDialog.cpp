@@ -25,11 +25,11 @@ constexpr const char* kCancel = "Cancel";
 
 UndoConfirmDialog::UndoConfirmDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TRetForm"));
-    setWindowTitle(Tr(kCaption));
+    setWindowTitle(FixedText(kCaption));
     setModal(true);
 
     pathLabel_ = NewPathLabel();
-    auto* question = new QLabel(Tr(kQuestion));
+    auto* question = new QLabel(FixedText(kQuestion));
     question->setObjectName(QStringLiteral("Label_Question"));
     countLabel_ = new QLabel;
     countLabel_->setObjectName(QStringLiteral("Label_Count"));
@@ -38,20 +38,20 @@ UndoConfirmDialog::UndoConfirmDialog(QWidget* parent) : QDialog(parent) {
     memo_->setObjectName(QStringLiteral("Memo"));
     memo_->setReadOnly(true);
     // The lines are what the dialog is about; no label stands beside them.
-    memo_->setAccessibleName(Tr(kCaption));
+    memo_->setAccessibleName(FixedText(kCaption));
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The lines put a TAB before the arrow; a few characters of room lines the arrows up for
     // short names without pushing them far away.
     memo_->setTabStopDistance(QFontMetricsF(memo_->font()).horizontalAdvance(QLatin1Char('x')) * 8);
     memo_->setMinimumSize(460, 200);
 
-    auto* warning = new QLabel(Tr(kWarning));
+    auto* warning = new QLabel(FixedText(kWarning));
     warning->setObjectName(QStringLiteral("Label_Warning"));
 
-    auto* ok = new QPushButton(Tr(kOk));
+    auto* ok = new QPushButton(FixedText(kOk));
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(Tr(kCancel));
+    auto* cancel = new QPushButton(FixedText(kCancel));
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(ok, QDialogButtonBox::AcceptRole);

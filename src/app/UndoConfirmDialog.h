@@ -21,6 +21,7 @@ class UndoConfirmDialog : public QDialog, public execute::UndoConfirmation {
     bool Confirm(const execute::UndoPreview& preview) override;
 
   private:
+    /// Shows the folder, the count and the lines of the change the undo reverses.
     void Fill(const execute::UndoPreview& preview);
 
     QLabel* pathLabel_;

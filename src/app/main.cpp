@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // Taken from argv itself, which QApplication has just cleared of its own options: a path is
     // bytes and need not be valid text, which QApplication::arguments() would spoil.
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    velmor::app::MainWindow form({arguments, nullptr});
-    form.show();
+    velmor::app::MainWindow window({arguments, nullptr});
+    window.show();
     return QApplication::exec();
 }

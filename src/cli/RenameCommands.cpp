@@ -100,37 +100,38 @@ class Terminal final : public execute::MessageSink,
         const execute::CollisionReport& report) override {
         namespace texts = execute::texts;
         std::string text =
-            execute::EscapeField(report.folder) + Fixed(texts::kCollisionIntro) + "\n";
+            execute::EscapeField(report.folder) + FixedText(texts::kCollisionIntro) + "\n";
         auto list = [&](std::string_view title, const std::vector<execute::CollisionRow>& rows,
                         std::string_view note) {
             text += "\n[" + std::string(title) + "] " + std::to_string(rows.size()) +
-                    Fixed(texts::kFilesSuffix) + std::string(note) + "\n";
-            text += Fixed(texts::kColumnFolder) + "\t" + Fixed(texts::kColumnName) + "\t" +
-                    Fixed(texts::kColumnNewName) + "\n";
+                    FixedText(texts::kFilesSuffix) + std::string(note) + "\n";
+            text += FixedText(texts::kColumnFolder) + "\t" + FixedText(texts::kColumnName) + "\t" +
+                    FixedText(texts::kColumnNewName) + "\n";
             for (const execute::CollisionRow& row : rows) {
                 text += execute::EscapeField(row.folder) + "\t" + execute::EscapeField(row.name) +
                         "\t" + execute::EscapeField(row.newName) + "\n";
             }
         };
-        list(Fixed(texts::kInsideGroup), report.insideOverlaps, " " + Fixed(texts::kInsideNote));
-        list(Fixed(texts::kOutsideGroup), report.outsideCollisions, "");
+        list(FixedText(texts::kInsideGroup), report.insideOverlaps,
+             " " + FixedText(texts::kInsideNote));
+        list(FixedText(texts::kOutsideGroup), report.outsideCollisions, "");
         std::fputs(text.c_str(), err_);
         return std::nullopt;
     }
 
     bool Confirm(const execute::UndoPreview& preview) override {
         namespace texts = execute::texts;
-        std::string text = Fixed(texts::kUndoCaption) + "\n" +
+        std::string text = FixedText(texts::kUndoCaption) + "\n" +
                            execute::EscapeField(preview.folder) + "\n" +
-                           Fixed(texts::kUndoQuestion) + "\n" + preview.countText + "\n";
-        const std::string arrow = Fixed(texts::kUndoArrow);
+                           FixedText(texts::kUndoQuestion) + "\n" + preview.countText + "\n";
+        const std::string arrow = FixedText(texts::kUndoArrow);
         for (const std::string& line : preview.lines) {
             // The arrow's TAB stays; the names around it are written as the history writes them.
             const std::size_t at = line.find(arrow);
             text += execute::EscapeField(line.substr(0, at)) + arrow +
                     execute::EscapeField(line.substr(at + arrow.size())) + "\n";
         }
-        text += Fixed(texts::kUndoWarning) + "\n";
+        text += FixedText(texts::kUndoWarning) + "\n";
         std::fputs(text.c_str(), out_);
         if (confirmed_) {
             return true;
@@ -157,7 +158,7 @@ class Terminal final : public execute::MessageSink,
     engine::Scheme scheme_;
 
     /// A fixed text of the program in the scheme of the names it is printed with.
-    std::string Fixed(std::string_view utf8) const { return engine::FromUtf8(utf8, scheme_); }
+    std::string FixedText(std::string_view utf8) const { return engine::FromUtf8(utf8, scheme_); }
     std::string status_;
 };
 

@@ -22,7 +22,7 @@ struct Command {
 
 /// The numbering counter of one folder that holds selected rows. Element 0 is the listed
 /// folder itself, present even when none of its rows is selected.
-struct PN {
+struct FolderCounter {
     std::string path;          ///< the relative path shared by the rows
     std::int64_t count = 0;    ///< selected rows with that path
     int width = 1;             ///< decimal digits of count
@@ -32,8 +32,8 @@ struct PN {
 /// What one command-path run shares between its lines and rows.
 struct CommandRun {
     std::vector<Command> commands;
-    std::vector<PN> folders;
-    std::vector<std::size_t> folderOf;  ///< per element, the index of its row's PN record
+    std::vector<FolderCounter> folders;
+    std::vector<std::size_t> folderOf;  ///< per element, the index of its row's folder counter
     std::string_view listedFolder;
     const Environment& environment;
 };

@@ -99,7 +99,7 @@ std::string RunSequence(const MacroCall& call) {
                 break;
             case 'P':
             case 'p': {
-                PN& folder = call.run.folders[call.run.folderOf[call.k]];
+                FolderCounter& folder = call.run.folders[call.run.folderOf[call.k]];
                 ++folder.counter;
                 out += ZeroFilled(folder.counter, letter == 'P' ? folder.width : 1);
                 break;

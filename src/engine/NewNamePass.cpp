@@ -71,7 +71,7 @@ void RunBasicPath(std::vector<FileEntry>& rows, const RenameSettings& settings,
 // The work records of the selected rows, and one numbering counter per folder among them.
 CommandRun StartCommandRun(std::vector<FileEntry>& rows, std::string_view listedFolder,
                            const Environment& environment) {
-    CommandRun run{{Command{}}, {PN{}}, {0}, listedFolder, environment};
+    CommandRun run{{Command{}}, {FolderCounter{}}, {0}, listedFolder, environment};
     std::unordered_map<std::string_view, std::size_t> folderIndex{{std::string_view(), 0}};
     for (FileEntry& row : rows) {
         if (!row.selected) {
@@ -87,7 +87,7 @@ CommandRun StartCommandRun(std::vector<FileEntry>& rows, std::string_view listed
         ++run.folders[found->second].count;
         run.folderOf.push_back(found->second);
     }
-    for (PN& folder : run.folders) {
+    for (FolderCounter& folder : run.folders) {
         folder.width = DecimalLength(folder.count);
     }
     return run;

@@ -35,23 +35,23 @@ std::string FormatHistory(const ChangeHistory& history);
 /// to the text from the first line behind the last "!" that begins with "*".
 void ParseHistory(std::string_view text, ChangeHistory& history, std::string_view& journal);
 
-/// The history files of one data folder (LoadHistoryFile, SaveHistoryFile) and the journal that
-/// a session appends to the day's file. With advRecovery off nothing is read, written or deleted
-/// and the journal writes nothing.
+/// The history files of one data folder, one per day, and the journal that a session appends to
+/// the day's file. With advRecovery off nothing is read, written or deleted and the journal
+/// writes nothing.
 class HistoryStore {
   public:
     HistoryStore(std::string folder, bool advRecovery);
 
-    /// LoadHistoryFile: history from the file of today's date, if any, with its journal
-    /// replayed (entries cut off by a crash completed from the disk) and written into its
-    /// records. A cut-off entry in another day's file adds the record it left to today's
-    /// history too (the other file is rewritten without its journal), so that no file under
-    /// a temporary name is forgotten. The session's journal then goes to today's file. Returns
-    /// 0, or the errno of a file that could not be read or written.
+    /// Fills history from the file of today's date, if any, with its journal replayed (entries
+    /// cut off by a crash completed from the disk) and written into its records. A cut-off entry in
+    /// another day's file adds the record it left to today's history too (the other file is
+    /// rewritten without its journal), so that no file under a temporary name is forgotten. The
+    /// session's journal then goes to today's file. Returns 0, or the errno of a file that could
+    /// not be read or written.
     [[nodiscard]] int Load(ChangeHistory& history, const LocalDateTime& today);
 
-    /// SaveHistoryFile: today's file holds history (none when it is empty), written in one
-    /// step, then every other history file in the folder is removed.
+    /// Today's file holds history (none when it is empty), written in one step, then every other
+    /// history file in the folder is removed.
     [[nodiscard]] int Save(const ChangeHistory& history, const LocalDateTime& today);
 
     /// The journal of the session; valid after Load.

@@ -80,10 +80,9 @@ class Run {
     void Message(MessageKind kind, const std::string& text) {
         c_.messages->ShowMessage(kind, text);
     }
-    std::string Text(std::string_view text) const { return FixedText(c_, text); }
     // What follows the name of an entry whose rename failed with error.
     std::string FailureText(int error) const {
-        return Text(error == EOPNOTSUPP ? texts::kNoSafeRename : texts::kRenameFailed);
+        return FixedText(c_, error == EOPNOTSUPP ? texts::kNoSafeRename : texts::kRenameFailed);
     }
     void RenamedFolder(const FileEntry& row, const std::string& newName) {
         if (row.IsFolder() && c_.window != nullptr) {
@@ -96,7 +95,7 @@ class Run {
             return true;
         }
         if (c_.journal->BeginRun(plan) != 0) {
-            Message(MessageKind::Error, Text(texts::kJournalFailed));
+            Message(MessageKind::Error, FixedText(c_, texts::kJournalFailed));
             c_.journal->EndRun();
             return false;
         }
@@ -142,7 +141,8 @@ RunResult Run::Direct() {
         }
         RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
         std::size_t k = 0;
-        const std::string total = " / " + std::to_string(selected) + Text(texts::kFinished);
+        const std::string total =
+            " / " + std::to_string(selected) + FixedText(c_, texts::kFinished);
         const MoveOutcome outcome =
             RunMove(moves, Place::Old, Place::Temp, JournalOrNone(), renamer_,
                     [&](std::size_t i, int error) {
@@ -163,7 +163,7 @@ RunResult Run::Direct() {
                         return true;
                     });
         if (outcome.journalError != 0) {
-            Message(MessageKind::Error, Text(texts::kJournalFailed));
+            Message(MessageKind::Error, FixedText(c_, texts::kJournalFailed));
             result.outcome = RunOutcome::JournalFailed;
         }
         Finish(moves);
@@ -206,7 +206,7 @@ RunResult Run::TwoPhase() {
     RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
     Journal& journal = JournalOrNone();
 
-    Status(Text(texts::kTemporaryReady), StatusColour::LightRed);
+    Status(FixedText(c_, texts::kTemporaryReady), StatusColour::LightRed);
     c_.status->ProcessEvents();
     result.outcome = RunOutcome::Renamed;
 
@@ -229,7 +229,7 @@ RunResult Run::TwoPhase() {
     } else if (!journalFailed) {
         std::size_t k = 0;
         const std::string total =
-            " / " + std::to_string(rowOf.size()) + Text(texts::kFinished) + " ]";
+            " / " + std::to_string(rowOf.size()) + FixedText(c_, texts::kFinished) + " ]";
         const MoveOutcome second = RunMove(
             moves, Place::Temp, Place::New, journal, renamer_, [&](std::size_t i, int error) {
                 if (error != 0) {
@@ -261,20 +261,20 @@ RunResult Run::TwoPhase() {
         }
         const std::size_t stranded = moves.AtTemporaryNames();
         if (journalFailed) {
-            Message(MessageKind::Error, stranded == 0 ? Text(texts::kJournalFailed)
-                                                      : Text(texts::kJournalBroke) +
-                                                            std::to_string(stranded) +
-                                                            Text(texts::kLeftUnderTemporaryNames));
+            Message(MessageKind::Error,
+                    stranded == 0 ? FixedText(c_, texts::kJournalFailed)
+                                  : FixedText(c_, texts::kJournalBroke) + std::to_string(stranded) +
+                                        FixedText(c_, texts::kLeftUnderTemporaryNames));
         } else {
             const std::string& failingName =
                 failing < rowOf.size() ? moves.Record().lines[failing].oldName : std::string();
-            Message(MessageKind::Error, failingName + Text(texts::kTemporaryRenameFailed));
+            Message(MessageKind::Error, failingName + FixedText(c_, texts::kTemporaryRenameFailed));
             if (stranded != 0) {
                 Message(MessageKind::Error,
-                        std::to_string(stranded) + Text(texts::kLeftUnderTemporaryNames));
+                        std::to_string(stranded) + FixedText(c_, texts::kLeftUnderTemporaryNames));
             }
         }
-        Status(Text(texts::kTemporaryError), StatusColour::LightRed);
+        Status(FixedText(c_, texts::kTemporaryError), StatusColour::LightRed);
         if (c_.window != nullptr) {
             c_.window->RefreshList();
         }

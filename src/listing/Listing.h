@@ -54,7 +54,7 @@ struct ListingServices {
     const NameCollator* collator = nullptr;
     /// Called on the listing's thread; the place to let window events run. May be empty.
     std::function<void(const ListingProgress&)> progress;
-    /// CancelRequested: cleared at the start, read after each subfolder of a folder (so the
+    /// Set to stop the listing: cleared at the start, read after each subfolder of a folder (so the
     /// folder being scanned still gives all its own rows). May be null.
     std::atomic<bool>* cancel = nullptr;
     /// Read each entry's user.DOSATTRIB for the A, S and H attributes (one more system call per

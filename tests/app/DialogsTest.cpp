@@ -94,7 +94,7 @@ std::vector<QStringList> Rows(QDialog& dialog, const char* listName) {
 }
 
 QStringList Row(const char* folder, const char* name, const char* newName) {
-    return {Tr(folder), Tr(name), Tr(newName)};
+    return {FixedText(folder), FixedText(name), FixedText(newName)};
 }
 
 TEST(DuplicateDialog, ShowsBothListsAndKeepsTheLastOption) {
@@ -109,8 +109,8 @@ TEST(DuplicateDialog, ShowsBothListsAndKeepsTheLastOption) {
     AnswerModal(
         QStringLiteral("TErrForm"),
         [](QDialog& dialog) {
-            EXPECT_EQ(dialog.windowTitle(), Tr("重複検知"));
-            EXPECT_EQ(Label(dialog, "Label_Path"), Tr("/home/利用者/写真/2008年 旅行"));
+            EXPECT_EQ(dialog.windowTitle(), FixedText("重複検知"));
+            EXPECT_EQ(Label(dialog, "Label_Path"), FixedText("/home/利用者/写真/2008年 旅行"));
             EXPECT_EQ(Label(dialog, "Label_InsideCount"), QStringLiteral("2 Files"));
             EXPECT_EQ(Label(dialog, "Label_OutsideCount"), QStringLiteral("3 Files"));
             EXPECT_EQ(Rows(dialog, "ListView_Inside"),
@@ -166,14 +166,14 @@ TEST(UndoConfirmDialog, ShowsTheLinesAndAnswersOkOrCancel) {
         AnswerModal(
             QStringLiteral("TRetForm"),
             [](QDialog& dialog) {
-                EXPECT_EQ(dialog.windowTitle(), Tr("処理の復元"));
-                EXPECT_EQ(Label(dialog, "Label_Path"), Tr("/home/利用者/写真/旅行"));
-                EXPECT_EQ(Label(dialog, "Label_Count"), Tr("計： 2 Files"));
+                EXPECT_EQ(dialog.windowTitle(), FixedText("処理の復元"));
+                EXPECT_EQ(Label(dialog, "Label_Path"), FixedText("/home/利用者/写真/旅行"));
+                EXPECT_EQ(Label(dialog, "Label_Count"), FixedText("計： 2 Files"));
                 auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
                 ASSERT_NE(memo, nullptr);
                 EXPECT_TRUE(memo->isReadOnly());
                 EXPECT_EQ(memo->toPlainText(),
-                          Tr("/海.jpg \t← /山.jpg\n/夏/写真 001.jpg \t← /夏/写真 002.jpg"));
+                          FixedText("/海.jpg \t← /山.jpg\n/夏/写真 001.jpg \t← /夏/写真 002.jpg"));
                 SaveShot(dialog, "retform.png");
             },
             c.button);
@@ -193,12 +193,14 @@ TEST(MessageBoxDialogs, LinesThatFitTheScreenStayWhole) {
         bool whole;
     };
     const Case cases[] = {
-        {"the subfolder search warning", Tr(texts::kLowDirWarning), true},
+        {"the subfolder search warning", FixedText(texts::kLowDirWarning), true},
         {"a longer line",
-         Tr("選択中のファイルは、下位フォルダの中も含めて一つずつ新しい名前に変更されます。"),
+         FixedText(
+             "選択中のファイルは、下位フォルダの中も含めて一つずつ新しい名前に変更されます。"),
          true},
         {"a path longer than the screen",
-         Tr("展開出来ないディレクトリ /") + QString(screen.width() / 4, QLatin1Char('a')), false},
+         FixedText("展開出来ないディレクトリ /") + QString(screen.width() / 4, QLatin1Char('a')),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,14 +255,14 @@ TEST(SearchProgressDialog, CancelSetsTheFlagAndClosesEndDoesNot) {
         auto* count = form.findChild<QLabel*>(QStringLiteral("Label_Count"));
         ASSERT_NE(panel, nullptr);
         ASSERT_NE(count, nullptr);
-        EXPECT_EQ(panel->text(), Tr("初期化中"));
+        EXPECT_EQ(panel->text(), FixedText("初期化中"));
         EXPECT_EQ(count->text(), QStringLiteral("0"));
-        form.ShowFolder(Tr("/home/利用者/写真/夏"));
+        form.ShowFolder(FixedText("/home/利用者/写真/夏"));
         form.SetCount(42);
-        EXPECT_EQ(panel->text(), Tr("/home/利用者/写真/夏"));
+        EXPECT_EQ(panel->text(), FixedText("/home/利用者/写真/夏"));
         EXPECT_EQ(count->text(), QStringLiteral("42"));
         form.ShowSorting();
-        EXPECT_EQ(panel->text(), Tr("ソート中"));
+        EXPECT_EQ(panel->text(), FixedText("ソート中"));
         SaveShot(form, "searchform.png");
 
         c.act(form);

@@ -85,7 +85,8 @@ TEST(FileListModel, ColumnTextsIconsAndCaptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int column = 0; column < 7; ++column) {
-            EXPECT_EQ(Text(model, c.row, column), Tr(c.texts[static_cast<std::size_t>(column)]))
+            EXPECT_EQ(Text(model, c.row, column),
+                      FixedText(c.texts[static_cast<std::size_t>(column)]))
                 << "column " << column;
         }
     }
@@ -93,7 +94,7 @@ TEST(FileListModel, ColumnTextsIconsAndCaptions) {
     const char* captions[] = {"名前",           "変更後ファイル名", "サイズ", "相対パス",
                               "ファイルの種類", "更新日時",         "属性"};
     for (int column = 0; column < 7; ++column) {
-        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), Tr(captions[column]));
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), FixedText(captions[column]));
     }
     const auto alignment = [&](int column) {
         return model.data(model.index(1, column), Qt::TextAlignmentRole).toInt() &
@@ -354,7 +355,7 @@ TEST_F(FileListViewTest, HeaderClickAndDroppedFiles) {
 
     QSignalSpy dropped(view_.get(), &FileListView::FilesDropped);
     QMimeData mime;
-    const QList<QUrl> urls = {QUrl::fromLocalFile(Tr("/tmp/写真/a.jpg")),
+    const QList<QUrl> urls = {QUrl::fromLocalFile(FixedText("/tmp/写真/a.jpg")),
                               QUrl::fromLocalFile(QStringLiteral("/tmp/b.jpg"))};
     mime.setUrls(urls);
     const QPoint point = view_->viewport()->rect().center();

@@ -241,7 +241,7 @@ TEST(ClearMenuTest, DoubleClickOffersClearWhichEmptiesTheBoxAndRunsThePass) {
         ASSERT_EQ(menu->actions().size(), c.entries);
         QAction* clear = menu->actions().front();
         EXPECT_EQ(clear->objectName(), QStringLiteral("P_Clear"));
-        EXPECT_EQ(clear->text(), Tr("クリア"));
+        EXPECT_EQ(clear->text(), FixedText("クリア"));
 
         // As a click does: the menu closes, then the entry runs.
         menu->hide();

@@ -156,8 +156,8 @@ TEST_F(ListOperationsTest, DeleteMovesTheSelectedEntriesToTheTrashAfterAsking) {
     ops_->DeleteSelectedFiles();
     ASSERT_EQ(dialogs_.questions.size(), 1u);
     EXPECT_EQ(dialogs_.questions[0].text,
-              Tr("選択中のファイルをごみ箱へ移動しますか？\n計 3 Files"));
-    EXPECT_EQ(dialogs_.questions[0].title, Tr("確認:Velmor"));
+              FixedText("選択中のファイルをごみ箱へ移動しますか？\n計 3 Files"));
+    EXPECT_EQ(dialogs_.questions[0].title, FixedText("確認:Velmor"));
     EXPECT_TRUE(dialogs_.questions[0].okCancel);
     EXPECT_TRUE(fs::exists(folder_.Path() + "/a.txt"));
     EXPECT_EQ(refreshes_, 0);
@@ -349,7 +349,7 @@ TEST_F(ListOperationsTest, DoubleClickOpensFolderRowsBelowTheirRelativePath) {
     fs::remove(folder_.Path() + "/sub/dir");
     ops_->DoubleClick();
     EXPECT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(dialogs_.MessageTexts(), QStringList{Tr("展開出来ないディレクトリ ") +
+    EXPECT_EQ(dialogs_.MessageTexts(), QStringList{FixedText("展開出来ないディレクトリ ") +
                                                    ToQString(folder_.Path() + "/sub/dir")});
 
     Select({0});

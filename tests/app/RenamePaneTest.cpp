@@ -109,7 +109,7 @@ TEST_F(RenamePaneTest, ChoosingARadioButtonSelectsItsRule) {
         SCOPED_TRACE(c.name);
         ShowPage(c.page);
         QRadioButton* radio = Radio(c.code);
-        EXPECT_EQ(radio->text(), Tr(c.caption));
+        EXPECT_EQ(radio->text(), FixedText(c.caption));
         QTest::mouseClick(radio, Qt::LeftButton, {},
                           QPoint(radio->width() / 2, radio->height() / 2));
         EXPECT_EQ(recorder.events, Events{"rule " + std::to_string(c.code)});
@@ -218,7 +218,7 @@ TEST_F(RenamePaneTest, ShowSettingsChoosesPageAndButtonQuietly) {
     digitsToAscii.ruleCode = 86;
     pane.ShowSettings(digitsToAscii);
     EXPECT_TRUE(Find<QRadioButton>("RButton_Rule86")->isChecked());
-    EXPECT_EQ(Find<QRadioButton>("RButton_Rule86")->text(), Tr("数字を半角にする"));
+    EXPECT_EQ(Find<QRadioButton>("RButton_Rule86")->text(), FixedText("数字を半角にする"));
 }
 
 void ExpectSameSettings(const RenameSettings& actual, const RenameSettings& expected) {
@@ -292,8 +292,9 @@ TEST_F(RenamePaneTest, SettingsComeBackAsTheyWereShown) {
     }
     // The texts are in their boxes, not only held.
     pane.ShowSettings(changed);
-    EXPECT_EQ(Find<QComboBox>("CBox_Word")->currentText(), Tr("写真_"));
-    EXPECT_EQ(Find<QComboBox>("CBox_WN")->currentText(), Tr("相対フォルダ名 + 文字列 + 連番"));
+    EXPECT_EQ(Find<QComboBox>("CBox_Word")->currentText(), FixedText("写真_"));
+    EXPECT_EQ(Find<QComboBox>("CBox_WN")->currentText(),
+              FixedText("相対フォルダ名 + 文字列 + 連番"));
     EXPECT_EQ(Find<QSpinBox>("CSpin_Figure")->value(), 7);
     EXPECT_EQ(Find<QLineEdit>("Edit_AddDate")->text(), QStringLiteral("yymmdd-"));
     EXPECT_FALSE(Find<QCheckBox>("CheckBox_ExtLower")->isChecked());
@@ -410,7 +411,8 @@ TEST_F(RenamePaneTest, AttributeSwitchesFollowTheThreeStates) {
     EXPECT_EQ(now.hidden, AttributeSwitch::Clear);
     EXPECT_EQ(now.archive, AttributeSwitch::Keep);
     EXPECT_EQ(now.system, AttributeSwitch::Set);
-    EXPECT_EQ(Find<QCheckBox>("CheckBox_Archive")->toolTip(), Tr("グレー表示だと変更しません"));
+    EXPECT_EQ(Find<QCheckBox>("CheckBox_Archive")->toolTip(),
+              FixedText("グレー表示だと変更しません"));
 }
 
 // At the narrowest, the default and a wider width, every control of every page lies inside its

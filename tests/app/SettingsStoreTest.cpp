@@ -55,14 +55,14 @@ void ExpectSame(const AppSettings& a, const AppSettings& b) {
     VELMOR_FIELD(visibleFavorite);
     VELMOR_FIELD(visibleToolBar);
     VELMOR_FIELD(visibleTree);
-    VELMOR_FIELD(visibleCEx);
-    VELMOR_FIELD(maxHDirList);
+    VELMOR_FIELD(visibleCommandPanel);
+    VELMOR_FIELD(backHistoryLimit);
     VELMOR_FIELD(listFontSize);
     VELMOR_FIELD(moveCaret);
     VELMOR_FIELD(caretSet);
     VELMOR_FIELD(caretCount);
     VELMOR_FIELD(caretWord);
-    VELMOR_FIELD(advRecovery);
+    VELMOR_FIELD(keepHistory);
     VELMOR_FIELD(refreshMode);
     VELMOR_FIELD(widthColumn);
     VELMOR_FIELD(fileSizeByte);
@@ -90,39 +90,39 @@ void ExpectSame(const AppSettings& a, const AppSettings& b) {
     VELMOR_FIELD(modes);
     VELMOR_FIELD(flexModeLimit);
     VELMOR_FIELD(folderPreview);
-    VELMOR_FIELD(alartLower);
+    VELMOR_FIELD(subfolderWarningShown);
     VELMOR_FIELD(autoSelect);
     VELMOR_FIELD(saveStartValue);
     VELMOR_FIELD(showFolder);
     VELMOR_FIELD(autoAddExt);
-    VELMOR_FIELD(lrClipboard);
+    VELMOR_FIELD(listRenameFromClipboard);
     VELMOR_FIELD(offsetTimeHour);
     VELMOR_FIELD(offsetTimeMin);
     VELMOR_FIELD(offsetTimeSec);
     VELMOR_FIELD(searchPanelHeight);
     VELMOR_FIELD(wildcard);
     VELMOR_FIELD(status);
-    VELMOR_FIELD(hideAttr);
-    VELMOR_FIELD(dirLower);
+    VELMOR_FIELD(hideSystemEntries);
+    VELMOR_FIELD(searchSubfolders);
     VELMOR_FIELD(preview);
     VELMOR_FIELD(extraPreview);
-    VELMOR_FIELD(previewEFile);
+    VELMOR_FIELD(previewFileText);
     VELMOR_FIELD(usePlugin);
-    VELMOR_FIELD(useDFolder);
-    VELMOR_FIELD(useEFolder);
+    VELMOR_FIELD(useSusieFolder);
+    VELMOR_FIELD(useExtraPluginFolder);
     VELMOR_FIELD(picStretch);
-    VELMOR_FIELD(susieEFolder);
+    VELMOR_FIELD(extraPluginFolder);
     VELMOR_FIELD(previewHeight);
-    VELMOR_FIELD(wMaxListCount);
-    VELMOR_FIELD(wMaxDropCount);
-    VELMOR_FIELD(wValue);
-    VELMOR_FIELD(sMaxListCount);
-    VELMOR_FIELD(sMaxDropCount);
-    VELMOR_FIELD(sValue);
-    VELMOR_FIELD(cexMaxListCount);
-    VELMOR_FIELD(cexMaxDropCount);
-    VELMOR_FIELD(cexValue);
-    VELMOR_FIELD(dir);
+    VELMOR_FIELD(wordHistoryLimit);
+    VELMOR_FIELD(wordHistoryDropDownRows);
+    VELMOR_FIELD(wordHistory);
+    VELMOR_FIELD(deleteWordHistoryLimit);
+    VELMOR_FIELD(deleteWordHistoryDropDownRows);
+    VELMOR_FIELD(deleteWordHistory);
+    VELMOR_FIELD(commandHistoryLimit);
+    VELMOR_FIELD(commandHistoryDropDownRows);
+    VELMOR_FIELD(commandHistory);
+    VELMOR_FIELD(favorites);
 #undef VELMOR_FIELD
 }
 
@@ -144,14 +144,14 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.visibleFavorite = false;
     a.visibleToolBar = false;
     a.visibleTree = false;
-    a.visibleCEx = false;
-    a.maxHDirList = 11;
+    a.visibleCommandPanel = false;
+    a.backHistoryLimit = 11;
     a.listFontSize = -16;
     a.moveCaret = true;
     a.caretSet = 4;
     a.caretCount = 2;
     a.caretWord = in(" lead and trail ");
-    a.advRecovery = false;
+    a.keepHistory = false;
     a.refreshMode = in("リスト更新");
     a.widthColumn = {1, 2, 3, 4, 5, 6};
     a.fileSizeByte = true;
@@ -179,39 +179,39 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.modes = 0;
     a.flexModeLimit = 201;
     a.folderPreview = 2;
-    a.alartLower = true;
+    a.subfolderWarningShown = true;
     a.autoSelect = true;
     a.saveStartValue = true;
     a.showFolder = false;
     a.autoAddExt = false;
-    a.lrClipboard = false;
+    a.listRenameFromClipboard = false;
     a.offsetTimeHour = -3;
     a.offsetTimeMin = 4;
     a.offsetTimeSec = 5;
     a.searchPanelHeight = 121;
     a.wildcard = in("*.jpg;*.png");
     a.status = 5;
-    a.hideAttr = false;
-    a.dirLower = true;
+    a.hideSystemEntries = false;
+    a.searchSubfolders = true;
     a.preview = true;
     a.extraPreview = false;
-    a.previewEFile = false;
+    a.previewFileText = false;
     a.usePlugin = false;
-    a.useDFolder = false;
-    a.useEFolder = true;
+    a.useSusieFolder = false;
+    a.useExtraPluginFolder = true;
     a.picStretch = false;
-    a.susieEFolder = in("/opt/susie");
+    a.extraPluginFolder = in("/opt/susie");
     a.previewHeight = 79;
-    a.wMaxListCount = 21;
-    a.wMaxDropCount = 9;
-    a.wValue = {in("a b"), in("x,y"), in("\"q\""), "", in("日本語")};
-    a.sMaxListCount = 22;
-    a.sMaxDropCount = 6;
-    a.sValue = {""};
-    a.cexMaxListCount = 16;
-    a.cexMaxDropCount = 8;
-    a.cexValue = {in("ソ"), in("表,能")};
-    a.dir = {"/1", "/2", in("/三"), "/4", "/5", "/6"};
+    a.wordHistoryLimit = 21;
+    a.wordHistoryDropDownRows = 9;
+    a.wordHistory = {in("a b"), in("x,y"), in("\"q\""), "", in("日本語")};
+    a.deleteWordHistoryLimit = 22;
+    a.deleteWordHistoryDropDownRows = 6;
+    a.deleteWordHistory = {""};
+    a.commandHistoryLimit = 16;
+    a.commandHistoryDropDownRows = 8;
+    a.commandHistory = {in("ソ"), in("表,能")};
+    a.favorites = {"/1", "/2", in("/三"), "/4", "/5", "/6"};
     return a;
 }
 
@@ -248,7 +248,7 @@ TEST(SettingsStoreTest, FirstStartGivesEveryDefaultAndCentresTheWindow) {
         }
         expected.top = c.top;
         expected.left = c.left;
-        expected.susieEFolder = platform::UserDataFolder();
+        expected.extraPluginFolder = platform::UserDataFolder();
         ExpectSame(read, expected);
     }
     EXPECT_EQ(SettingsStore(QStringLiteral("/nonexistent/x.conf")).Read({800, 600}).lastPath, "/");
@@ -329,16 +329,16 @@ TEST_P(SettingsBytesTest, TextThatIsNotValidInTheSchemeComesBackAsItsBytes) {
     AppSettings a;
     a.lastPath = "/tmp/caf\xE9";
     a.startPath = "/home/caf\xE9/start";
-    a.dir[0] = "/caf\xE9";
-    a.wValue = {"caf\xE9", "plain"};
+    a.favorites[0] = "/caf\xE9";
+    a.wordHistory = {"caf\xE9", "plain"};
     a.listPath = "/tmp/plain";
     ASSERT_TRUE(store.Write(a, 0, "/opt/caf\xE9/velmor"));
 
     const AppSettings read = store.Read({1920, 1080});
     EXPECT_EQ(read.lastPath, a.lastPath);
     EXPECT_EQ(read.startPath, a.startPath);
-    EXPECT_EQ(read.dir[0], a.dir[0]);
-    EXPECT_EQ(read.wValue, a.wValue);
+    EXPECT_EQ(read.favorites[0], a.favorites[0]);
+    EXPECT_EQ(read.wordHistory, a.wordHistory);
     EXPECT_EQ(read.listPath, a.listPath);
     EXPECT_EQ(QSettings(store.Path(), QSettings::IniFormat).value(QStringLiteral("Path")),
               QByteArray("/opt/caf\xE9/velmor"));
@@ -406,7 +406,7 @@ TEST(SettingsStoreTest, ReadsStoredTextsAsNumbersFlagsAndLists) {
         {"flag text: default", "[System]\nVisibleTree=no\n", visibleTree, 1},
         {"a value of another group is not read", "[View]\nVisibleTree=0\n", visibleTree, 1},
         {"unquoted commas in a hand-edited history", "[HList]\nWValue=a,b,c\n",
-         [](const AppSettings& a) { return static_cast<int>(a.wValue.size()); }, 3},
+         [](const AppSettings& a) { return static_cast<int>(a.wordHistory.size()); }, 3},
         {"stored empty text replaces a default", "[System]\nRefreshMode=\n[Velmor]\nDateString=\n",
          [](const AppSettings& a) {
              return static_cast<int>(a.refreshMode.size() + a.rename.dateFormat.size());
@@ -479,8 +479,8 @@ TEST(SettingsStoreTest, DeleteStoredSettingsAsksOnlyWhenTheAssociationExists) {
         if (c.association) {
             ASSERT_EQ(dialogs.questions.size(), 1U);
             EXPECT_EQ(dialogs.questions[0].text,
-                      Tr("フォルダに関連付けされている設定も削除しますか？"));
-            EXPECT_EQ(dialogs.questions[0].title, Tr("確認:Velmor"));
+                      FixedText("フォルダに関連付けされている設定も削除しますか？"));
+            EXPECT_EQ(dialogs.questions[0].title, FixedText("確認:Velmor"));
             EXPECT_FALSE(dialogs.questions[0].okCancel);
         } else {
             EXPECT_TRUE(dialogs.questions.empty());

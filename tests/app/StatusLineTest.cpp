@@ -35,7 +35,7 @@ TEST(StatusLine, CountsTextInTheWindowTextColour) {
         SCOPED_TRACE(c.name);
         line.ShowStatus("[ Temporary Renaming Ready. ]", execute::StatusColour::LightRed);
         line.ShowCounts(c.rows, c.selected);
-        EXPECT_EQ(line.Text(), Tr(c.text));
+        EXPECT_EQ(line.Text(), FixedText(c.text));
         EXPECT_EQ(line.Colour(), line.palette().color(QPalette::WindowText));
     }
 }
@@ -47,13 +47,13 @@ TEST(StatusLine, StatusTextsAndColours) {
     EXPECT_EQ(line.Colour(), QColor(255, 51, 51));
 
     line.ShowStatus("写真.jpg", execute::StatusColour::WindowText);
-    EXPECT_EQ(line.Text(), Tr("写真.jpg"));
+    EXPECT_EQ(line.Text(), FixedText("写真.jpg"));
     EXPECT_EQ(line.Colour(), line.palette().color(QPalette::WindowText));
 
     // The preview adds its notice to the counts and keeps their colour.
     line.ShowCounts(4, 1);
     line.Append(QStringLiteral(" [640x480]"));
-    EXPECT_EQ(line.Text(), Tr("全 4 File : Selected 1 File [640x480]"));
+    EXPECT_EQ(line.Text(), FixedText("全 4 File : Selected 1 File [640x480]"));
     EXPECT_EQ(line.Colour(), line.palette().color(QPalette::WindowText));
 
     line.ShowText(QStringLiteral("BMP File Preview Failed ..."), StatusLine::NoticeBlue());
