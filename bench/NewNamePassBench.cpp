@@ -15,6 +15,7 @@ namespace {
 
 using velmor::FileEntry;
 using velmor::RenameSettings;
+using velmor::RuleCode;
 
 constexpr int kRows = 100000;
 
@@ -61,20 +62,20 @@ void RunPass(benchmark::State& state, std::vector<FileEntry>& rows, const Rename
     ReportPerRow(state);
 }
 
-void BM_Rule(benchmark::State& state, int ruleCode, const char* pattern) {
+void BM_Rule(benchmark::State& state, RuleCode ruleCode, const char* pattern) {
     auto rows = MakeRows(pattern);
     RenameSettings settings;
     settings.ruleCode = ruleCode;
     settings.word = "photo_";
     RunPass(state, rows, settings, "/data/photos");
 }
-BENCHMARK_CAPTURE(BM_Rule, Rule1_Sequence, 1, "IMG_%06d_holiday.JPG")
+BENCHMARK_CAPTURE(BM_Rule, Rule1_Sequence, RuleCode::Sequence, "IMG_%06d_holiday.JPG")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, Rule11_Prefix, 11, "IMG_%06d_holiday.JPG")
+BENCHMARK_CAPTURE(BM_Rule, Rule11_Prefix, RuleCode::Prefix, "IMG_%06d_holiday.JPG")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, Rule51_Words, 51, "my holiday-photo_%06d.JPG")
+BENCHMARK_CAPTURE(BM_Rule, Rule51_Words, RuleCode::CapitaliseWords, "my holiday-photo_%06d.JPG")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, Rule81_FullWidth, 81, "IMG_%06d_ｶﾞｲﾄﾞ.JPG")
+BENCHMARK_CAPTURE(BM_Rule, Rule81_FullWidth, RuleCode::ToFullWidth, "IMG_%06d_ｶﾞｲﾄﾞ.JPG")
     ->Unit(benchmark::kMillisecond);
 
 // The date rule reads each file's time, so its rows are real files; a folder of them is made
@@ -109,7 +110,7 @@ void BM_Rule71_Date(benchmark::State& state) {
     auto rows = MakeRows("IMG_%06d_holiday.JPG");
     const auto folder = DatedFiles(rows);
     RenameSettings settings;
-    settings.ruleCode = 71;
+    settings.ruleCode = RuleCode::DateStamp;
     RunPass(state, rows, settings, folder.string());
 }
 BENCHMARK(BM_Rule71_Date)->Unit(benchmark::kMillisecond);

@@ -45,7 +45,7 @@ std::vector<FileEntry> MakeRows() {
 
 RenameSettings PrefixRule() {
     RenameSettings settings;
-    settings.ruleCode = 11;
+    settings.ruleCode = velmor::RuleCode::Prefix;
     settings.word = "x_";
     return settings;
 }

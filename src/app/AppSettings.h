@@ -13,6 +13,12 @@
 
 namespace velmor::app {
 
+/// How the window was shown when it closed (State of [System]).
+enum class WindowState : int { Normal = 0, Minimised = 1, Maximised = 2 };
+
+/// Which files the list shows (Status of [View]): every file, or those matching the pattern.
+enum class FileChoice : int { AllFiles = 0, Pattern = 5 };
+
 struct AppSettings {
     // [System]
     int height = 580;
@@ -22,7 +28,7 @@ struct AppSettings {
     std::string startPath;
     std::string lastPath = "/";  ///< the root stands for the Windows-era "C:\"
     std::string listPath;
-    int state = 0;  ///< 0 normal, 1 minimised, 2 maximised
+    WindowState windowState = WindowState::Normal;  ///< another stored value leaves the state alone
     int widthTree = 150;
     int widthRename = 175;
     bool visibleFavorite = true;
@@ -65,7 +71,7 @@ struct AppSettings {
     // [View]
     int searchPanelHeight = 120;  ///< View/Height
     std::string wildcard;
-    int status = 0;                 ///< 0 all files, 5 pattern; other values leave the choice alone
+    FileChoice fileChoice = FileChoice::AllFiles;  ///< another stored value leaves the choice alone
     bool hideSystemEntries = true;  ///< HideAttr: leave hidden and system entries out
     bool searchSubfolders = false;  ///< DirLower: list the subfolders too
     bool preview = false;

@@ -286,11 +286,11 @@ void MainWindow::ApplySettings() {
     setGeometry(s.left, s.top, s.width, s.height);
     // A geometry stored on a larger screen, or at another scale, would open partly off-screen.
     KeepOnScreen();
-    if (s.state == 1) {
+    if (s.windowState == WindowState::Minimised) {
         setWindowState(Qt::WindowMinimized);
-    } else if (s.state == 2) {
+    } else if (s.windowState == WindowState::Maximised) {
         setWindowState(Qt::WindowMaximized);
-    } else if (s.state == 0) {
+    } else if (s.windowState == WindowState::Normal) {
         setWindowState(Qt::WindowNoState);
     }
     splitterLeft_->setSizes({s.widthTree, std::max(1, s.width - s.widthTree)});
@@ -318,9 +318,9 @@ void MainWindow::ApplySettings() {
 
     splitterSearch_->setSizes({std::max(1, s.height - s.searchPanelHeight), s.searchPanelHeight});
     editExt_->setText(ToQString(s.wildcard));
-    if (s.status == 0) {
+    if (s.fileChoice == FileChoice::AllFiles) {
         radioAll_->setChecked(true);
-    } else if (s.status == 5) {
+    } else if (s.fileChoice == FileChoice::Pattern) {
         radioChoice_->setChecked(true);
     }
     checkAttr_->setChecked(s.hideSystemEntries);
@@ -387,7 +387,7 @@ void MainWindow::CollectSettings() {
         s.searchPanelHeight = search.last();
     }
     s.wildcard = ToBytes(editExt_->text());
-    s.status = radioChoice_->isChecked() ? 5 : 0;
+    s.fileChoice = radioChoice_->isChecked() ? FileChoice::Pattern : FileChoice::AllFiles;
     s.hideSystemEntries = checkAttr_->isChecked();
     s.searchSubfolders = checkLowDir_->isChecked();
     s.preview = checkPreview_->isChecked();
@@ -398,9 +398,9 @@ void MainWindow::CollectSettings() {
 
 void MainWindow::SaveSettings() {
     CollectSettings();
-    const int state = windowState().testFlag(Qt::WindowMinimized)   ? 1
-                      : windowState().testFlag(Qt::WindowMaximized) ? 2
-                                                                    : 0;
+    const WindowState state = windowState().testFlag(Qt::WindowMinimized)   ? WindowState::Minimised
+                              : windowState().testFlag(Qt::WindowMaximized) ? WindowState::Maximised
+                                                                            : WindowState::Normal;
     store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor");
 }
 

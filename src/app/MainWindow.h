@@ -161,7 +161,7 @@ class MainWindow : public QMainWindow {
     /// A column heading was clicked: the rows are sorted by the next key that column gives.
     void ListViewColumnClick(int column);
     /// A rule was chosen in the pane: the command chain is switched off and the names computed.
-    void RuleSelected(int ruleCode);
+    void RuleSelected();
     /// The rule settings as the pane and the command bar hold them.
     RenameSettings CurrentRenameSettings() const;
     /// What the status line says about the chain's command text in place of the counts.

@@ -242,7 +242,7 @@ bool MainWindow::AnySelectedNewName() const {
                        [](const FileEntry& row) { return row.selected && !row.newName.empty(); });
 }
 
-void MainWindow::RuleSelected(int) {
+void MainWindow::RuleSelected() {
     // A rule chosen by hand, or by the program, turns the command chain off.
     {
         const QSignalBlocker quiet(checkCommands_);

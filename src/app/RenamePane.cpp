@@ -21,10 +21,12 @@ namespace velmor::app {
 namespace {
 
 // The rule a page chooses when the user switches to it.
-constexpr int kFirstRuleOfPage[] = {1, 41, 71, 91};
+constexpr RuleCode kFirstRuleOfPage[] = {RuleCode::Sequence, RuleCode::ChangeExtension,
+                                         RuleCode::DateStamp, RuleCode::Timestamps};
 
 // The page of a rule code; -1 for a code above 99, which leaves the page as it is.
-int PageOfRule(int ruleCode) {
+int PageOfRule(RuleCode rule) {
+    const int ruleCode = ToInt(rule);
     if (ruleCode <= 39) {
         return RenamePane::MainPage;
     }
@@ -174,7 +176,7 @@ RenameSettings RenamePane::Settings() const {
     return settings;
 }
 
-void RenamePane::SelectRule(int ruleCode) {
+void RenamePane::SelectRule(RuleCode ruleCode) {
     const auto radio = ruleRadios_.find(ruleCode);
     if (radio == ruleRadios_.end() || radio->second->isChecked()) {
         return;
@@ -252,7 +254,7 @@ bool RenamePane::eventFilter(QObject* watched, QEvent* event) {
     }
 
     if (type == QEvent::MouseButtonPress && watched == dateFormat_) {
-        SelectRule(71);
+        SelectRule(RuleCode::DateStamp);
         return false;
     }
 
@@ -298,7 +300,7 @@ bool RenamePane::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void RenamePane::ShowPageOf(int ruleCode) {
+void RenamePane::ShowPageOf(RuleCode ruleCode) {
     const int page = PageOfRule(ruleCode);
     if (page >= 0) {
         pages_->setCurrentIndex(page);
@@ -313,7 +315,7 @@ void RenamePane::UncheckAllRules() {
     rules_->setExclusive(true);
 }
 
-void RenamePane::OnRuleToggled(int ruleCode, bool checked) {
+void RenamePane::OnRuleToggled(RuleCode ruleCode, bool checked) {
     if (!checked) {
         return;
     }
@@ -327,7 +329,7 @@ void RenamePane::OnPageChanged(int index) {
     if (quiet_ || index < 0 || index >= static_cast<int>(std::size(kFirstRuleOfPage))) {
         return;
     }
-    const int ruleCode = kFirstRuleOfPage[index];
+    const RuleCode ruleCode = kFirstRuleOfPage[index];
     QRadioButton* radio = ruleRadios_.at(ruleCode);
     if (radio->isChecked()) {
         emit RuleSelected(ruleCode);
@@ -340,7 +342,7 @@ void RenamePane::OnReplacementEdited() {
     if (quiet_) {
         return;
     }
-    SelectRule(31);
+    SelectRule(RuleCode::Replace);
     emit SettingsEdited();
 }
 

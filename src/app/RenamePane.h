@@ -52,7 +52,7 @@ class RenamePane : public QWidget {
     /// A rule chosen by the program: behaves like the user choosing it (its page shown, its radio
     /// button checked, RuleSelected emitted) unless it already was chosen. A code without a radio
     /// button does nothing.
-    void SelectRule(int ruleCode);
+    void SelectRule(RuleCode ruleCode);
 
     bool AutoSelect() const;
     void SetAutoSelect(bool on);
@@ -74,7 +74,7 @@ class RenamePane : public QWidget {
     void SettingsEdited();
     /// A rule was chosen, by the user, by the program or by switching to a page (which chooses
     /// the page's first rule). The window switches the command chain off and runs the pass.
-    void RuleSelected(int ruleCode);
+    void RuleSelected(RuleCode ruleCode);
     /// BitBtn_Execute, or Ctrl+Enter / Shift+Enter released in one of the rule's text boxes.
     void ExecuteRequested();
     void CloseRequested();
@@ -91,15 +91,15 @@ class RenamePane : public QWidget {
     QWidget* BuildExtraPage();
     QWidget* BuildEtcPage();
     QScrollArea* WrapInScrollArea(QWidget* content, const char* objectName);
-    QRadioButton* AddRuleRadio(int ruleCode);
+    QRadioButton* AddRuleRadio(RuleCode ruleCode);
     QComboBox* MakeHistoryBox(const char* objectName);
     void WatchExecuteKeys(QComboBox* box);
     void WatchNumberField(QSpinBox* field);
     void Connect();
 
-    void ShowPageOf(int ruleCode);
+    void ShowPageOf(RuleCode ruleCode);
     void UncheckAllRules();
-    void OnRuleToggled(int ruleCode, bool checked);
+    void OnRuleToggled(RuleCode ruleCode, bool checked);
     void OnPageChanged(int index);
     void OnReplacementEdited();
     void OnNumberChanged();
@@ -111,7 +111,7 @@ class RenamePane : public QWidget {
     std::array<QScrollArea*, 4> scrollAreas_{};
     std::array<QLabel*, 6> separators_{};
     QButtonGroup* rules_ = nullptr;
-    std::map<int, QRadioButton*> ruleRadios_;
+    std::map<RuleCode, QRadioButton*> ruleRadios_;
     QComboBox* layout_ = nullptr;
     QComboBox* word_ = nullptr;
     QSpinBox* start_ = nullptr;
@@ -137,7 +137,7 @@ class RenamePane : public QWidget {
 
     /// What the controls cannot show: the fields without control, a code without radio button.
     RenameSettings kept_;
-    int ruleCode_ = 1;
+    RuleCode ruleCode_ = RuleCode::Sequence;
     /// Set while the pane itself changes controls, so that nothing is emitted.
     bool quiet_ = false;
     /// A key is down in a number field: value changes wait for its release.

@@ -34,7 +34,7 @@ namespace velmor::app {
 namespace {
 
 struct RuleText {
-    int code;
+    RuleCode code;
     const char* objectName;
     const char* caption;
     const char* hint;  ///< the macro command that does the same; nullptr when there is none
@@ -47,35 +47,35 @@ constexpr const char* kExchangeHint = "コマンド：EX(前,後)";
 constexpr const char* kExtensionHint = "コマンド：ET(スイッチ,文字列)";
 
 constexpr RuleText kRules[] = {
-    {1, "RButton_Rule1", "", kSequenceHint},
-    {11, "RButton_Rule11", "Prefix(前方追加)", nullptr},
-    {12, "RButton_Rule12", "Suffix(後方追加)", nullptr},
-    {13, "RButton_Rule13", "先頭文字を大文字化", nullptr},
-    {14, "RButton_Rule14", "大文字化", nullptr},
-    {15, "RButton_Rule15", "小文字化", nullptr},
-    {16, "RButton_Rule16", "文字列挿入", kInsertHint},
-    {21, "RButton_Rule21", "先頭から桁数分削除", kDeleteHint},
-    {22, "RButton_Rule22", "後ろから桁数分削除", kDeleteHint},
-    {23, "RButton_Rule23", "開始数字から桁数削除", kDeleteHint},
-    {24, "RButton_Rule24", "前から", kDeleteHint},
-    {25, "RButton_Rule25", "後から", kDeleteHint},
-    {31, "RButton_Rule31", "", kExchangeHint},
-    {41, "RButton_Rule41", "拡張子を変更", kExtensionHint},
-    {42, "RButton_Rule42", "拡張子を削除", kExtensionHint},
-    {43, "RButton_Rule43", "拡張子を追加", kExtensionHint},
-    {44, "RButton_Rule44", "拡張子を大文字化", kExtensionHint},
-    {45, "RButton_Rule45", "拡張子を小文字化", kExtensionHint},
-    {51, "RButton_Rule51", "英単語を区切って整形", "コマンド：SP(E)"},
-    {52, "RButton_Rule52", "文字列リストを使う", "リストを使ったリネームを行う"},
-    {71, "RButton_Rule71", "ファイルの日付を付加", nullptr},
-    {81, "RButton_Rule81", "半角を全角にする", nullptr},
-    {82, "RButton_Rule82", "全角を半角にする", nullptr},
-    {83, "RButton_Rule83", "全角カナをひらがなにする", nullptr},
-    {84, "RButton_Rule84", "ひらがなを全角カナにする", nullptr},
-    {85, "RButton_Rule85", "全角英字を半角にする", nullptr},
-    {86, "RButton_Rule86", "数字を半角にする", nullptr},
-    {91, "RButton_Rule91", "タイムスタンプを変更する", nullptr},
-    {92, "RButton_Rule92", "属性を変更する", nullptr},
+    {RuleCode::Sequence, "RButton_Rule1", "", kSequenceHint},
+    {RuleCode::Prefix, "RButton_Rule11", "Prefix(前方追加)", nullptr},
+    {RuleCode::Suffix, "RButton_Rule12", "Suffix(後方追加)", nullptr},
+    {RuleCode::UpperFirstLetter, "RButton_Rule13", "先頭文字を大文字化", nullptr},
+    {RuleCode::UpperCase, "RButton_Rule14", "大文字化", nullptr},
+    {RuleCode::LowerCase, "RButton_Rule15", "小文字化", nullptr},
+    {RuleCode::Insert, "RButton_Rule16", "文字列挿入", kInsertHint},
+    {RuleCode::DeleteFromStart, "RButton_Rule21", "先頭から桁数分削除", kDeleteHint},
+    {RuleCode::DeleteFromEnd, "RButton_Rule22", "後ろから桁数分削除", kDeleteHint},
+    {RuleCode::DeleteFromPosition, "RButton_Rule23", "開始数字から桁数削除", kDeleteHint},
+    {RuleCode::DeleteThroughWord, "RButton_Rule24", "前から", kDeleteHint},
+    {RuleCode::DeleteFromLastWord, "RButton_Rule25", "後から", kDeleteHint},
+    {RuleCode::Replace, "RButton_Rule31", "", kExchangeHint},
+    {RuleCode::ChangeExtension, "RButton_Rule41", "拡張子を変更", kExtensionHint},
+    {RuleCode::DeleteExtension, "RButton_Rule42", "拡張子を削除", kExtensionHint},
+    {RuleCode::AddExtension, "RButton_Rule43", "拡張子を追加", kExtensionHint},
+    {RuleCode::UpperCaseExtension, "RButton_Rule44", "拡張子を大文字化", kExtensionHint},
+    {RuleCode::LowerCaseExtension, "RButton_Rule45", "拡張子を小文字化", kExtensionHint},
+    {RuleCode::CapitaliseWords, "RButton_Rule51", "英単語を区切って整形", "コマンド：SP(E)"},
+    {RuleCode::NameList, "RButton_Rule52", "文字列リストを使う", "リストを使ったリネームを行う"},
+    {RuleCode::DateStamp, "RButton_Rule71", "ファイルの日付を付加", nullptr},
+    {RuleCode::ToFullWidth, "RButton_Rule81", "半角を全角にする", nullptr},
+    {RuleCode::ToHalfWidth, "RButton_Rule82", "全角を半角にする", nullptr},
+    {RuleCode::KatakanaToHiragana, "RButton_Rule83", "全角カナをひらがなにする", nullptr},
+    {RuleCode::HiraganaToKatakana, "RButton_Rule84", "ひらがなを全角カナにする", nullptr},
+    {RuleCode::LettersToAscii, "RButton_Rule85", "全角英字を半角にする", nullptr},
+    {RuleCode::DigitsToAscii, "RButton_Rule86", "数字を半角にする", nullptr},
+    {RuleCode::Timestamps, "RButton_Rule91", "タイムスタンプを変更する", nullptr},
+    {RuleCode::Attributes, "RButton_Rule92", "属性を変更する", nullptr},
 };
 
 constexpr const char* kLayouts[] = {
@@ -123,7 +123,7 @@ constexpr const char* kExtLowerCaption = "拡張子は小文字化";
 constexpr const char* kExecuteCaption = "Go Velmor!!";
 constexpr const char* kExecuteHint = "リネーム処理を実行します";
 
-const RuleText& RuleTextOf(int code) {
+const RuleText& RuleTextOf(RuleCode code) {
     return *std::find_if(std::begin(kRules), std::end(kRules),
                          [code](const RuleText& rule) { return rule.code == code; });
 }
@@ -264,7 +264,7 @@ QLabel* MakeLabelFor(const char* text, QWidget* field) {
 }
 
 // A field that only serves one rule is named after the rule's caption.
-void NameAfterRule(QWidget* field, int ruleCode) {
+void NameAfterRule(QWidget* field, RuleCode ruleCode) {
     field->setAccessibleName(FixedText(RuleTextOf(ruleCode).caption));
 }
 
@@ -293,16 +293,16 @@ QSize RenamePane::sizeHint() const {
     return {kDefaultWidth, QWidget::sizeHint().height()};
 }
 
-QRadioButton* RenamePane::AddRuleRadio(int ruleCode) {
+QRadioButton* RenamePane::AddRuleRadio(RuleCode ruleCode) {
     const RuleText& rule = RuleTextOf(ruleCode);
     QRadioButton* radio =
         *rule.caption == '\0' ? new QRadioButton : new WrappingRadioButton(FixedText(rule.caption));
     radio->setObjectName(Name(rule.objectName));
-    radio->setProperty("Tag", ruleCode);
+    radio->setProperty("Tag", ToInt(ruleCode));
     if (rule.hint != nullptr) {
         radio->setToolTip(FixedText(rule.hint));
     }
-    rules_->addButton(radio, ruleCode);
+    rules_->addButton(radio, ToInt(ruleCode));
     ruleRadios_[ruleCode] = radio;
     return radio;
 }
@@ -346,9 +346,9 @@ QWidget* RenamePane::BuildMainPage() {
     auto* page = MakePageLayout(content);
 
     auto* sequence = Row();
-    sequence->addWidget(AddRuleRadio(1), 0, Qt::AlignVCenter);
+    sequence->addWidget(AddRuleRadio(RuleCode::Sequence), 0, Qt::AlignVCenter);
     auto* layoutList = new LayoutComboBox;
-    layoutList->opened = [this] { SelectRule(1); };
+    layoutList->opened = [this] { SelectRule(RuleCode::Sequence); };
     layout_ = layoutList;
     layout_->setObjectName(QStringLiteral("CBox_WN"));
     for (const char* entry : kLayouts) {
@@ -384,25 +384,27 @@ QWidget* RenamePane::BuildMainPage() {
 
     separators_[0] = MakeSeparator("IMenu01");
     page->addWidget(separators_[0]);
-    for (int code : {11, 12, 13, 14, 15}) {
+    for (const RuleCode code : {RuleCode::Prefix, RuleCode::Suffix, RuleCode::UpperFirstLetter,
+                                RuleCode::UpperCase, RuleCode::LowerCase}) {
         page->addWidget(AddRuleRadio(code));
     }
     auto* insert = Row();
-    insert->addWidget(AddRuleRadio(16), 1);
+    insert->addWidget(AddRuleRadio(RuleCode::Insert), 1);
     insertPosition_ = MakeNumberField("CSpin_Ins", 1, 255);
     insertPosition_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    NameAfterRule(insertPosition_, 16);
+    NameAfterRule(insertPosition_, RuleCode::Insert);
     insert->addWidget(insertPosition_, 0, Qt::AlignTop);
     page->addLayout(insert);
 
     separators_[1] = MakeSeparator("IMenu02");
     page->addWidget(separators_[1]);
-    for (int code : {21, 22, 23}) {
+    for (const RuleCode code :
+         {RuleCode::DeleteFromStart, RuleCode::DeleteFromEnd, RuleCode::DeleteFromPosition}) {
         page->addWidget(AddRuleRadio(code));
     }
     auto* fromEnds = Row();
-    fromEnds->addWidget(AddRuleRadio(24), 1);
-    fromEnds->addWidget(AddRuleRadio(25), 1);
+    fromEnds->addWidget(AddRuleRadio(RuleCode::DeleteThroughWord), 1);
+    fromEnds->addWidget(AddRuleRadio(RuleCode::DeleteFromLastWord), 1);
     page->addLayout(fromEnds);
     auto* deletion = Row(kIndent);
     deleteWord_ = MakeHistoryBox("CBox_DWord");
@@ -413,7 +415,7 @@ QWidget* RenamePane::BuildMainPage() {
     separators_[2] = MakeSeparator("IMenu03");
     page->addWidget(separators_[2]);
     auto* from = Row();
-    from->addWidget(AddRuleRadio(31), 0, Qt::AlignVCenter);
+    from->addWidget(AddRuleRadio(RuleCode::Replace), 0, Qt::AlignVCenter);
     replaceFrom_ = MakeHistoryBox("CBox_PreChange");
     from->addWidget(replaceFrom_, 1);
     from->addWidget(MakeLabelFor(kReplaceFromSuffix, replaceFrom_));
@@ -432,22 +434,23 @@ QWidget* RenamePane::BuildSubPage() {
     auto* content = new QWidget;
     auto* page = MakePageLayout(content);
 
-    page->addWidget(AddRuleRadio(41));
+    page->addWidget(AddRuleRadio(RuleCode::ChangeExtension));
     auto* extension = Row(kIndent);
     extension_ = new QLineEdit;
     extension_->setObjectName(QStringLiteral("Edit_ChangeExt"));
-    NameAfterRule(extension_, 41);
+    NameAfterRule(extension_, RuleCode::ChangeExtension);
     extension->addWidget(extension_, 1);
     page->addLayout(extension);
-    for (int code : {42, 43, 44, 45}) {
+    for (const RuleCode code : {RuleCode::DeleteExtension, RuleCode::AddExtension,
+                                RuleCode::UpperCaseExtension, RuleCode::LowerCaseExtension}) {
         page->addWidget(AddRuleRadio(code));
     }
 
     separators_[3] = MakeSeparator("IMenu11");
     page->addWidget(separators_[3]);
-    page->addWidget(AddRuleRadio(51));
+    page->addWidget(AddRuleRadio(RuleCode::CapitaliseWords));
     auto* list = Row();
-    list->addWidget(AddRuleRadio(52), 1);
+    list->addWidget(AddRuleRadio(RuleCode::NameList), 1);
     listButton_ = MakeSpeedButton("SpeedButton_List", kListCaption, kListHint);
     list->addWidget(listButton_, 0, Qt::AlignTop);
     page->addLayout(list);
@@ -461,14 +464,14 @@ QWidget* RenamePane::BuildExtraPage() {
     auto* page = MakePageLayout(content);
 
     auto* date = Row();
-    date->addWidget(AddRuleRadio(71), 1);
+    date->addWidget(AddRuleRadio(RuleCode::DateStamp), 1);
     dateHelp_ = MakeSpeedButton("SpButton_DateHelp", kDateHelpCaption, kDateHelpHint);
     date->addWidget(dateHelp_, 0, Qt::AlignTop);
     page->addLayout(date);
     auto* pattern = Row(kIndent);
     dateFormat_ = new QLineEdit;
     dateFormat_->setObjectName(QStringLiteral("Edit_AddDate"));
-    NameAfterRule(dateFormat_, 71);
+    NameAfterRule(dateFormat_, RuleCode::DateStamp);
     pattern->addWidget(dateFormat_, 1);
     page->addLayout(pattern);
     // Where the date goes is a choice of its own, apart from the rule buttons.
@@ -487,7 +490,9 @@ QWidget* RenamePane::BuildExtraPage() {
 
     separators_[4] = MakeSeparator("IMenu21");
     page->addWidget(separators_[4]);
-    for (int code : {81, 82, 83, 84, 85, 86}) {
+    for (const RuleCode code :
+         {RuleCode::ToFullWidth, RuleCode::ToHalfWidth, RuleCode::KatakanaToHiragana,
+          RuleCode::HiraganaToKatakana, RuleCode::LettersToAscii, RuleCode::DigitsToAscii}) {
         page->addWidget(AddRuleRadio(code));
     }
 
@@ -499,11 +504,11 @@ QWidget* RenamePane::BuildEtcPage() {
     auto* content = new QWidget;
     auto* page = MakePageLayout(content);
 
-    page->addWidget(AddRuleRadio(91));
+    page->addWidget(AddRuleRadio(RuleCode::Timestamps));
     auto* time = Row(kIndent);
     timestamp_ = new QLineEdit;
     timestamp_->setObjectName(QStringLiteral("Edit_TimeStamp"));
-    NameAfterRule(timestamp_, 91);
+    NameAfterRule(timestamp_, RuleCode::Timestamps);
     timestamp_->setInputMask(QString::fromLatin1(kTimestampMask));
     time->addWidget(timestamp_, 1);
     page->addLayout(time);
@@ -514,7 +519,7 @@ QWidget* RenamePane::BuildEtcPage() {
 
     separators_[5] = MakeSeparator("IMenu31");
     page->addWidget(separators_[5]);
-    page->addWidget(AddRuleRadio(92));
+    page->addWidget(AddRuleRadio(RuleCode::Attributes));
     auto* switches = new QVBoxLayout;
     switches->setContentsMargins(kIndent, 0, 0, 0);
     switches->setSpacing(1);

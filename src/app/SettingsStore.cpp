@@ -78,6 +78,10 @@ class Reader {
     explicit Reader(const QSettings& store) : store_(store) {}
 
     void Int(const char* key, int& field) const { field = ReadInt(store_, key, field); }
+    template <class Code>
+    void Int(const char* key, Code& field) const {
+        field = static_cast<Code>(ReadInt(store_, key, static_cast<int>(field)));
+    }
     void Flag(const char* key, bool& field) const {
         field = ReadInt(store_, key, field ? 1 : 0) != 0;
     }
@@ -101,6 +105,10 @@ class Writer {
     explicit Writer(QSettings& store) : store_(store) {}
 
     void Int(const char* key, int value) const { store_.setValue(Key(key), value); }
+    template <class Code>
+    void Int(const char* key, Code value) const {
+        Int(key, static_cast<int>(value));
+    }
     void Flag(const char* key, bool value) const { store_.setValue(Key(key), value ? 1 : 0); }
     void Text(const char* key, const std::string& value) const {
         store_.setValue(Key(key), StoredText(value));
@@ -180,7 +188,7 @@ void VisitValues(Settings& a, const Visitor& v) {
 
     v.Int("View/Height", a.searchPanelHeight);
     v.Text("View/Wildcard", a.wildcard);
-    v.Int("View/Status", a.status);
+    v.Int("View/Status", a.fileChoice);
     v.Flag("View/HideAttr", a.hideSystemEntries);
     v.Flag("View/DirLower", a.searchSubfolders);
     v.Flag("View/Preview", a.preview);
@@ -233,27 +241,27 @@ AppSettings SettingsStore::Read(QSize screenSize) const {
     a.width = ReadInt(store, "System/Width", a.width);
     a.top = ReadInt(store, "System/Top", (screenSize.height() - a.height) / 2);
     a.left = ReadInt(store, "System/Left", (screenSize.width() - a.width) / 2);
-    a.state = ReadInt(store, "System/State", a.state);
+    Reader(store).Int("System/State", a.windowState);
 
     VisitValues(a, Reader(store));
     return a;
 }
 
-bool SettingsStore::Write(const AppSettings& settings, int windowState,
+bool SettingsStore::Write(const AppSettings& settings, WindowState windowState,
                           const std::string& programPath) {
     QSettings store(path_, QSettings::IniFormat);
     const Writer writer(store);
     writer.Text("Path", programPath);
     store.setValue(QStringLiteral("Ver"), QLatin1String(kVersion));
 
-    if (windowState == 1 || windowState == 2) {
+    if (windowState != WindowState::Normal) {
         writer.Int("System/State", windowState);
     } else {
         writer.Int("System/Top", settings.top);
         writer.Int("System/Left", settings.left);
         writer.Int("System/Height", settings.height);
         writer.Int("System/Width", settings.width);
-        writer.Int("System/State", 0);
+        writer.Int("System/State", WindowState::Normal);
     }
 
     VisitValues(settings, writer);

@@ -34,11 +34,12 @@ class SettingsStore {
     AppSettings Read(QSize screenSize) const;
 
     /// Writes every value, creating the file and its folders when missing. The geometry follows
-    /// windowState, not settings.state: 1 (minimised) writes only State=1, 2 (maximised) only
-    /// State=2, anything else Top, Left, Height, Width and State=0, so a window closed minimised
-    /// or maximised keeps the normal geometry stored earlier. programPath: the running program's
-    /// full path (the root value Path). Returns false when the file cannot be written.
-    bool Write(const AppSettings& settings, int windowState, const std::string& programPath);
+    /// windowState, not settings.windowState: minimised or maximised writes only State, normal
+    /// writes Top, Left, Height, Width and State, so a window closed minimised or maximised keeps
+    /// the normal geometry stored earlier. programPath: the running program's full path (the root
+    /// value Path). Returns false when the file cannot be written.
+    bool Write(const AppSettings& settings, WindowState windowState,
+               const std::string& programPath);
 
     /// Deletes every stored value.
     void Clear();

@@ -285,7 +285,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         if (!read) {
             return ReportUsageError(err, "--list: cannot read '" + OneLine(*list) + "'");
         }
-        settings.ruleCode = 52;
+        settings.ruleCode = RuleCode::NameList;
         settings.commandsEnabled = false;
     }
     // The lock comes before the listing, so that the plan starts from what any other Velmor did.

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "cli/ListingOptions.h"
-#include "engine/BasicRules.h"
 #include "engine/CommandChain.h"
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
+#include "model/RuleCode.h"
 
 namespace velmor::cli {
 
@@ -82,8 +82,9 @@ const char* const kRuleOptionsHelp =
 std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings) {
     std::string error;
     if (const std::string* value = parsed.Last("--rule")) {
-        const auto code = engine::IsInteger(*value);
-        if (!code || !engine::IsRuleCode(*code)) {
+        const auto number = engine::IsInteger(*value);
+        const auto code = number ? RuleCodeFromInt(*number) : std::nullopt;
+        if (!code) {
             return "--rule: unknown rule code '" + OneLine(*value) + "'";
         }
         settings.ruleCode = *code;

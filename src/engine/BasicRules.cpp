@@ -1,8 +1,5 @@
 #include "engine/BasicRules.h"
 
-#include <algorithm>
-#include <array>
-
 #include "engine/CharTables.h"
 #include "engine/DateFormat.h"
 #include "engine/LocaleText.h"
@@ -13,9 +10,6 @@
 namespace velmor::engine {
 
 namespace {
-
-constexpr std::array kRuleCodes = {1,  11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 31, 41, 42,
-                                   43, 44, 45, 51, 52, 71, 81, 82, 83, 84, 85, 86, 91, 92};
 
 // Longest base the width and kana conversions may produce: a longer one could never be a name.
 constexpr std::size_t kMaxConvertedBase = 255;
@@ -93,23 +87,23 @@ std::string SequenceName(const RuleContext& context, std::string_view folder,
     }
 }
 
-// Rules 21-25: the base after the deletion, or nullopt when the rule does not apply.
-std::optional<std::string> DeleteFromBase(const RenameSettings& settings, int ruleCode,
+// The deletion rules: the base after the deletion, or nullopt when the rule does not apply.
+std::optional<std::string> DeleteFromBase(const RenameSettings& settings, RuleCode ruleCode,
                                           std::string_view base, Scheme scheme) {
     if (static_cast<std::int64_t>(settings.digits) >= static_cast<std::int64_t>(base.size())) {
         return std::nullopt;
     }
     switch (ruleCode) {
-        case 21:
+        case RuleCode::DeleteFromStart:
             return std::string(base.substr(SkipChars(base, settings.digits, scheme)));
-        case 22:
+        case RuleCode::DeleteFromEnd:
             return std::string(base.substr(0, LastChars(base, settings.digits, scheme)));
-        case 23: {
+        case RuleCode::DeleteFromPosition: {
             const std::size_t from = SkipChars(base, std::int64_t{settings.start} - 1, scheme);
             const std::size_t to = from + SkipChars(base.substr(from), settings.digits, scheme);
             return Concat({base.substr(0, from), base.substr(to)});
         }
-        case 24: {
+        case RuleCode::DeleteThroughWord: {
             const Pos p = FindText(base, settings.deleteWord, scheme);
             if (p == 0) {
                 return std::nullopt;
@@ -120,7 +114,7 @@ std::optional<std::string> DeleteFromBase(const RenameSettings& settings, int ru
                 static_cast<std::size_t>(CharLength(settings.deleteWord, 0, scheme));
             return std::string(base.substr(through));
         }
-        case 25: {
+        case RuleCode::DeleteFromLastWord: {
             const Pos p = FindLastText(base, settings.deleteWord, scheme);
             if (p == 0) {
                 return std::nullopt;
@@ -132,7 +126,8 @@ std::optional<std::string> DeleteFromBase(const RenameSettings& settings, int ru
     }
 }
 
-// Rules 85 and 86: multibyte characters found in the table become their ASCII counterparts.
+// The two ASCII conversions: multibyte characters found in the table become their ASCII
+// counterparts.
 std::string ConvertMultibyteChars(std::string_view base, Table table, Scheme scheme) {
     const CharTables& tables = CharTables::For(scheme);
     std::string out;
@@ -165,13 +160,13 @@ std::string NewExtension(const RenameSettings& settings) {
     return settings.extension.front() == '.' ? settings.extension : "." + settings.extension;
 }
 
-WidthMapping WidthMappingOf(int ruleCode) {
+WidthMapping WidthMappingOf(RuleCode ruleCode) {
     switch (ruleCode) {
-        case 81:
+        case RuleCode::ToFullWidth:
             return WidthMapping::FullWidth;
-        case 82:
+        case RuleCode::ToHalfWidth:
             return WidthMapping::HalfWidth;
-        case 83:
+        case RuleCode::KatakanaToHiragana:
             return WidthMapping::KatakanaToHiragana;
         default:
             return WidthMapping::HiraganaToKatakana;
@@ -180,12 +175,8 @@ WidthMapping WidthMappingOf(int ruleCode) {
 
 }  // namespace
 
-bool IsRuleCode(int code) {
-    return std::find(kRuleCodes.begin(), kRuleCodes.end(), code) != kRuleCodes.end();
-}
-
 std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
-                           std::string_view name, int width, bool isFolder, int ruleCode,
+                           std::string_view name, int width, bool isFolder, RuleCode ruleCode,
                            std::int64_t number) {
     const RenameSettings& settings = context.settings;
     const Scheme scheme = context.environment.scheme;
@@ -195,24 +186,24 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
     const auto unchanged = [&] { return std::string(name); };
 
     switch (ruleCode) {
-        case 1:
+        case RuleCode::Sequence:
             return SequenceName(context, folder, split, width, number, name);
-        case 11:
+        case RuleCode::Prefix:
             return Concat({settings.word, base, ext});
-        case 12:
+        case RuleCode::Suffix:
             return Concat({base, settings.word, ext});
-        case 13: {
+        case RuleCode::UpperFirstLetter: {
             std::string out = Concat({base, ext});
             if (!base.empty() && CharLength(base, 0, scheme) == 1) {
                 out[0] = AsciiUpper(out[0]);
             }
             return out;
         }
-        case 14:
+        case RuleCode::UpperCase:
             return Concat({UpperText(base, scheme), ext});
-        case 15:
+        case RuleCode::LowerCase:
             return Concat({LowerText(base, scheme), ext});
-        case 16: {
+        case RuleCode::Insert: {
             Pos at = settings.insertPosition;
             // A position inside a multibyte character moves to that character's start.
             while (CharKind(base, at, scheme) == ByteKind::Trail) {
@@ -220,15 +211,15 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
             }
             return Concat({PutText(base, settings.word, at), ext});
         }
-        case 21:
-        case 22:
-        case 23:
-        case 24:
-        case 25: {
+        case RuleCode::DeleteFromStart:
+        case RuleCode::DeleteFromEnd:
+        case RuleCode::DeleteFromPosition:
+        case RuleCode::DeleteThroughWord:
+        case RuleCode::DeleteFromLastWord: {
             const auto rest = DeleteFromBase(settings, ruleCode, base, scheme);
             return rest && !rest->empty() ? Concat({*rest, ext}) : unchanged();
         }
-        case 31: {
+        case RuleCode::Replace: {
             const Pos p = FindText(base, settings.replaceFrom, scheme);
             if (p == 0) {
                 return unchanged();
@@ -238,35 +229,35 @@ std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
                         settings.replaceTo, p);
             return replaced.empty() ? unchanged() : Concat({replaced, ext});
         }
-        case 41:
+        case RuleCode::ChangeExtension:
             return settings.extension.empty() ? unchanged()
                                               : Concat({base, NewExtension(settings)});
-        case 42:
+        case RuleCode::DeleteExtension:
             return std::string(base);
-        case 43:
+        case RuleCode::AddExtension:
             return settings.extension.empty() ? unchanged()
                                               : Concat({name, NewExtension(settings)});
-        case 44:
+        case RuleCode::UpperCaseExtension:
             return Concat({base, UpperText(ext, scheme)});
-        case 45:
+        case RuleCode::LowerCaseExtension:
             return Concat({base, LowerText(ext, scheme)});
-        case 51:
+        case RuleCode::CapitaliseWords:
             return Concat({CapitaliseWords(base, scheme, LastWord::Capitalise), ext});
-        case 71:
+        case RuleCode::DateStamp:
             return DateName(context, folder, name, split);
-        case 81:
-        case 82:
-        case 83:
-        case 84: {
+        case RuleCode::ToFullWidth:
+        case RuleCode::ToHalfWidth:
+        case RuleCode::KatakanaToHiragana:
+        case RuleCode::HiraganaToKatakana: {
             const std::string converted = MapWidth(base, WidthMappingOf(ruleCode), scheme);
             return converted.size() > kMaxConvertedBase ? unchanged() : Concat({converted, ext});
         }
-        case 85:
+        case RuleCode::LettersToAscii:
             return Concat({ConvertMultibyteChars(base, Table::LatinWidth, scheme), ext});
-        case 86:
+        case RuleCode::DigitsToAscii:
             return Concat({ConvertMultibyteChars(base, Table::DigitWidth, scheme), ext});
         default:
-            return unchanged();  // 52 (list rename), 91 and 92 (timestamps, attributes)
+            return unchanged();  // the list rename, timestamps, attributes, unknown codes
     }
 }
 

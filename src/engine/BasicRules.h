@@ -9,9 +9,6 @@
 
 namespace velmor::engine {
 
-/// Whether code is one of the rule codes of the rename pane.
-bool IsRuleCode(int code);
-
 /// What every rule application of one pass shares.
 struct RuleContext {
     const RenameSettings& settings;
@@ -23,7 +20,7 @@ struct RuleContext {
 /// folder is the row's folder followed by "/"; number is the row's sequence number; width the
 /// zero-filled width of sequence numbers. Reads the disk only for the date rule.
 std::string ApplyBasicRule(const RuleContext& context, std::string_view folder,
-                           std::string_view name, int width, bool isFolder, int ruleCode,
+                           std::string_view name, int width, bool isFolder, RuleCode ruleCode,
                            std::int64_t number);
 
 }  // namespace velmor::engine

@@ -527,13 +527,13 @@ RunResult ExecuteCommand(RenameContext& context) {
         return result;
     }
     const RenameSettings& settings = *context.settings;
-    if (settings.ruleCode <= 90 || settings.commandsEnabled) {
+    if (RenamesFiles(settings.ruleCode) || settings.commandsEnabled) {
         result = ApplyNewNames(context);
     } else {
         result.outcome = RunOutcome::OtherRule;
-        if (settings.ruleCode == 91 && context.changeTimestamps) {
+        if (settings.ruleCode == RuleCode::Timestamps && context.changeTimestamps) {
             context.changeTimestamps();
-        } else if (settings.ruleCode == 92 && context.changeAttributes) {
+        } else if (settings.ruleCode == RuleCode::Attributes && context.changeAttributes) {
             context.changeAttributes();
         }
     }

@@ -32,7 +32,7 @@ struct RenameContext {
     CollisionDialog* collisions = nullptr;  ///< required
     WindowHooks* window = nullptr;          ///< may be null
     const Clock* clock = nullptr;           ///< for the temporary suffix; null: the system's
-    /// The timestamp and attribute rules (codes 91 and 92); may be empty.
+    /// The timestamp and attribute rules; may be empty.
     std::function<void()> changeTimestamps;
     std::function<void()> changeAttributes;
 };
@@ -71,8 +71,9 @@ std::string TemporarySuffix(const LocalDateTime& time);
                                   CollisionReport& report);
 
 /// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
-/// (the replacement format error with its help message); rule codes up to 90, or commands, run
-/// ApplyNewNames, 91 and 92 the timestamp and attribute rules. Then the new-name pass runs again.
+/// (the replacement format error with its help message); a rule that renames, or commands, run
+/// ApplyNewNames, the timestamp and attribute rules their own changes. Then the new-name pass
+/// runs again.
 RunResult ExecuteCommand(RenameContext& context);
 
 /// ApplyNewNames: refuses, each with its message, the new names that no entry can have

@@ -3,21 +3,23 @@
 #include <cstdint>
 #include <string>
 
+#include "model/RuleCode.h"
+
 namespace velmor {
 
 /// The rule settings of the rename pane. Comments name the stored setting of each field.
 struct RenameSettings {
-    int ruleCode = 1;            ///< Flag: 1, 11-16, 21-25, 31, 41-45, 51, 52, 71, 81-86, 91, 92
-    int sequenceLayout = 0;      ///< RCategory: 0-8; anything else leaves names unchanged
-    std::string word;            ///< Word
-    std::int32_t start = 1;      ///< Start: first sequence number
-    int digits = 3;              ///< Figure: 1-100; also the character count of deletions
-    int insertPosition = 1;      ///< Insert: 1-255, byte position of rule 16
-    std::int32_t increment = 1;  ///< Increment
-    std::string deleteWord;      ///< WordD
-    std::string replaceFrom;     ///< ChangePre
-    std::string replaceTo;       ///< ChangePost
-    std::string extension;       ///< Extension
+    RuleCode ruleCode = RuleCode::Sequence;  ///< Flag
+    int sequenceLayout = 0;                ///< RCategory: 0-8; anything else leaves names unchanged
+    std::string word;                      ///< Word
+    std::int32_t start = 1;                ///< Start: first sequence number
+    int digits = 3;                        ///< Figure: 1-100; also the character count of deletions
+    int insertPosition = 1;                ///< Insert: 1-255, byte position of the insert rule
+    std::int32_t increment = 1;            ///< Increment
+    std::string deleteWord;                ///< WordD
+    std::string replaceFrom;               ///< ChangePre
+    std::string replaceTo;                 ///< ChangePost
+    std::string extension;                 ///< Extension
     std::string dateFormat = "yyyymmdd_";  ///< DateString
     bool dateAtEnd = false;                ///< not stored
     bool lowerCaseExtension = true;        ///< ExtLower

@@ -35,8 +35,9 @@ struct Recorder {
     explicit Recorder(RenamePane& pane) {
         QObject::connect(&pane, &RenamePane::SettingsEdited,
                          [this] { events.push_back("edited"); });
-        QObject::connect(&pane, &RenamePane::RuleSelected,
-                         [this](int code) { events.push_back("rule " + std::to_string(code)); });
+        QObject::connect(&pane, &RenamePane::RuleSelected, [this](RuleCode code) {
+            events.push_back("rule " + std::to_string(ToInt(code)));
+        });
         QObject::connect(&pane, &RenamePane::ExecuteRequested,
                          [this] { events.push_back("execute"); });
         QObject::connect(&pane, &RenamePane::CloseRequested, [this] { events.push_back("close"); });
@@ -113,7 +114,7 @@ TEST_F(RenamePaneTest, ChoosingARadioButtonSelectsItsRule) {
         QTest::mouseClick(radio, Qt::LeftButton, {},
                           QPoint(radio->width() / 2, radio->height() / 2));
         EXPECT_EQ(recorder.events, Events{"rule " + std::to_string(c.code)});
-        EXPECT_EQ(pane.Settings().ruleCode, c.code);
+        EXPECT_EQ(ToInt(pane.Settings().ruleCode), c.code);
         EXPECT_EQ(CheckedRules(), std::vector<int>{c.code});
         // Clicking it again changes nothing.
         recorder.events.clear();
@@ -149,7 +150,7 @@ TEST_F(RenamePaneTest, TypingAReplacementTextSelectsTheReplacementRuleFirst) {
         recorder.events.clear();
         QTest::keyClicks(Find<QComboBox>(box)->lineEdit(), QStringLiteral("ab"));
         EXPECT_EQ(recorder.events, (Events{"rule 31", "edited", "edited"}));
-        EXPECT_EQ(pane.Settings().ruleCode, 31);
+        EXPECT_EQ(pane.Settings().ruleCode, RuleCode::Replace);
     }
     EXPECT_EQ(pane.Settings().replaceFrom, "ab");
     EXPECT_EQ(pane.Settings().replaceTo, "ab");
@@ -169,21 +170,21 @@ TEST_F(RenamePaneTest, RulesTheProgramSelects) {
     recorder.events.clear();
     QTest::mouseClick(Find<QLineEdit>("Edit_AddDate"), Qt::LeftButton);
     EXPECT_EQ(recorder.events, Events{"rule 71"});
-    EXPECT_EQ(pane.Settings().ruleCode, 71);
+    EXPECT_EQ(pane.Settings().ruleCode, RuleCode::DateStamp);
 
     // The program's choice shows the rule's page, which chooses nothing of its own.
     recorder.events.clear();
-    pane.SelectRule(45);
+    pane.SelectRule(RuleCode::LowerCaseExtension);
     EXPECT_EQ(Pages()->currentIndex(), 1);
     EXPECT_EQ(recorder.events, Events{"rule 45"});
     EXPECT_EQ(CheckedRules(), std::vector<int>{45});
 
     // A rule already chosen, or one without a button, is no choice.
     recorder.events.clear();
-    pane.SelectRule(45);
-    pane.SelectRule(17);
+    pane.SelectRule(RuleCode::LowerCaseExtension);
+    pane.SelectRule(static_cast<RuleCode>(17));
     EXPECT_EQ(recorder.events, Events{});
-    EXPECT_EQ(pane.Settings().ruleCode, 45);
+    EXPECT_EQ(pane.Settings().ruleCode, RuleCode::LowerCaseExtension);
 }
 
 TEST_F(RenamePaneTest, ShowSettingsChoosesPageAndButtonQuietly) {
@@ -207,15 +208,15 @@ TEST_F(RenamePaneTest, ShowSettingsChoosesPageAndButtonQuietly) {
         Radio(12)->click();
         ShowPage(c.pageBefore);
         RenameSettings settings;
-        settings.ruleCode = c.code;
+        settings.ruleCode = static_cast<RuleCode>(c.code);
         pane.ShowSettings(settings);
         EXPECT_EQ(Pages()->currentIndex(), c.page);
         EXPECT_EQ(CheckedRules(), c.checked);
-        EXPECT_EQ(pane.Settings().ruleCode, c.code);
+        EXPECT_EQ(ToInt(pane.Settings().ruleCode), c.code);
         EXPECT_EQ(recorder.events, Events{});
     }
     RenameSettings digitsToAscii;
-    digitsToAscii.ruleCode = 86;
+    digitsToAscii.ruleCode = RuleCode::DigitsToAscii;
     pane.ShowSettings(digitsToAscii);
     EXPECT_TRUE(Find<QRadioButton>("RButton_Rule86")->isChecked());
     EXPECT_EQ(Find<QRadioButton>("RButton_Rule86")->text(), FixedText("数字を半角にする"));
@@ -247,7 +248,7 @@ TEST_F(RenamePaneTest, SettingsComeBackAsTheyWereShown) {
         RenameSettings settings;
     };
     RenameSettings changed;
-    changed.ruleCode = 24;
+    changed.ruleCode = RuleCode::DeleteThroughWord;
     changed.sequenceLayout = 5;
     changed.word = "写真_";
     changed.start = -12;
@@ -264,7 +265,7 @@ TEST_F(RenamePaneTest, SettingsComeBackAsTheyWereShown) {
     changed.commandsEnabled = true;
     changed.commandText = "a>b\r\nSC(WSN,1,3,1,)";
     changed.sameCleared = false;
-    const auto numbers = [](int ruleCode, int layout, int start, int digits, int insert) {
+    const auto numbers = [](RuleCode ruleCode, int layout, int start, int digits, int insert) {
         RenameSettings settings;
         settings.ruleCode = ruleCode;
         settings.sequenceLayout = layout;
@@ -278,9 +279,9 @@ TEST_F(RenamePaneTest, SettingsComeBackAsTheyWereShown) {
     undecodable.replaceFrom = "\x82\xa0";
     const Case cases[] = {
         {"every field away from its default", changed},
-        {"the ends of the number ranges", numbers(1, 8, INT_MIN, 100, 255)},
-        {"the other ends", numbers(86, 0, INT_MAX, 1, 1)},
-        {"codes no control shows", numbers(17, 12, 1, 3, 1)},
+        {"the ends of the number ranges", numbers(RuleCode::Sequence, 8, INT_MIN, 100, 255)},
+        {"the other ends", numbers(RuleCode::DigitsToAscii, 0, INT_MAX, 1, 1)},
+        {"codes no control shows", numbers(static_cast<RuleCode>(17), 12, 1, 3, 1)},
         {"the defaults", RenameSettings{}},
         {"bytes the scheme cannot decode", undecodable},
     };

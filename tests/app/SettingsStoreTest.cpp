@@ -49,7 +49,7 @@ void ExpectSame(const AppSettings& a, const AppSettings& b) {
     VELMOR_FIELD(startPath);
     VELMOR_FIELD(lastPath);
     VELMOR_FIELD(listPath);
-    VELMOR_FIELD(state);
+    VELMOR_FIELD(windowState);
     VELMOR_FIELD(widthTree);
     VELMOR_FIELD(widthRename);
     VELMOR_FIELD(visibleFavorite);
@@ -101,7 +101,7 @@ void ExpectSame(const AppSettings& a, const AppSettings& b) {
     VELMOR_FIELD(offsetTimeSec);
     VELMOR_FIELD(searchPanelHeight);
     VELMOR_FIELD(wildcard);
-    VELMOR_FIELD(status);
+    VELMOR_FIELD(fileChoice);
     VELMOR_FIELD(hideSystemEntries);
     VELMOR_FIELD(searchSubfolders);
     VELMOR_FIELD(preview);
@@ -138,7 +138,7 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.startPath = in("/home/u/写真 2008");
     a.lastPath = in("/tmp/a,b;c");
     a.listPath = in("/lists/\"quoted\"");
-    a.state = 0;
+    a.windowState = WindowState::Normal;
     a.widthTree = 151;
     a.widthRename = 176;
     a.visibleFavorite = false;
@@ -159,7 +159,7 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.doubleClickEdit = false;
     a.doubleClickFolder = false;
     a.showFileIcon = false;
-    a.rename.ruleCode = 86;
+    a.rename.ruleCode = RuleCode::DigitsToAscii;
     a.rename.sequenceLayout = 5;
     a.rename.word = in("@at=sign#hash");
     a.rename.start = -7;
@@ -190,7 +190,7 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.offsetTimeSec = 5;
     a.searchPanelHeight = 121;
     a.wildcard = in("*.jpg;*.png");
-    a.status = 5;
+    a.fileChoice = FileChoice::Pattern;
     a.hideSystemEntries = false;
     a.searchSubfolders = true;
     a.preview = true;
@@ -261,7 +261,7 @@ TEST_P(SettingsRoundTripTest, EveryChangedValueComesBack) {
     const TempFolder folder;
     SettingsStore store(ConfIn(folder));
     const AppSettings changed = ChangedSettings(GetParam());
-    ASSERT_TRUE(store.Write(changed, 0, "/usr/bin/velmor"));
+    ASSERT_TRUE(store.Write(changed, WindowState::Normal, "/usr/bin/velmor"));
     ExpectSame(store.Read({1920, 1080}), changed);
 }
 
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SettingsRoundTripTest, velmor::testing::kBothS
 TEST(SettingsStoreTest, WritesTheValueNamesOfEveryGroup) {
     const TempFolder folder;
     SettingsStore store(ConfIn(folder));
-    ASSERT_TRUE(store.Write(AppSettings{}, 0, "/usr/bin/velmor"));
+    ASSERT_TRUE(store.Write(AppSettings{}, WindowState::Normal, "/usr/bin/velmor"));
     store.WriteTutorialFlag();
 
     const QSettings file(store.Path(), QSettings::IniFormat);
@@ -332,7 +332,7 @@ TEST_P(SettingsBytesTest, TextThatIsNotValidInTheSchemeComesBackAsItsBytes) {
     a.favorites[0] = "/caf\xE9";
     a.wordHistory = {"caf\xE9", "plain"};
     a.listPath = "/tmp/plain";
-    ASSERT_TRUE(store.Write(a, 0, "/opt/caf\xE9/velmor"));
+    ASSERT_TRUE(store.Write(a, WindowState::Normal, "/opt/caf\xE9/velmor"));
 
     const AppSettings read = store.Read({1920, 1080});
     EXPECT_EQ(read.lastPath, a.lastPath);
@@ -354,9 +354,10 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SettingsBytesTest, velmor::testing::kBothSchem
 TEST(SettingsStoreTest, MinimisedOrMaximisedKeepsTheNormalGeometryStoredEarlier) {
     struct Case {
         const char* name;
-        int windowState;
+        WindowState windowState;
     };
-    for (const Case c : {Case{"minimised", 1}, Case{"maximised", 2}}) {
+    for (const Case c :
+         {Case{"minimised", WindowState::Minimised}, Case{"maximised", WindowState::Maximised}}) {
         SCOPED_TRACE(c.name);
         const TempFolder folder;
         SettingsStore store(ConfIn(folder));
@@ -365,7 +366,7 @@ TEST(SettingsStoreTest, MinimisedOrMaximisedKeepsTheNormalGeometryStoredEarlier)
         normal.left = 20;
         normal.height = 500;
         normal.width = 700;
-        ASSERT_TRUE(store.Write(normal, 0, "/p"));
+        ASSERT_TRUE(store.Write(normal, WindowState::Normal, "/p"));
         AppSettings large = normal;
         large.top = 0;
         large.left = 0;
@@ -374,7 +375,7 @@ TEST(SettingsStoreTest, MinimisedOrMaximisedKeepsTheNormalGeometryStoredEarlier)
         ASSERT_TRUE(store.Write(large, c.windowState, "/p"));
 
         const AppSettings read = store.Read({1920, 1080});
-        EXPECT_EQ(read.state, c.windowState);
+        EXPECT_EQ(read.windowState, c.windowState);
         EXPECT_EQ(read.top, 10);
         EXPECT_EQ(read.left, 20);
         EXPECT_EQ(read.height, 500);
@@ -392,8 +393,8 @@ TEST(SettingsStoreTest, ReadsStoredTextsAsNumbersFlagsAndLists) {
     const auto height = [](const AppSettings& a) { return a.height; };
     const auto visibleTree = [](const AppSettings& a) { return a.visibleTree ? 1 : 0; };
     const Case cases[] = {
-        {"Status 3 stays 3", "[View]\nStatus=3\n", [](const AppSettings& a) { return a.status; },
-         3},
+        {"Status 3 stays 3", "[View]\nStatus=3\n",
+         [](const AppSettings& a) { return static_cast<int>(a.fileChoice); }, 3},
         {"negative number", "[System]\nListFontSize=-16\n",
          [](const AppSettings& a) { return a.listFontSize; }, -16},
         {"text for a number: default", "[System]\nHeight=abc\n", height, 580},
@@ -425,7 +426,7 @@ TEST(SettingsStoreTest, WriteReportsAFileThatCannotBeWritten) {
     const TempFolder folder;
     folder.MakeFile("plain");
     SettingsStore store(QString::fromStdString(folder.Path() + "/plain/Zeph/Velmor.conf"));
-    EXPECT_FALSE(store.Write(AppSettings{}, 0, "/p"));
+    EXPECT_FALSE(store.Write(AppSettings{}, WindowState::Normal, "/p"));
 }
 
 TEST(SettingsStoreTest, PlacesFollowTheXdgFolders) {
@@ -465,7 +466,7 @@ TEST(SettingsStoreTest, DeleteStoredSettingsAsksOnlyWhenTheAssociationExists) {
         SettingsStore store(ConfIn(folder));
         AppSettings stored;
         stored.height = 400;
-        ASSERT_TRUE(store.Write(stored, 0, "/p"));
+        ASSERT_TRUE(store.Write(stored, WindowState::Normal, "/p"));
         if (c.association) {
             WriteRawFile(association, "[Desktop Entry]\n");
         }
@@ -493,7 +494,7 @@ TEST(SettingsStoreTest, DeleteStoredSettingsAsksOnlyWhenTheAssociationExists) {
 TEST(SettingsStoreTest, ResetLeavesOnlyTheTutorialFlag) {
     const TempFolder folder;
     SettingsStore store(ConfIn(folder));
-    ASSERT_TRUE(store.Write(ChangedSettings(Scheme::Utf8), 0, "/p"));
+    ASSERT_TRUE(store.Write(ChangedSettings(Scheme::Utf8), WindowState::Normal, "/p"));
     store.Clear();
     store.WriteTutorialFlag();
     const QSettings file(store.Path(), QSettings::IniFormat);

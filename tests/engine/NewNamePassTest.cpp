@@ -91,10 +91,10 @@ TEST_F(NewNamePassTest, OnlySelectedRowsAreNumberedAndWritten) {
 TEST_F(NewNamePassTest, UnchangedAndEmptyNamesLeaveTheCellEmpty) {
     std::vector<FileEntry> rows = {Row("a.txt"), Row(".profile"), Row("b.TXT")};
     rows[0].newName = "stale";
-    settings_.ruleCode = 42;
+    settings_.ruleCode = RuleCode::DeleteExtension;
     EXPECT_EQ(Run(rows), (std::vector<std::string>{"a", "", "b"}));
 
-    settings_.ruleCode = 45;
+    settings_.ruleCode = RuleCode::LowerCaseExtension;
     EXPECT_EQ(Run(rows), (std::vector<std::string>{"", "", "b.txt"}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(NewNamePassTest, ClearedSameClearedEmptiesEveryCell) {
 }
 
 TEST_F(NewNamePassTest, ForbiddenCharactersBecomeFullWidth) {
-    settings_.ruleCode = 11;
+    settings_.ruleCode = RuleCode::Prefix;
     settings_.word = "a:b|";
     std::vector<FileEntry> rows = {Row("c.txt")};
     EXPECT_EQ(Run(rows), std::vector<std::string>{"a：b｜c.txt"});

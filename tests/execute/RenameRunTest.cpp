@@ -349,14 +349,14 @@ TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     EXPECT_EQ(result.outcome, RunOutcome::FormatError);
     EXPECT_TRUE(ui_.messages.empty());
 
-    settings_.ruleCode = 91;
+    settings_.ruleCode = RuleCode::Timestamps;
     rows_[0].newName = "";
     result = ExecuteCommand(context);
     EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
     EXPECT_EQ(stamped, 1);
-    EXPECT_EQ(rows_[0].newName, "");  // the new-name pass ran: rule 91 changes no name
+    EXPECT_EQ(rows_[0].newName, "");  // the new-name pass ran: the timestamp rule changes no name
 
-    settings_.ruleCode = 11;
+    settings_.ruleCode = RuleCode::Prefix;
     settings_.word = "new_";
     engine::UpdateNewNames(rows_, settings_, folder_.Path(), environment_);
     result = ExecuteCommand(context);
