@@ -26,6 +26,7 @@
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FolderNavigation.h"
 #include "app/FolderTree.h"
 #include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     splitterLeft_->setStretchFactor(1, 1);
     layout->addWidget(splitterLeft_, 1);
     setCentralWidget(central);
+    BuildFolderNavigation();
     statusLine_ = new StatusLine(this);
     setStatusBar(statusLine_);
     hooks_ = std::make_unique<Hooks>(this);
@@ -296,6 +298,8 @@ void MainWindow::ApplySettings() {
     splitterLeft_->setSizes({s.widthTree, std::max(1, s.width - s.widthTree)});
     splitterRight_->setSizes({std::max(1, s.width - s.widthTree - s.widthRename), s.widthRename});
     panelFavorite_->setVisible(s.visibleFavorite);
+    navigation_->SetBackLimit(s.backHistoryLimit);
+    navigation_->SetFavorites(s.favorites);
     toolBar_->setVisible(s.visibleToolBar);
     panelTree_->setVisible(s.visibleTree);
     panelCommand_->setVisible(s.visibleCommandPanel);
@@ -368,6 +372,7 @@ void MainWindow::CollectSettings() {
         s.widthRename = right.last();
     }
     s.visibleFavorite = !panelFavorite_->isHidden();
+    s.favorites = navigation_->Favorites();
     s.visibleToolBar = !toolBar_->isHidden();
     s.visibleTree = !panelTree_->isHidden();
     s.visibleCommandPanel = !panelCommand_->isHidden();

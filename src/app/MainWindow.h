@@ -39,6 +39,7 @@ namespace velmor::app {
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
+class FolderNavigation;
 class FolderTree;
 class InputHistory;
 class ListOperations;
@@ -111,6 +112,8 @@ class MainWindow : public QMainWindow {
     void BuildToolBar();
     QWidget* BuildLeftPane();
     QWidget* BuildCentre();
+    /// The back and forward buttons and the favourites, once their controls exist.
+    void BuildFolderNavigation();
     void BuildSecondaryWindows();
     void BuildListOperations();  // MainWindowList.cpp
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
@@ -146,8 +149,6 @@ class MainWindow : public QMainWindow {
     bool ListFolder(const std::string& folder);
     /// Hands the tree its fixed places, the program folder and the drive groups to show.
     void PrepareTree();
-    /// Records folder as the one to go back to; the folder history is not kept yet.
-    void PushBackHistory(const std::string& folder);
     /// The user chose a folder in the tree: it is listed and becomes the last path.
     void TreeViewChanging(const std::string& folder);
     /// The list's selection changed: new names are computed (now, or when idle in fast mode)
@@ -303,6 +304,7 @@ class MainWindow : public QMainWindow {
     QMenu* listMenu_ = nullptr;
     QMenu* treeMenu_ = nullptr;
     ListOperations* listOperations_ = nullptr;
+    FolderNavigation* navigation_ = nullptr;
 
     // The secondary windows, created once and hidden.
     DuplicateDialog* duplicateDialog_ = nullptr;

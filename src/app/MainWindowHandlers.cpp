@@ -19,6 +19,7 @@
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FolderNavigation.h"
 #include "app/FolderTree.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowHooks.h"
@@ -53,13 +54,9 @@ void MainWindow::PrepareTree() {
     tree_->SetSearchDrives(settings_.searchDrives);
 }
 
-void MainWindow::PushBackHistory(const std::string&) {
-    // The back and forward menus come with the folder history; this is where it records.
-}
-
 void MainWindow::TreeViewChanging(const std::string& folder) {
     if (recordHistory_) {
-        PushBackHistory(settings_.lastPath);
+        navigation_->Push(settings_.lastPath);
     }
     recordHistory_ = true;
     fastMode_ = true;

@@ -19,6 +19,7 @@
 
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FolderNavigation.h"
 #include "app/FolderTree.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowTexts.h"
@@ -38,6 +39,11 @@ QToolButton* FlatButton(const char* name, const QString& caption, const char* hi
         button->setToolTip(FixedText(hint));
     }
     return button;
+}
+
+template <class T>
+T* Named(const QObject& root, const char* name) {
+    return root.findChild<T*>(QString::fromLatin1(name));
 }
 
 QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
@@ -335,15 +341,14 @@ QWidget* MainWindow::BuildLeftPane() {
             FlatButton(QStringLiteral("SpButton_Favo%1").arg(i).toLatin1().constData(), {});
         button->setIcon(StandardIcon(QStyle::SP_DirIcon));
         button->setAccessibleName(FixedText(texts::kFavoriteHint) + QStringLiteral(" %1").arg(i));
-        button->setEnabled(false);
         favorites->addWidget(button);
     }
     favorites->addStretch();
     layout->addWidget(panelFavorite_);
     auto* favoriteMenu = new QMenu(panelFavorite_);
     favoriteMenu->setObjectName(QStringLiteral("PMenu_Favo"));
-    favoriteMenu->addAction(NewAction("P_FavoRegist", texts::kFavoriteRegister, false));
-    favoriteMenu->addAction(NewAction("P_FavoClear", texts::kFavoriteClear, false));
+    favoriteMenu->addAction(NewAction("P_FavoRegist", texts::kFavoriteRegister));
+    favoriteMenu->addAction(NewAction("P_FavoClear", texts::kFavoriteClear));
     panelFavorite_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(panelFavorite_, &QWidget::customContextMenuRequested, this,
             [this, favoriteMenu](const QPoint& at) {
@@ -443,6 +448,30 @@ QWidget* MainWindow::BuildLeftPane() {
     connect(showFolderButton_, &QToolButton::clicked, this,
             [this] { SpeedButton_ShowFolderClick(); });
     return panelTree_;
+}
+
+void MainWindow::BuildFolderNavigation() {
+    FolderNavigation::Hooks hooks;
+    hooks.openWithoutRecording = [this](const std::string& folder) {
+        recordHistory_ = false;
+        return OpenFolder(folder);
+    };
+    hooks.openFolder = [this](const std::string& folder) { return OpenFolder(folder); };
+    hooks.currentFolder = [this] { return settings_.lastPath; };
+    hooks.pathBoxFolder = [this] { return PathBoxText(); };
+    const FolderNavigation::HistoryControls history{
+        Named<QToolButton>(*this, "ToolButton_BackFolder"),
+        Named<QToolButton>(*this, "ToolButton_ForwardFolder"), Named<QAction>(*this, "M_FBack"),
+        Named<QAction>(*this, "M_FForward")};
+    FolderNavigation::FavoriteControls favorites{};
+    for (std::size_t slot = 0; slot < favorites.buttons.size(); ++slot) {
+        favorites.buttons[slot] =
+            findChild<QToolButton*>(QStringLiteral("SpButton_Favo%1").arg(slot + 1));
+    }
+    favorites.popup = Named<QMenu>(*this, "PMenu_Favo");
+    favorites.registerEntry = Named<QAction>(*this, "P_FavoRegist");
+    favorites.clearEntry = Named<QAction>(*this, "P_FavoClear");
+    navigation_ = new FolderNavigation(std::move(hooks), history, favorites, this);
 }
 
 QWidget* MainWindow::BuildCentre() {

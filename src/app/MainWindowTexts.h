@@ -81,6 +81,11 @@ inline constexpr char kRefreshFolder[] = "最新の情報に更新 (&F5)";
 inline constexpr char kTreeExpansion[] = "全ての下層を展開";
 inline constexpr char kTreeReduction[] = "全ての下層を格納";
 
+// Hints of the back and forward buttons once the folder history is in use.
+inline constexpr char kBackHint[] = "戻る : ";
+inline constexpr char kForwardHint[] = "進む : ";
+inline constexpr char kNoHistory[] = "履歴はありません";
+
 // Favourites pop-up.
 inline constexpr char kFavoriteRegister[] = "お気に入りに登録";
 inline constexpr char kFavoriteClear[] = "クリア";

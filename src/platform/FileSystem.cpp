@@ -64,6 +64,16 @@ bool EntryExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsMountPoint(const std::string& path) {
+    if (path == "/") {
+        return true;
+    }
+    struct stat self {};
+    struct stat parent {};
+    return stat(path.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
+           stat(ParentFolder(path).c_str(), &parent) == 0 && self.st_dev != parent.st_dev;
+}
+
 std::optional<LocalDateTime> ToLocalDateTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};

@@ -16,6 +16,10 @@ namespace velmor::platform {
 /// Whether a directory entry (file, folder or symbolic link itself) exists at path.
 bool EntryExists(const std::string& path);
 
+/// Whether path is "/" or a folder on another device than its parent folder (the top of a
+/// mounted file system). False when either cannot be read.
+bool IsMountPoint(const std::string& path);
+
 /// path made absolute against the current folder, as text: links and ".." are not resolved.
 /// An absolute path and "" come back as they are, and so does a relative one when the current
 /// folder cannot be told.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -90,6 +91,14 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
     QTest::qWait(100);
     Save(&form, QStringLiteral("main-window"));
     Save(form.findChild<QWidget*>(QStringLiteral("TreeView")), QStringLiteral("tree"));
+    // Two favourites in use, the others empty.
+    for (const QString& slot :
+         {QStringLiteral("SpButton_Favo1"), QStringLiteral("SpButton_Favo3")}) {
+        QTest::mousePress(form.findChild<QWidget*>(slot), Qt::RightButton);
+        form.findChild<QAction*>(QStringLiteral("P_FavoRegist"))->trigger();
+        form.findChild<QMenu*>(QStringLiteral("PMenu_Favo"))->hide();
+    }
+    Save(form.findChild<QWidget*>(QStringLiteral("Panel_Tree")), QStringLiteral("favorites"));
     auto* listMenu = form.findChild<QMenu*>(QStringLiteral("PMenu_List"));
     ASSERT_NE(listMenu, nullptr);
     listMenu->popup(form.mapToGlobal(QPoint(300, 200)));
