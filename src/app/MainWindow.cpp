@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/AboutDialog.h"
 #include "app/AccessibleNames.h"
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
@@ -197,7 +198,7 @@ const execute::ChangeHistory& MainWindow::History() const {
 void MainWindow::BuildSecondaryWindows() {
     settingsDialog_ = new SettingsDialog(this);
     duplicateDialog_ = new DuplicateDialog(this);
-    aboutDialog_ = new AboutDialog(this);
+    aboutDialog_ = new AboutDialog(*dialogs_, this);
     oneByOneRenameDialog_ = new OneByOneRenameDialog(this);
     undoConfirmDialog_ = new UndoConfirmDialog(this);
     searchProgress_ = new SearchProgressDialog(this);
@@ -210,6 +211,7 @@ void MainWindow::IdleStartup() {
     KeepOnScreen();
     // The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
+    aboutDialog_->SetRegexVersion(environment_.regex->VersionText());
     // The folder tree.
     statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();

@@ -36,6 +36,7 @@ class NameCollator;
 
 namespace velmor::app {
 
+class AboutDialog;
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
@@ -311,7 +312,7 @@ class MainWindow : public QMainWindow {
     UndoConfirmDialog* undoConfirmDialog_ = nullptr;
     SearchProgressDialog* searchProgress_ = nullptr;
     QWidget* settingsDialog_ = nullptr;
-    QWidget* aboutDialog_ = nullptr;
+    AboutDialog* aboutDialog_ = nullptr;
     QWidget* oneByOneRenameDialog_ = nullptr;
     QWidget* listRenameDialog_ = nullptr;
 };

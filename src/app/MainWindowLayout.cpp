@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
+#include "app/AboutDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "app/FolderNavigation.h"
@@ -40,6 +44,25 @@ QToolButton* FlatButton(const char* name, const QString& caption, const char* hi
     }
     return button;
 }
+
+// Runs an action when the watched widget is double-clicked.
+class DoubleClickAction : public QObject {
+  public:
+    DoubleClickAction(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> action_;
+};
 
 template <class T>
 T* Named(const QObject& root, const char* name) {
@@ -169,8 +192,13 @@ void MainWindow::BuildMenus() {
     QMenu* help = bar->addMenu(FixedText(texts::kMenuHelp));
     help->setObjectName(QStringLiteral("M_HelpMenu"));
     help->addAction(NewAction("M_Help", texts::kHelp, false));
-    help->addAction(NewAction("M_HP", texts::kSupportPage, false));
-    help->addAction(NewAction("M_About", texts::kAbout, false));
+    QAction* supportPage = NewAction("M_HP", texts::kSupportPage);
+    connect(supportPage, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(AboutDialog::SupportPage()); });
+    help->addAction(supportPage);
+    QAction* about = NewAction("M_About", texts::kAbout);
+    connect(about, &QAction::triggered, this, [this] { aboutDialog_->ShowModal(); });
+    help->addAction(about);
 
     listMenu_ = new QMenu(this);
     listMenu_->setObjectName(QStringLiteral("PMenu_List"));
@@ -335,6 +363,7 @@ QWidget* MainWindow::BuildLeftPane() {
     star->setObjectName(QStringLiteral("Image_Favo"));
     star->setToolTip(FixedText(texts::kFavoriteHint));
     star->setPixmap(StandardIcon(QStyle::SP_DirLinkIcon).pixmap(16, 16));
+    star->installEventFilter(new DoubleClickAction(star, [this] { aboutDialog_->ShowModal(); }));
     favorites->addWidget(star);
     for (int i = 1; i <= 6; ++i) {
         QToolButton* button =

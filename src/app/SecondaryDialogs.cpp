@@ -18,10 +18,6 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TCustForm", "Customize");
 }
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    Name(*this, "TVerForm", "Version");
-}
-
 OneByOneRenameDialog::OneByOneRenameDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TGenericForm", "Continuity Rename MODE");
 }

@@ -15,13 +15,6 @@ class SettingsDialog : public QDialog {
     explicit SettingsDialog(QWidget* parent = nullptr);
 };
 
-/// The About window (TVerForm, "Version").
-class AboutDialog : public QDialog {
-    Q_OBJECT
-  public:
-    explicit AboutDialog(QWidget* parent = nullptr);
-};
-
 /// The one-by-one rename dialog (TGenericForm, "Continuity Rename MODE").
 class OneByOneRenameDialog : public QDialog {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -16,15 +17,19 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
+#include "app/AboutDialog.h"
 #include "app/DuplicateDialog.h"
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/SearchProgressDialog.h"
 #include "app/UndoConfirmDialog.h"
 #include "app/UserDialogs.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
 
 // Failures print the texts, not their UTF-16 code units.
 QT_BEGIN_NAMESPACE
@@ -269,6 +274,88 @@ TEST(SearchProgressDialog, CancelSetsTheFlagAndClosesEndDoesNot) {
         EXPECT_EQ(cancel.load(), c.cancelled);
         EXPECT_FALSE(form.isVisible());
     }
+}
+
+}  // namespace
+}  // namespace velmor::app
+
+namespace velmor::app {
+namespace {
+
+QString LinkText(QDialog& dialog, const char* name) {
+    auto* link = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    return link != nullptr ? link->text() : QStringLiteral("<missing>");
+}
+
+// The addresses about opens, in order, instead of handing them to the desktop; the list lives
+// as long as about keeps this opener.
+const std::vector<QUrl>& RecordOpenedUrls(AboutDialog& about) {
+    auto opened = std::make_shared<std::vector<QUrl>>();
+    about.SetUrlOpener([opened](const QUrl& url) {
+        opened->push_back(url);
+        return true;
+    });
+    return *opened;
+}
+
+TEST(AboutDialog, ShowsTheVersionEachTimeAndOpensItsLinks) {
+    testing::RecordingDialogs dialogs;
+    AboutDialog about(dialogs);
+    const std::vector<QUrl>& opened = RecordOpenedUrls(about);
+    EXPECT_EQ(about.objectName(), QStringLiteral("TVerForm"));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Version"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ver \\d+\\.\\d+"))
+                    .match(AboutDialog::VersionCaption())
+                    .hasMatch());
+    EXPECT_EQ(LinkText(about, "Label_BRegexp"), QStringLiteral("正規表現 > DLL NotFound"));
+    about.SetRegexVersion("正規表現 > libbregexp 1.0");
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        AnswerModal(
+            QStringLiteral("TVerForm"),
+            [](QDialog& dialog) {
+                EXPECT_EQ(Label(dialog, "Label3"), AboutDialog::VersionCaption());
+                EXPECT_EQ(LinkText(dialog, "Label_BRegexp"),
+                          QStringLiteral("正規表現 > libbregexp 1.0"));
+                EXPECT_EQ(LinkText(dialog, "Label_SList"), QStringLiteral("StaticList 未登録"));
+                EXPECT_GE(dialog.width(), 298);
+                SaveShot(dialog, "about.png");
+            },
+            "BitBtn1");
+        about.ShowModal();
+    }
+
+    about.findChild<QPushButton*>(QStringLiteral("Label5"))->click();
+    about.findChild<QPushButton*>(QStringLiteral("Label_BRegexp"))->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], AboutDialog::SupportPage());
+    EXPECT_EQ(opened[1].scheme(), QStringLiteral("https"));
+}
+
+TEST(AboutDialog, TheFixedListLinkOpensTheListOrSaysHowToMakeOne) {
+    // A data folder whose path holds a space and a non-ASCII name.
+    testing::TempFolder folder;
+    const std::string data = folder.MakeFolder("my data/データ");
+    setenv("VELMOR_HOME", data.c_str(), 1);
+    testing::RecordingDialogs dialogs;
+    AboutDialog about(dialogs);
+    const std::vector<QUrl>& opened = RecordOpenedUrls(about);
+    QPushButton* link = about.findChild<QPushButton*>(QStringLiteral("Label_SList"));
+
+    link->click();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialogs.MessageTexts(),
+              QStringList{QStringLiteral("固定リストを作成するには、メインメニューの「固定リストの"
+                                         "新規作成」を選択して下さい。")});
+
+    folder.MakeFile("my data/データ/StaticList.txt");
+    about.SetFixedListLoaded(true);
+    EXPECT_EQ(link->text(), QStringLiteral("StaticList 正常読込み"));
+    link->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), data + "/StaticList.txt");
+    unsetenv("VELMOR_HOME");
 }
 
 }  // namespace
