@@ -22,10 +22,6 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TVerForm", "Version");
 }
 
-OneByOneRenameDialog::OneByOneRenameDialog(QWidget* parent) : QDialog(parent) {
-    Name(*this, "TGenericForm", "Continuity Rename MODE");
-}
-
 ListRenameDialog::ListRenameDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TLRenameForm", "リストリネーム フォーム");
 }

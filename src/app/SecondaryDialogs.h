@@ -22,13 +22,6 @@ class AboutDialog : public QDialog {
     explicit AboutDialog(QWidget* parent = nullptr);
 };
 
-/// The one-by-one rename dialog (TGenericForm, "Continuity Rename MODE").
-class OneByOneRenameDialog : public QDialog {
-    Q_OBJECT
-  public:
-    explicit OneByOneRenameDialog(QWidget* parent = nullptr);
-};
-
 /// The list-rename dialog (TLRenameForm, "リストリネーム フォーム").
 class ListRenameDialog : public QDialog {
     Q_OBJECT
