@@ -50,12 +50,23 @@ void MainWindow::BuildHandRenaming() {
     list_->setItemDelegateForColumn(
         FileListModel::Name,
         new NameEditDelegate(
-            [this](int row, const QString& text, int caretPixels) {
-                lastCaretPixels_ = caretPixels;
+            [this](int row, const QString& shown, const QString& text, int caret) {
                 // The view closes the editor once this returns; the rename may show a message
-                // and change the rows, so it waits until then.
+                // and change the rows, so it waits until then (and does not come when the
+                // window goes away first).
                 QMetaObject::invokeMethod(
-                    this, [this, row, text] { RenameInPlace(row, text); }, Qt::QueuedConnection);
+                    this,
+                    [this, row, shown, text, caret] {
+                        // Measured in the list's font, as the caret rule measures the names.
+                        lastCaretPixels_ =
+                            QFontMetrics(list_->font()).horizontalAdvance(text.left(caret));
+                        // Rows listed anew meanwhile are other entries.
+                        if (row < static_cast<int>(rows_.size()) &&
+                            ToQString(rows_[row].name) == shown) {
+                            RenameInPlace(row, text);
+                        }
+                    },
+                    Qt::QueuedConnection);
             },
             list_));
     connect(list_, &FileListView::EditRequested, this, [this] { StartEditingFirstSelected(); });
@@ -106,8 +117,9 @@ void MainWindow::StartEditing(int row) {
     if (editor == nullptr || !settings_.moveCaret) {
         return;
     }
-    const engine::CaretRule rule{static_cast<engine::CaretMode>(std::clamp(settings_.caretSet, 0, 6)),
-                                 settings_.caretWord, settings_.caretCount, caretOffset_};
+    const engine::CaretRule rule{
+        static_cast<engine::CaretMode>(std::clamp(settings_.caretSet, 0, 6)), settings_.caretWord,
+        settings_.caretCount, caretOffset_};
     const QFontMetrics metrics(list_->font());
     const std::string& name = rows_[row].name;
     const int bytes =
@@ -135,8 +147,7 @@ void MainWindow::HandRenameKeyUp(int key) {
 }
 
 void MainWindow::RenameInPlace(int rowIndex, const QString& text) {
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows_.size()) ||
-        platform::FolderHandle(listedFolder_).Fd() < 0) {
+    if (platform::FolderHandle(listedFolder_).Fd() < 0) {
         return;
     }
     FileEntry& row = rows_[rowIndex];

@@ -71,11 +71,14 @@ inline constexpr char kCaretCustom[] = "キャレットの設定";
 
 // Renaming by hand.
 inline constexpr char kRenameInPlaceFailed[] =
-    "\n\nファイル名を変更することが出来ませんでした。\nファイル属性がシステムファイルで無いかを確認して下さい。"
-    "\n\nまた、変更名に禁止文字が使用されている可能性があります。\nex)Windowsでの禁止文字  \\ / : * ? \" < > |";
+    "\n\nファイル名を変更することが出来ませんでした。\n"
+    "ファイル属性がシステムファイルで無いかを確認して下さい。\n\n"
+    "また、変更名に禁止文字が使用されている可能性があります。\n"
+    "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
 inline constexpr char kRenameFolderFailed[] =
-    "\n\nフォルダ名の変更に失敗しました。\nフォルダ属性を確認して下さい。"
-    "\n\nまた、変更名に禁止文字が使用されている可能性があります。\nex)Windowsでの禁止文字  \\ / : * ? \" < > |";
+    "\n\nフォルダ名の変更に失敗しました。\nフォルダ属性を確認して下さい。\n\n"
+    "また、変更名に禁止文字が使用されている可能性があります。\n"
+    "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
 inline constexpr char kOneByOneTaken[] = " > 同ファイル名が存在しました。\nスキップします。";
 /// Followed by the system's reason.
 inline constexpr char kOneByOneFailed[] = "\n\nファイル名を変更することが出来ませんでした。\n";

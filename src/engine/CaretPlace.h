@@ -16,10 +16,10 @@ enum class CaretMode {
     Remembered = 0,  ///< as far into the stem as the caret stood at the last edit (pixels)
     Start = 1,
     StemEnd = 2,
-    BeforeWord = 3,        ///< before the first occurrence of a word in the stem
-    ByteCount = 4,         ///< a fixed number of bytes
-    FirstSpace = 5,        ///< before the first single-byte space of the stem
-    LastSpace = 6,         ///< before the last single-byte space of the stem
+    BeforeWord = 3,  ///< before the first occurrence of a word in the stem
+    ByteCount = 4,   ///< a fixed number of bytes
+    FirstSpace = 5,  ///< before the first single-byte space of the stem
+    LastSpace = 6,   ///< before the last single-byte space of the stem
 };
 
 struct CaretRule {

@@ -24,8 +24,8 @@ class HandRenames {
   public:
     /// header: the folder the entries' folder fields are relative to (the listed folder).
     /// history null: nothing is recorded and no journal is written.
-    HandRenames(std::string header, engine::Scheme scheme, ChangeHistory* history,
-                Journal* journal, const Clock& clock);
+    HandRenames(std::string header, engine::Scheme scheme, ChangeHistory* history, Journal* journal,
+                const Clock& clock);
     HandRenames(const HandRenames&) = delete;
     HandRenames& operator=(const HandRenames&) = delete;
     /// Finish.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -70,13 +71,25 @@ Answer Press(const char* button) {
     };
 }
 
-/// Types text over the input and confirms it with Enter: the first Enter only ends the typing
-/// (as one that ends an input-method conversion), the second confirms.
+/// Types text over the input and confirms it with Enter.
 Answer Type(const QString& text) {
     return [text](QDialog& dialog) {
         QLineEdit* input = Input(dialog);
         input->selectAll();
         QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+    };
+}
+
+/// Writes text over the input through an input method, whose conversion ends with an Enter:
+/// that Enter does not confirm, the next one does.
+Answer Compose(const QString& text) {
+    return [text](QDialog& dialog) {
+        QLineEdit* input = Input(dialog);
+        input->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(input, &commit);
         QTest::keyClick(input, Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
         QTest::keyClick(input, Qt::Key_Return);
@@ -91,12 +104,13 @@ class HandRenameTest : public ::testing::Test {
     }
 
     static void Store(const char* key, const QVariant& value) {
-        QSettings(SettingsFilePath(), QSettings::IniFormat).setValue(QString::fromLatin1(key), value);
+        QSettings(SettingsFilePath(), QSettings::IniFormat)
+            .setValue(QString::fromLatin1(key), value);
     }
 
     std::unique_ptr<MainWindow> Start(const std::string& folder = {}) {
-        auto form = std::make_unique<MainWindow>(MainWindowOptions{
-            {folder.empty() ? folder_.Path() : folder}, &dialogs_});
+        auto form = std::make_unique<MainWindow>(
+            MainWindowOptions{{folder.empty() ? folder_.Path() : folder}, &dialogs_});
         form->show();
         EXPECT_TRUE(WaitFor([&] { return form->Started(); }));
         return form;
@@ -105,8 +119,15 @@ class HandRenameTest : public ::testing::Test {
     static FileListView* List(MainWindow& form) {
         return form.findChild<FileListView*>(QStringLiteral("ListView"));
     }
+    /// The open name editor (a closed one may wait for its deletion, hidden).
     static QLineEdit* Editor(MainWindow& form) {
-        return List(form)->findChild<QLineEdit*>(QStringLiteral("ListView_Editor"));
+        for (auto* editor :
+             List(form)->findChildren<QLineEdit*>(QStringLiteral("ListView_Editor"))) {
+            if (editor->isVisible()) {
+                return editor;
+            }
+        }
+        return nullptr;
     }
     static QString UndoCaption(MainWindow& form) {
         return form.findChild<QToolButton*>(QStringLiteral("ToolButton_Return"))->text();
@@ -290,7 +311,7 @@ TEST_F(HandRenameTest, TheCaretGoesWhereItsModeSays) {
 
 TEST_F(HandRenameTest, TheRememberedCaretFollowsTheLastEdit) {
     folder_.MakeFile("abcdef.txt");
-    folder_.MakeFile("ghijkl.txt");
+    folder_.MakeFile("abcxyz.txt");
     Store("System/MoveCaret", 1);
     Store("System/CaretSet", 0);
     auto form = Start();
@@ -302,7 +323,7 @@ TEST_F(HandRenameTest, TheRememberedCaretFollowsTheLastEdit) {
     ASSERT_TRUE(WaitFor([&] { return !List(*form)->Editing(); }));
     QTest::keyRelease(List(*form), Qt::Key_Return);
     ASSERT_TRUE(List(*form)->Editing());
-    EXPECT_EQ(Editor(*form)->text(), QStringLiteral("ghijkl.txt"));
+    EXPECT_EQ(Editor(*form)->text(), QStringLiteral("abcxyz.txt"));
     EXPECT_EQ(Editor(*form)->cursorPosition(), 3);
 }
 
@@ -367,10 +388,10 @@ TEST_F(HandRenameTest, OneByOneRenamesTheSelectionAsOneChange) {
     form->SelectAllRows();
     ASSERT_TRUE(WaitFor([&] { return List(*form)->SelectedCount() == 5; }));
     AnswerOneByOne({Type(QStringLiteral("new")), Press("Button_Skip"),
-                    Type(QStringLiteral("C.TXT")), Press("Button_AllSkip")},
+                    Compose(QStringLiteral("写真")), Press("Button_AllSkip")},
                    form.get());
     form->findChild<QAction*>(QStringLiteral("M_Rename"))->trigger();
-    EXPECT_EQ(Entries(), (Names{"C.TXT", "b.txt", "d.txt", "e.txt", "new.txt"}));
+    EXPECT_EQ(Entries(), (Names{"b.txt", "d.txt", "e.txt", "new.txt", "写真.txt"}));
     EXPECT_EQ(UndoCaption(*form), QStringLiteral("戻す(1)"));
     EXPECT_TRUE(dialogs_.messages.empty());
 
@@ -384,24 +405,25 @@ TEST_F(HandRenameTest, OneByOneNeverReplacesANameTakenMeanwhile) {
     auto form = Start();
     Select(*form, RowOf(*form, "old.txt"));
     AnswerOneByOne({[this](QDialog& dialog) {
-                        Input(dialog)->setText(QStringLiteral("taken"));
-                        dialog.findChild<QAbstractButton*>(QStringLiteral("Button_OK"))->click();
-                    }},
+                       Input(dialog)->setText(QStringLiteral("taken"));
+                       dialog.findChild<QAbstractButton*>(QStringLiteral("Button_OK"))->click();
+                   }},
                    form.get());
     form->findChild<QAction*>(QStringLiteral("P_Rename"))->trigger();
     // Another program makes the name while the window asks.
     Select(*form, RowOf(*form, "old.txt"));
     AnswerOneByOne({[this](QDialog& dialog) {
-                        folder_.MakeFile("late.txt", 0, "theirs");
-                        Input(dialog)->setText(QStringLiteral("late"));
-                        dialog.findChild<QAbstractButton*>(QStringLiteral("Button_OK"))->click();
-                    }},
+                       folder_.MakeFile("late.txt", 0, "theirs");
+                       Input(dialog)->setText(QStringLiteral("late"));
+                       dialog.findChild<QAbstractButton*>(QStringLiteral("Button_OK"))->click();
+                   }},
                    form.get());
     form->findChild<QAction*>(QStringLiteral("M_Rename"))->trigger();
 
-    EXPECT_EQ(dialogs_.MessageTexts(),
-              (QStringList{QStringLiteral("taken.txt > 同ファイル名が存在しました。\nスキップします。"),
-                           QStringLiteral("late.txt > 同ファイル名が存在しました。\nスキップします。")}));
+    EXPECT_EQ(
+        dialogs_.MessageTexts(),
+        (QStringList{QStringLiteral("taken.txt > 同ファイル名が存在しました。\nスキップします。"),
+                     QStringLiteral("late.txt > 同ファイル名が存在しました。\nスキップします。")}));
     EXPECT_EQ(Entries(), (Names{"late.txt", "old.txt", "taken.txt"}));
     std::ifstream late(folder_.Path() + "/late.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(late), {}), "theirs");
@@ -422,6 +444,7 @@ TEST_F(HandRenameTest, Screenshots) {
     Store("System/CaretWord", QStringLiteral("_"));
     auto form = Start();
     form->resize(900, 500);
+    Select(*form, RowOf(*form, "旅行の写真_001.jpg"));
     QTest::keyClick(List(*form), Qt::Key_F2);
     ASSERT_NE(Editor(*form), nullptr);
     QTest::qWait(100);
@@ -430,12 +453,13 @@ TEST_F(HandRenameTest, Screenshots) {
     ASSERT_TRUE(WaitFor([&] { return !List(*form)->Editing(); }));
 
     form->SelectAllRows();
-    AnswerOneByOne({[&](QDialog& dialog) {
-                        QTest::keyClicks(Input(dialog), QStringLiteral("x"));
-                        EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/one-by-one.png")));
-                        dialog.findChild<QAbstractButton*>(QStringLiteral("Button_AllSkip"))->click();
-                    }},
-                   form.get());
+    AnswerOneByOne(
+        {[&](QDialog& dialog) {
+            QTest::keyClicks(Input(dialog), QStringLiteral("x"));
+            EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/one-by-one.png")));
+            dialog.findChild<QAbstractButton*>(QStringLiteral("Button_AllSkip"))->click();
+        }},
+        form.get());
     form->findChild<QAction*>(QStringLiteral("M_Rename"))->trigger();
 }
 

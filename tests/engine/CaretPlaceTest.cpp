@@ -52,14 +52,17 @@ TEST_P(CaretPlaceTest, EachModePutsTheCaretWhereItSays) {
         {"byte count past the name", "ab", Rule(CaretMode::ByteCount, "", 255), "ab"},
         {"first space", "a b c.txt", Rule(CaretMode::FirstSpace), "a"},
         {"last space", "a b c.txt", Rule(CaretMode::LastSpace), "a b"},
-        {"space after double-byte text", "写真 旅行 京都.jpg", Rule(CaretMode::LastSpace), "写真 旅行"},
+        {"space after double-byte text", "写真 旅行 京都.jpg", Rule(CaretMode::LastSpace),
+         "写真 旅行"},
         {"full-width space is no space", "写真　旅行.jpg", Rule(CaretMode::FirstSpace), ""},
         {"space only in the extension", "ab.c d", Rule(CaretMode::FirstSpace), ""},
         {"no space", "abc.txt", Rule(CaretMode::LastSpace), ""},
         {"remembered at the start", "photo.jpg", Rule(CaretMode::Remembered, "", 1, 0), ""},
         {"remembered inside the stem", "photo.jpg", Rule(CaretMode::Remembered, "", 1, 25), "ph"},
-        {"remembered past the stem", "photo.jpg", Rule(CaretMode::Remembered, "", 1, 999), "photo."},
-        {"remembered on a double-byte stem", "日本.txt", Rule(CaretMode::Remembered, "", 1, 15), "日"},
+        {"remembered past the stem", "photo.jpg", Rule(CaretMode::Remembered, "", 1, 999),
+         "photo."},
+        {"remembered on a double-byte stem", "日本.txt", Rule(CaretMode::Remembered, "", 1, 15),
+         "日"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

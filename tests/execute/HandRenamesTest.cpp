@@ -13,10 +13,8 @@ TEST(HandRenamesTest, WithOldExtensionOnlyForATypedNameWithoutADot) {
         const char* oldName;
         const char* result;
     } cases[] = {
-        {"new", "old.txt", "new.txt"},
-        {"new", "a.tar.gz", "new.gz"},
-        {"new.md", "old.txt", "new.md"},
-        {"new.", "old.txt", "new."},
+        {"new", "old.txt", "new.txt"},   {"new", "a.tar.gz", "new.gz"},
+        {"new.md", "old.txt", "new.md"}, {"new.", "old.txt", "new."},
         {"new", "README", "new"},
     };
     for (const Case& c : cases) {
