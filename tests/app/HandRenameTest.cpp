@@ -253,6 +253,27 @@ TEST_F(HandRenameTest, EnterGoesOnRowByRowAndNotPastTheLast) {
     EXPECT_FALSE(List(*form)->Editing());
 }
 
+TEST_F(HandRenameTest, ADoubleClickEditsAFileNameAndOpensAFolder) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFolder("sub");
+    auto form = Start();
+    FileListView* list = List(*form);
+    auto doubleClick = [&](const char* name) {
+        const QPoint at = list->visualRect(list->model()->index(RowOf(*form, name), 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    doubleClick("a.txt");
+    ASSERT_TRUE(WaitFor([&] { return Editor(*form) != nullptr; }));
+    EXPECT_EQ(Editor(*form)->text(), QStringLiteral("a.txt"));
+    QTest::keyClick(Editor(*form), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !list->Editing(); }));
+
+    doubleClick("sub");
+    EXPECT_TRUE(WaitFor([&] { return form->ListedFolder() == folder_.Path() + "/sub"; }));
+    EXPECT_FALSE(list->Editing());
+}
+
 TEST_F(HandRenameTest, EscAndAnUnchangedNameLeaveEverythingAsItWas) {
     folder_.MakeFile("a.txt");
     auto form = Start();
@@ -264,7 +285,8 @@ TEST_F(HandRenameTest, EscAndAnUnchangedNameLeaveEverythingAsItWas) {
     ASSERT_TRUE(WaitFor([&] { return !List(*form)->Editing(); }));
     QTest::keyClick(List(*form), Qt::Key_F2);
     TypeAndEnter(*form, QStringLiteral("a.txt"));
-    QTest::qWait(50);
+    // The accepted edit is handled from the event queue.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Entries(), Names{"a.txt"});
     EXPECT_EQ(UndoCaption(*form), QStringLiteral("戻す(0)"));
     EXPECT_TRUE(dialogs_.messages.empty());
@@ -447,7 +469,6 @@ TEST_F(HandRenameTest, Screenshots) {
     Select(*form, RowOf(*form, "旅行の写真_001.jpg"));
     QTest::keyClick(List(*form), Qt::Key_F2);
     ASSERT_NE(Editor(*form), nullptr);
-    QTest::qWait(100);
     EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/list-name-editor.png")));
     QTest::keyClick(Editor(*form), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return !List(*form)->Editing(); }));
