@@ -108,6 +108,8 @@ OneByOneRenameDialog::Reply OneByOneRenameDialog::Ask(const QString& name, int p
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    // Typing replaces the whole name, as in any field that takes the focus with its text.
+    input_->selectAll();
     input_->setFocus();
     modified_ = true;
     const int result = exec();

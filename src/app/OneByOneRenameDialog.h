@@ -21,7 +21,9 @@ class OneByOneRenameDialog : public QDialog {
     explicit OneByOneRenameDialog(QWidget* parent = nullptr);
 
     /// Shows name in both fields and "position / count" in the counter, centred on the screen
-    /// with the input field focused, and waits for a button (closing the window skips).
+    /// with the input field focused and its text selected, and waits for a button, or for Enter
+    /// (unless the input changed since the last key came up) or Esc released in the input
+    /// (closing the window skips).
     Reply Ask(const QString& name, int position, int count);
 
   protected:
