@@ -147,7 +147,8 @@ void MainWindow::HandRenameKeyUp(int key) {
 }
 
 void MainWindow::RenameInPlace(int rowIndex, const QString& text) {
-    if (platform::FolderHandle(listedFolder_).Fd() < 0) {
+    // An emptied name is no name: with the extension added it would only hide the file.
+    if (text.isEmpty() || platform::FolderHandle(listedFolder_).Fd() < 0) {
         return;
     }
     FileEntry& row = rows_[rowIndex];
@@ -230,7 +231,7 @@ void MainWindow::RenameOneByOne() {
             break;
         }
         const std::string typed = ToBytes(reply.input);
-        if (reply.answer != OneByOneRenameDialog::Answer::Ok || typed == name) {
+        if (reply.answer != OneByOneRenameDialog::Answer::Ok || typed.empty() || typed == name) {
             continue;
         }
         const std::string newName = execute::WithOldExtension(typed, name, environment_.scheme);

@@ -154,6 +154,7 @@ class HandRenameTest : public ::testing::Test {
         QLineEdit* editor = Editor(form);
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
         QTest::keyPress(editor, Qt::Key_Return);
         ASSERT_TRUE(WaitFor([&] { return !List(form)->Editing(); }));
@@ -274,7 +275,7 @@ TEST_F(HandRenameTest, ADoubleClickEditsAFileNameAndOpensAFolder) {
     EXPECT_FALSE(list->Editing());
 }
 
-TEST_F(HandRenameTest, EscAndAnUnchangedNameLeaveEverythingAsItWas) {
+TEST_F(HandRenameTest, EscAnUnchangedNameAndAnEmptiedOneLeaveEverythingAsItWas) {
     folder_.MakeFile("a.txt");
     auto form = Start();
     QTest::keyClick(List(*form), Qt::Key_F2);
@@ -285,6 +286,8 @@ TEST_F(HandRenameTest, EscAndAnUnchangedNameLeaveEverythingAsItWas) {
     ASSERT_TRUE(WaitFor([&] { return !List(*form)->Editing(); }));
     QTest::keyClick(List(*form), Qt::Key_F2);
     TypeAndEnter(*form, QStringLiteral("a.txt"));
+    QTest::keyClick(List(*form), Qt::Key_F2);
+    TypeAndEnter(*form, QString());
     // The accepted edit is handled from the event queue.
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Entries(), Names{"a.txt"});
