@@ -99,7 +99,9 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    // Names are edited in place; the window renames the entry when an edit is accepted.
+    return index.column() == Name ? flags | Qt::ItemIsEditable : flags;
 }
 
 void FileListModel::SetShowFileIcons(bool on) {

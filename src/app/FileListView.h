@@ -34,6 +34,8 @@ class FileListView : public QTableView {
     /// RowsSelectionChanged: the caller runs the new-name pass once afterwards.
     void SelectAllSilently();
     std::size_t SelectedCount() const { return selectedCount_; }
+    /// Whether a name editor is open.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
 
     /// height in pixels: negative is the character height (-12, -14, -16), positive the cell
     /// height. The rows follow the font.

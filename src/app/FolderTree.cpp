@@ -57,6 +57,16 @@ bool IsInside(const std::string& path, const std::string& base, std::string& res
 
 using platform::LastComponent;
 
+// Whether node lies in the subtree of ancestor.
+bool IsBelow(const QTreeWidgetItem* node, const QTreeWidgetItem* ancestor) {
+    for (const QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent()) {
+        if (up == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsSharePath(const std::string& path) {
     return path.starts_with("//") || path.starts_with("\\\\");
 }
@@ -439,9 +449,17 @@ void FolderTree::RenameFolderNode(const std::string& oldName, const std::string&
         }
     }
     for (; *it != nullptr; ++it) {
-        FolderNode& record = RecordOf(*it);
-        if (record.path == oldPath) {
-            record.path = platform::JoinPath(parentPath, newName);
+        if (RecordOf(*it).path == oldPath) {
+            const std::string newPath = platform::JoinPath(parentPath, newName);
+            // The nodes below keep their places in the tree under their new paths, so that no
+            // node holds a path that is gone.
+            for (QTreeWidgetItemIterator below(*it); *below != nullptr; ++below) {
+                if (*below != *it && !IsBelow(*below, *it)) {
+                    break;
+                }
+                std::string& path = RecordOf(*below).path;
+                path = newPath + path.substr(oldPath.size());
+            }
             (*it)->setText(0, ToQString(newName));
             SetFolderIcon(*it);
             break;

@@ -32,6 +32,7 @@
 #include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
 #include "app/MainWindowTexts.h"
+#include "app/OneByOneRenameDialog.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
 #include "app/SearchProgressDialog.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     setStatusBar(statusLine_);
     hooks_ = std::make_unique<Hooks>(this);
     BuildListOperations();
+    BuildHandRenaming();
     connect(tree_, &FolderTree::RefreshRequested, this, [this] { RefreshAll(); });
 
     connect(pane_, &RenamePane::SettingsEdited, this, [this] { RunNewNamePass(); });

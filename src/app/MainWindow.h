@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class FolderNavigation;
 class FolderTree;
 class InputHistory;
 class ListOperations;
+class OneByOneRenameDialog;
 class RenamePane;
 class UndoConfirmDialog;
 class SearchProgressDialog;
@@ -98,6 +100,10 @@ class MainWindow : public QMainWindow {
     const SpecialFolders& Folders() const { return folders_; }
     /// True once the deferred start-up has run.
     bool Started() const { return started_; }
+
+  signals:
+    /// The user asked for a page of the settings dialog, by its name ("Caret").
+    void SettingsPageRequested(const QString& page);
 
   protected:
     bool event(QEvent* event) override;
@@ -236,6 +242,28 @@ class MainWindow : public QMainWindow {
     /// The user asked for the parent folder: it is opened, or a message says why not.
     void P_UpFolderClick();
 
+    // Renaming by hand (MainWindowHandRename.cpp).
+    void BuildHandRenaming();
+    std::optional<int> FirstSelectedRow() const;
+    /// F2, or a double-click that edits: the name editor opens on the first selected row.
+    void StartEditingFirstSelected();
+    /// Opens the name editor on row, which becomes the only selected row; with MoveCaret on, the
+    /// caret goes where the caret settings put it.
+    void StartEditing(int row);
+    /// A key was released over the list: Enter opens the editor (on the next row after an
+    /// edit), any other key ends the continuous input.
+    void HandRenameKeyUp(int key);
+    /// The user accepted the name editor of row with text: renamed on disk and recorded, or
+    /// the message says why not.
+    void RenameInPlace(int row, const QString& text);
+    /// Row row now has newName on disk: the row, its tree node and the new names follow.
+    void RenamedRow(int row, const std::string& newName);
+    /// The user renamed folder's node in the tree: renamed on disk; the tree, the listed folder,
+    /// the path box and the last path follow.
+    void RenameFolderInPlace(const std::string& folder, const QString& newName);
+    /// The one-by-one window asks for the new name of each selected row in turn.
+    void RenameOneByOne();
+
     MainWindowOptions options_;
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_ = nullptr;
@@ -261,6 +289,9 @@ class MainWindow : public QMainWindow {
     bool started_ = false;
     bool closing_ = false;
     bool chainNamesShown_ = false;  ///< the new-name cells come from the command chain
+    int caretOffset_ = 0;           ///< CaretOffset: caret pixels taken when Enter is released
+    int lastCaretPixels_ = 0;       ///< where the caret stood when the last edit was accepted
+    bool editStarted_ = false;      ///< EditStarted: Enter goes on to the next row
 
     // Regions and controls.
     QToolBar* toolBar_ = nullptr;
@@ -313,7 +344,7 @@ class MainWindow : public QMainWindow {
     SearchProgressDialog* searchProgress_ = nullptr;
     QWidget* settingsDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
-    QWidget* oneByOneRenameDialog_ = nullptr;
+    OneByOneRenameDialog* oneByOneRenameDialog_ = nullptr;
     QWidget* listRenameDialog_ = nullptr;
 };
 

@@ -21,6 +21,7 @@ void MainWindow::BuildListOperations() {
         ListViewSelectItem(selected, unselected);
     };
     hooks.idleNamesAndPreview = [this] { idle_.Set([this] { IdleNamesAndPreview(); }); };
+    hooks.startEditing = [this] { StartEditingFirstSelected(); };
     hooks.pathBoxText = [this] { return PathBoxText(); };
     hooks.currentFolder = [this] { return tree_->SelectedPath(); };
     listOperations_ =

@@ -68,6 +68,20 @@ inline constexpr char kSelectSortLast[] = "選択項目を最後尾に移動";
 inline constexpr char kDeleteItems[] = "選択項目を削除 (&Del)";
 inline constexpr char kCaretOnOff[] = "キャレット移動";
 inline constexpr char kCaretCustom[] = "キャレットの設定";
+
+// Renaming by hand.
+inline constexpr char kRenameInPlaceFailed[] =
+    "\n\nファイル名を変更することが出来ませんでした。\n"
+    "ファイル属性がシステムファイルで無いかを確認して下さい。\n\n"
+    "また、変更名に禁止文字が使用されている可能性があります。\n"
+    "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
+inline constexpr char kRenameFolderFailed[] =
+    "\n\nフォルダ名の変更に失敗しました。\nフォルダ属性を確認して下さい。\n\n"
+    "また、変更名に禁止文字が使用されている可能性があります。\n"
+    "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
+inline constexpr char kOneByOneTaken[] = " > 同ファイル名が存在しました。\nスキップします。";
+/// Followed by the system's reason.
+inline constexpr char kOneByOneFailed[] = "\n\nファイル名を変更することが出来ませんでした。\n";
 inline constexpr char kRefreshListF5[] = "最新の情報に更新 (F5)";
 inline constexpr char kProperty[] = "プロパティ(&R)";
 

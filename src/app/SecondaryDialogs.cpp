@@ -18,10 +18,6 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TCustForm", "Customize");
 }
 
-OneByOneRenameDialog::OneByOneRenameDialog(QWidget* parent) : QDialog(parent) {
-    Name(*this, "TGenericForm", "Continuity Rename MODE");
-}
-
 ListRenameDialog::ListRenameDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TLRenameForm", "リストリネーム フォーム");
 }

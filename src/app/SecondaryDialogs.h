@@ -15,13 +15,6 @@ class SettingsDialog : public QDialog {
     explicit SettingsDialog(QWidget* parent = nullptr);
 };
 
-/// The one-by-one rename dialog (TGenericForm, "Continuity Rename MODE").
-class OneByOneRenameDialog : public QDialog {
-    Q_OBJECT
-  public:
-    explicit OneByOneRenameDialog(QWidget* parent = nullptr);
-};
-
 /// The list-rename dialog (TLRenameForm, "リストリネーム フォーム").
 class ListRenameDialog : public QDialog {
     Q_OBJECT
