@@ -53,6 +53,10 @@ class FolderNavigation : public QObject {
     /// The k-th entry of the back list (0 the newest) is opened.
     void GoBackTo(std::size_t k);
     void GoForwardTo(std::size_t k);
+    /// A folder was renamed: the history's entries at or below it follow it.
+    void FolderMoved(const std::string& oldPath, const std::string& newPath) {
+        history_.FolderMoved(oldPath, newPath);
+    }
     /// MaxHDirList.
     void SetBackLimit(int limit) { history_.SetBackLimit(limit); }
     const listing::FolderHistory& History() const { return history_; }

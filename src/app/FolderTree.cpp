@@ -458,7 +458,7 @@ void FolderTree::RenameFolderNode(const std::string& oldName, const std::string&
                     break;
                 }
                 std::string& path = RecordOf(*below).path;
-                path = newPath + path.substr(oldPath.size());
+                path = platform::MovedPath(path, oldPath, newPath);
             }
             (*it)->setText(0, ToQString(newName));
             SetFolderIcon(*it);

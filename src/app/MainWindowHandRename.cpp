@@ -9,6 +9,7 @@
 
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FolderNavigation.h"
 #include "app/FolderTree.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowHooks.h"
@@ -29,19 +30,6 @@ namespace {
 
 std::string FolderField(const FileEntry& row) {
     return row.relativePath + "/";
-}
-
-// path with its leading oldPath replaced by newPath; path itself when it does not lie there.
-std::string Repathed(const std::string& path, const std::string& oldPath,
-                     const std::string& newPath) {
-    if (path == oldPath) {
-        return newPath;
-    }
-    if (path.size() > oldPath.size() && path.compare(0, oldPath.size(), oldPath) == 0 &&
-        path[oldPath.size()] == '/') {
-        return newPath + path.substr(oldPath.size());
-    }
-    return path;
 }
 
 }  // namespace
@@ -189,6 +177,14 @@ void MainWindow::RenamedRow(int rowIndex, const std::string& newName) {
     RunNewNamePass();
 }
 
+void MainWindow::FolderRenamed(const std::string& oldName, const std::string& newName,
+                               const std::string& parent) {
+    const std::string parentPath = parent == "0" ? tree_->SelectedPath() : parent;
+    tree_->RenameFolderNode(oldName, newName, parent);
+    navigation_->FolderMoved(platform::JoinPath(parentPath, oldName),
+                             platform::JoinPath(parentPath, newName));
+}
+
 void MainWindow::RenameFolderInPlace(const std::string& folder, const QString& newName) {
     const std::string parent = platform::ParentFolder(folder);
     const std::string oldName(platform::LastComponent(folder));
@@ -199,9 +195,9 @@ void MainWindow::RenameFolderInPlace(const std::string& folder, const QString& n
         return;
     }
     const std::string newPath = platform::JoinPath(parent, name);
-    tree_->RenameFolderNode(oldName, name, parent);
-    listedFolder_ = Repathed(listedFolder_, folder, newPath);
-    settings_.lastPath = Repathed(settings_.lastPath, folder, newPath);
+    FolderRenamed(oldName, name, parent);
+    listedFolder_ = platform::MovedPath(listedFolder_, folder, newPath);
+    settings_.lastPath = platform::MovedPath(settings_.lastPath, folder, newPath);
     ShowInPathBox(listedFolder_);
 }
 

@@ -23,8 +23,7 @@ class MainWindow::Hooks final : public execute::WindowHooks {
     }
     void RenameFolderNode(std::string_view oldName, std::string_view newName,
                           std::string_view parent) override {
-        window_->tree_->RenameFolderNode(std::string(oldName), std::string(newName),
-                                         std::string(parent));
+        window_->FolderRenamed(std::string(oldName), std::string(newName), std::string(parent));
     }
     void SetUndoCaption(std::string_view) override { window_->SetUndoCaption(); }
 

@@ -22,6 +22,17 @@ void FolderHistory::Push(HistoryEntry left) {
     forward_.clear();
 }
 
+void FolderHistory::FolderMoved(const std::string& oldPath, const std::string& newPath) {
+    for (List* list : {&back_, &forward_}) {
+        for (HistoryEntry& entry : *list) {
+            if (entry.path == oldPath) {
+                entry.caption = HistoryCaption(newPath, false);
+            }
+            entry.path = platform::MovedPath(entry.path, oldPath, newPath);
+        }
+    }
+}
+
 std::optional<std::string> FolderHistory::GoBackTo(std::size_t k, HistoryEntry current) {
     return Move(back_, forward_, k, std::move(current));
 }

@@ -44,6 +44,10 @@ class FolderHistory {
     /// The mirror image of GoBackTo, with the two lists exchanged.
     std::optional<std::string> GoForwardTo(std::size_t k, HistoryEntry current);
 
+    /// A folder was renamed: the entries at or below oldPath take their paths below newPath,
+    /// and an entry of the folder itself its new name as caption.
+    void FolderMoved(const std::string& oldPath, const std::string& newPath);
+
     const List& Back() const { return back_; }
     const List& Forward() const { return forward_; }
     /// Whether anything was pushed or navigated yet: until then the buttons' hints are plain.

@@ -41,4 +41,16 @@ std::string_view LastComponent(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string MovedPath(const std::string& path, const std::string& oldFolder,
+                      const std::string& newFolder) {
+    if (path == oldFolder) {
+        return newFolder;
+    }
+    if (path.size() > oldFolder.size() && path.compare(0, oldFolder.size(), oldFolder) == 0 &&
+        path[oldFolder.size()] == '/') {
+        return newFolder + path.substr(oldFolder.size());
+    }
+    return path;
+}
+
 }  // namespace velmor::platform

@@ -28,6 +28,11 @@ std::string ParentFolder(std::string_view path);
 /// The last component of path, without trailing separators: "" for "" and "/".
 std::string_view LastComponent(std::string_view path);
 
+/// path after the folder oldFolder became newFolder: newFolder when path is oldFolder, the same
+/// place below newFolder when path lies below oldFolder, path itself otherwise.
+std::string MovedPath(const std::string& path, const std::string& oldFolder,
+                      const std::string& newFolder);
+
 /// path without its trailing separators; "/" (and "//"...) stays "/", the root.
 std::string_view WithoutTrailingSlashes(std::string_view path);
 

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -399,6 +400,11 @@ TEST_F(HandRenameTest, AFolderRenamedInTheListOrTheTreeKeepsTheTreeTrue) {
     EXPECT_TRUE(std::filesystem::is_directory(top + "/moved/inner"));
     EXPECT_TRUE(noRecordUnder(top + "/renamed"));
     EXPECT_EQ(tree->SelectedPath(), top + "/moved");
+    // The folder history goes back to where the folder now is.
+    QMenu* back = form->findChild<QToolButton*>(QStringLiteral("ToolButton_BackFolder"))->menu();
+    emit back->aboutToShow();
+    ASSERT_FALSE(back->actions().isEmpty());
+    EXPECT_EQ(back->actions().front()->toolTip().toStdString(), top + "/moved/inner");
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("Edit_FullPath"))->text(),
               QString::fromStdString(top + "/moved"));
     // Folder renames in the tree are not recorded.

@@ -109,6 +109,23 @@ TEST(FolderHistoryTest, APushTrimsTheBackListAndEmptiesTheForwardList) {
     EXPECT_EQ(Paths(history.Back()), (PathList{"/y", "/x"}));
 }
 
+TEST(FolderHistoryTest, EntriesFollowARenamedFolder) {
+    FolderHistory history = VisitedABC();  // back B, A
+    history.Push(At("/AB"));
+    history.Push(At("/A/inner"));
+    ASSERT_EQ(history.GoBackTo(0, At("/A")), "/A/inner");
+    history.Push(At("/A/inner/deep"));
+    history.FolderMoved("/A", "/Z");
+    EXPECT_EQ(Paths(history.Back()), (PathList{"/Z/inner/deep", "/AB", "/B", "/Z"}));
+    EXPECT_EQ(history.Back()[0].caption, "deep");
+    EXPECT_EQ(history.Back()[3].caption, "Z");
+
+    ASSERT_EQ(history.GoBackTo(0, At("/Z/inner")), "/Z/inner/deep");
+    history.FolderMoved("/Z/inner", "/Z/in");
+    EXPECT_EQ(Paths(history.Forward()), (PathList{"/Z/in"}));
+    EXPECT_EQ(history.Forward()[0].caption, "in");
+}
+
 TEST(FolderHistoryTest, CaptionsShowMountPointsWhole) {
     struct Case {
         const char* path;
