@@ -59,6 +59,7 @@ struct AppSettings {
     int flexModeLimit = 200;
     int folderPreview = 0;
     bool subfolderWarningShown = false;  ///< AlartLower
+    bool showTutorial = false;           ///< Tutorial: show the tutorial at start
     bool autoSelect = false;
     bool saveStartValue = false;
     bool showFolder = true;

@@ -39,6 +39,7 @@
 #include "app/SecondaryDialogs.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
+#include "app/TutorialWindow.h"
 #include "app/UndoConfirmDialog.h"
 #include "app/UserDialogs.h"
 #include "execute/HistorySession.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     layout->addWidget(splitterLeft_, 1);
     setCentralWidget(central);
     BuildFolderNavigation();
+    tutorial_ = new TutorialWindow(this);
     statusLine_ = new StatusLine(this);
     setStatusBar(statusLine_);
     hooks_ = std::make_unique<Hooks>(this);
@@ -231,6 +233,9 @@ void MainWindow::IdleStartup() {
         EndHistoryChange();
     }
     SetUndoCaption();
+    if (settings_.showTutorial) {
+        ShowTutorial();
+    }
     started_ = true;
 }
 
@@ -255,6 +260,8 @@ void MainWindow::LoadSettings() {
     // user's own files.
     if (firstStart) {
         settings_.lastPath = ToBytes(QDir::homePath());
+        settings_.showTutorial = true;
+        tutorial_->SetStopped(false);
     }
 }
 
@@ -304,6 +311,7 @@ void MainWindow::ApplySettings() {
     panelFavorite_->setVisible(s.visibleFavorite);
     navigation_->SetBackLimit(s.backHistoryLimit);
     navigation_->SetFavorites(s.favorites);
+    tutorial_->SetStopped(!s.showTutorial);
     toolBar_->setVisible(s.visibleToolBar);
     panelTree_->setVisible(s.visibleTree);
     panelCommand_->setVisible(s.visibleCommandPanel);
@@ -377,6 +385,7 @@ void MainWindow::CollectSettings() {
     }
     s.visibleFavorite = !panelFavorite_->isHidden();
     s.favorites = navigation_->Favorites();
+    s.showTutorial = !tutorial_->Stopped();
     s.visibleToolBar = !toolBar_->isHidden();
     s.visibleTree = !panelTree_->isHidden();
     s.visibleCommandPanel = !panelCommand_->isHidden();
@@ -421,6 +430,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         SaveSettings();
     }
     event->accept();
+}
+
+void MainWindow::ShowTutorial() {
+    // Beside the window, where it hides none of what it talks about.
+    tutorial_->adjustSize();
+    const QRect frame = frameGeometry();
+    tutorial_->move(frame.right() + 8, frame.top());
+    if (const QScreen* screen = this->screen();
+        screen != nullptr && !screen->availableGeometry().contains(tutorial_->frameGeometry())) {
+        tutorial_->move(frame.left() + 40, frame.top() + 40);
+    }
+    tutorial_->ShowFromStart();
 }
 
 void MainWindow::ResetSettings() {

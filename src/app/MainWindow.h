@@ -51,6 +51,7 @@ class UndoConfirmDialog;
 class SearchProgressDialog;
 class SettingsStore;
 class StatusLine;
+class TutorialWindow;
 class UserDialogs;
 
 /// How the window starts: the command line and, for tests, the dialogs to use.
@@ -84,6 +85,8 @@ class MainWindow : public QMainWindow {
     void CopyLastRecord();
     /// The user selected every row: the new names follow when the window is idle.
     void SelectAllRows();
+    /// The tutorial shows its first page beside the window.
+    void ShowTutorial();
     /// The user reset the settings: the stored ones are deleted and the defaults shown.
     void ResetSettings();
     /// The menu checks and the folder button show the regions and switches as they are.
@@ -348,6 +351,7 @@ class MainWindow : public QMainWindow {
     SearchProgressDialog* searchProgress_ = nullptr;
     QWidget* settingsDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
+    TutorialWindow* tutorial_ = nullptr;
     OneByOneRenameDialog* oneByOneRenameDialog_ = nullptr;
     QWidget* listRenameDialog_ = nullptr;
 };

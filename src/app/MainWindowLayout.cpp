@@ -127,6 +127,9 @@ void MainWindow::BuildMenus() {
     file->addAction(NewAction("M_SListEdit", texts::kFixedListEdit, false));
     file->addAction(NewAction("M_SListReload", texts::kFixedListReload, false));
     file->addSeparator();
+    QAction* tutorial = NewAction("M_Tutorial", texts::kTutorial);
+    connect(tutorial, &QAction::triggered, this, [this] { ShowTutorial(); });
+    file->addAction(tutorial);
     QAction* clear = NewAction("M_Clear", texts::kClear);
     connect(clear, &QAction::triggered, this, [this] { ResetSettings(); });
     file->addAction(clear);

@@ -14,6 +14,7 @@ inline constexpr char kForward[] = "進む";
 inline constexpr char kFixedListMake[] = "固定リスト新規作成";
 inline constexpr char kFixedListEdit[] = "固定リスト編集";
 inline constexpr char kFixedListReload[] = "固定リスト再読込";
+inline constexpr char kTutorial[] = "チュートリアル (&T)";
 inline constexpr char kClear[] = "設定初期化 (&C)";
 inline constexpr char kClose[] = "終了 (&X)";
 inline constexpr char kMenuView[] = "表示(&V)";

@@ -174,6 +174,7 @@ void VisitValues(Settings& a, const Visitor& v) {
     v.Text("Velmor/Extension", a.rename.extension);
     v.Text("Velmor/DateString", a.rename.dateFormat);
     v.Flag("Velmor/AlartLower", a.subfolderWarningShown);
+    v.Flag("System/Tutorial", a.showTutorial);
     v.Flag("Velmor/SameCleared", a.rename.sameCleared);
     v.Flag("Velmor/AutoSelect", a.autoSelect);
     v.Flag("Velmor/ExtLower", a.rename.lowerCaseExtension);

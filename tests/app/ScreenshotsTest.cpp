@@ -154,6 +154,8 @@ TEST(Screenshots, MainWindowAtItsSizes) {
     ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
     QTest::qWait(100);
     Save(&form, QStringLiteral("main-window-default"));
+    // The first start shows the tutorial's first page beside the window.
+    Save(form.findChild<QWidget*>(QStringLiteral("TutorialWindow")), QStringLiteral("tutorial"));
     form.resize(form.minimumSize());
     QTest::qWait(100);
     Save(&form, QStringLiteral("main-window-minimum"));

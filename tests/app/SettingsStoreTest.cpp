@@ -91,6 +91,7 @@ void ExpectSame(const AppSettings& a, const AppSettings& b) {
     VELMOR_FIELD(flexModeLimit);
     VELMOR_FIELD(folderPreview);
     VELMOR_FIELD(subfolderWarningShown);
+    VELMOR_FIELD(showTutorial);
     VELMOR_FIELD(autoSelect);
     VELMOR_FIELD(saveStartValue);
     VELMOR_FIELD(showFolder);
