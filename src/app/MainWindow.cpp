@@ -145,11 +145,10 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     InstallClearMenu(boxCommands_, [] {});
     InstallClearMenu(editExt_, [this] { RunNewNamePass(); });
 
-    // The help pages and the list rename have no window yet: their buttons stay off.
-    for (const char* name : {"SpButton_DateHelp", "SpeedButton_List"}) {
-        if (auto* button = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
-            button->setEnabled(false);
-        }
+    connect(pane_, &RenamePane::DateHelpRequested, this, [this] { OpenHelpPage(kDateHelpPage); });
+    // The list rename has no window yet: its button stays off.
+    if (auto* button = pane_->findChild<QWidget*>(QStringLiteral("SpeedButton_List"))) {
+        button->setEnabled(false);
     }
 
     // The places the window keeps for the whole run.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/HelpPages.h"
 #include "app/IdleAction.h"
 #include "app/StartUp.h"
 #include "engine/Environment.h"
@@ -54,10 +55,15 @@ class StatusLine;
 class TutorialWindow;
 class UserDialogs;
 
-/// How the window starts: the command line and, for tests, the dialogs to use.
+/// How the window starts: the command line and, for tests, the dialogs and the help pages' folders
+/// and browser to use.
 struct MainWindowOptions {
     std::vector<std::string> arguments;  ///< the arguments after the program's name, as bytes
     UserDialogs* dialogs = nullptr;      ///< null: message boxes over the window
+    /// Where the help pages are, the first folder first; empty: beside the program.
+    std::vector<std::string> helpFolders{};
+    /// What opens a help page's address; null: the desktop's browser.
+    UrlOpener openUrl{};
 };
 
 /// The main window (object name TActForm). It owns the rows, the rule settings, the change history
@@ -216,6 +222,8 @@ class MainWindow : public QMainWindow {
     /// The user switched times with seconds on or off: the menu check follows and the list is
     /// redone.
     void M_TimeClick();
+    /// The user asked for a help page: it opens in the browser.
+    void OpenHelpPage(std::string_view page) const;
     /// The user pressed refresh: the list alone, or the tree and the list, by the button's mode.
     void ToolButton_RefreshClick();
     /// The user chose what refresh does; the button shows it.

@@ -555,6 +555,10 @@ void MainWindow::M_TimeClick() {
     RefreshList();
 }
 
+void MainWindow::OpenHelpPage(std::string_view page) const {
+    HelpPages(options_.helpFolders, options_.openUrl).Open(page);
+}
+
 void MainWindow::ToolButton_RefreshClick() {
     if (refreshButton_->text() == FixedText(texts::kRefreshList)) {
         RefreshList();

@@ -194,7 +194,9 @@ void MainWindow::BuildMenus() {
 
     QMenu* help = bar->addMenu(FixedText(texts::kMenuHelp));
     help->setObjectName(QStringLiteral("M_HelpMenu"));
-    help->addAction(NewAction("M_Help", texts::kHelp, false));
+    QAction* manual = NewAction("M_Help", texts::kHelp);
+    connect(manual, &QAction::triggered, this, [this] { OpenHelpPage(kManualPage); });
+    help->addAction(manual);
     QAction* supportPage = NewAction("M_HP", texts::kSupportPage);
     connect(supportPage, &QAction::triggered, this,
             [] { QDesktopServices::openUrl(AboutDialog::SupportPage()); });
@@ -566,7 +568,7 @@ QWidget* MainWindow::BuildCentre() {
     boxCommands_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QToolButton* commandHelp =
         FlatButton("SpButton_CExHelp", QStringLiteral("?"), texts::kCommandsHelpHint);
-    commandHelp->setEnabled(false);
+    connect(commandHelp, &QToolButton::clicked, this, [this] { OpenHelpPage(kCommandsHelpPage); });
     commandLayout->addWidget(checkCommands_);
     commandLayout->addWidget(boxCommands_, 1);
     commandLayout->addWidget(commandHelp);
