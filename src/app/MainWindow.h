@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -40,10 +41,12 @@ class AboutDialog;
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
+class FixedListMenu;
 class FolderNavigation;
 class FolderTree;
 class InputHistory;
 class ListOperations;
+class ListRenameDialog;
 class RenamePane;
 class UndoConfirmDialog;
 class SearchProgressDialog;
@@ -117,6 +120,7 @@ class MainWindow : public QMainWindow {
     void BuildFolderNavigation();
     void BuildSecondaryWindows();
     void BuildListOperations();  // MainWindowList.cpp
+    void BuildListRename();      // MainWindowListRename.cpp
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
     // Start-up and shut-down (MainWindow.cpp).
@@ -236,6 +240,18 @@ class MainWindow : public QMainWindow {
     /// The user asked for the parent folder: it is opened, or a message says why not.
     void P_UpFolderClick();
 
+    // List rename (MainWindowListRename.cpp).
+    /// The user chose "テキスト入力": the list-rename dialog, prefilled from the clipboard when
+    /// asked, and on OK its lines give the new names under the list rule.
+    void ListRenameFromText();
+    /// The user chose "ファイル読込": a list file, chosen in the file window, gives the new names
+    /// under the list rule; nothing happens while the list is empty.
+    void ListRenameFromFile();
+    /// ApplyNameList: the list rule chosen, every row selected and its new name emptied, then the
+    /// lines of text (old name, TAB, new name) write the new names, which no pending pass may
+    /// recompute.
+    void ApplyNameList(std::string_view text);
+
     MainWindowOptions options_;
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_ = nullptr;
@@ -314,7 +330,8 @@ class MainWindow : public QMainWindow {
     QWidget* settingsDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
     QWidget* oneByOneRenameDialog_ = nullptr;
-    QWidget* listRenameDialog_ = nullptr;
+    ListRenameDialog* listRenameDialog_ = nullptr;
+    FixedListMenu* fixedList_ = nullptr;
 };
 
 }  // namespace velmor::app

@@ -22,8 +22,4 @@ OneByOneRenameDialog::OneByOneRenameDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TGenericForm", "Continuity Rename MODE");
 }
 
-ListRenameDialog::ListRenameDialog(QWidget* parent) : QDialog(parent) {
-    Name(*this, "TLRenameForm", "リストリネーム フォーム");
-}
-
 }  // namespace velmor::app

@@ -22,11 +22,4 @@ class OneByOneRenameDialog : public QDialog {
     explicit OneByOneRenameDialog(QWidget* parent = nullptr);
 };
 
-/// The list-rename dialog (TLRenameForm, "リストリネーム フォーム").
-class ListRenameDialog : public QDialog {
-    Q_OBJECT
-  public:
-    explicit ListRenameDialog(QWidget* parent = nullptr);
-};
-
 }  // namespace velmor::app
