@@ -242,7 +242,8 @@ std::optional<FixedList> ReadFixedList(const std::string& dataFolder, engine::Sc
     }
     std::string text;
     if (const int read = platform::ReadWholeFile(FixedListPath(dataFolder), text); read != 0) {
-        error = read == ENOENT ? 0 : read;
+        // No file there, also when the data folder is no folder at all.
+        error = read == ENOENT || read == ENOTDIR ? 0 : read;
         return std::nullopt;
     }
     return ParseFixedList(text, scheme);

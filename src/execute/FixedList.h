@@ -59,8 +59,8 @@ std::string DefaultFixedListText(engine::Scheme scheme);
 /// Where the fixed list of the data folder lives.
 std::string FixedListPath(const std::string& dataFolder);
 
-/// The fixed list of the data folder: nullopt with error 0 when there is no file, with the errno
-/// when it cannot be read.
+/// The fixed list of the data folder: nullopt with error 0 when there is no file (or no such
+/// folder), with the errno when it cannot be read.
 std::optional<FixedList> ReadFixedList(const std::string& dataFolder, engine::Scheme scheme,
                                        int& error);
 

@@ -177,6 +177,15 @@ TEST(FixedListFileTest, CreatesTheDefaultFileOnceAndReadsIt) {
     EXPECT_EQ(written, "[固定リスト]\r\nmine\r\n");
 
     EXPECT_EQ(CreateFixedList("", Scheme::Utf8), EINVAL);
+    // A file where the data folder belongs holds no list; reading it is no error.
+    const std::string notAFolder = home.MakeFile("file");
+    EXPECT_FALSE(ReadFixedList(notAFolder, Scheme::Utf8, error).has_value());
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(CreateFixedList(notAFolder, Scheme::Utf8), ENOTDIR);
+    // A list that cannot be read is.
+    home.MakeFolder("other/StaticList.txt");
+    EXPECT_FALSE(ReadFixedList(home.Path() + "/other", Scheme::Utf8, error).has_value());
+    EXPECT_EQ(error, EISDIR);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FixedListTest, testing::kBothSchemes, testing::SchemeName);
