@@ -248,7 +248,9 @@ TEST_F(ListRenameTest, TheDialogSitsOnTheWindowReadsTheClipboardAndChecksTheLine
         EXPECT_EQ(dialog.pos(), frame.topLeft() + QPoint(10, 10));
         EXPECT_EQ(dialog.width(), std::max(320, frame.width() / 2));
         EXPECT_EQ(dialog.height(), std::max(330, frame.height() / 2));
-        EXPECT_TRUE(dialog.findChild<QAbstractButton*>(QStringLiteral("BitBtn_OK"))->hasFocus());
+        // The focus arrives once the window system has activated the dialog.
+        auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("BitBtn_OK"));
+        EXPECT_TRUE(WaitFor([ok] { return ok->hasFocus(); }));
         EXPECT_EQ(memo->toPlainText(), QApplication::clipboard()->text());
         EXPECT_TRUE(clipboard->isChecked());
         auto* listing = static_cast<ListRenameDialog*>(&dialog);
