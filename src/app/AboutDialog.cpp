@@ -11,9 +11,9 @@
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "engine/RegexLibrary.h"
+#include "execute/FixedList.h"
 #include "platform/DataFiles.h"
 #include "platform/FileSystem.h"
-#include "platform/Paths.h"
 
 namespace velmor::app {
 namespace {
@@ -25,7 +25,6 @@ constexpr char kFixedListMissing[] = "StaticList 未登録";
 constexpr char kFixedListLoaded[] = "StaticList 正常読込み";
 constexpr char kNoFixedList[] =
     "固定リストを作成するには、メインメニューの「固定リストの新規作成」を選択して下さい。";
-constexpr char kFixedListFile[] = "StaticList.txt";
 constexpr char kOk[] = "OK";
 constexpr int kBannerWidth = 285;
 constexpr int kBannerHeight = 55;
@@ -145,7 +144,7 @@ void AboutDialog::ShowModal() {
 }
 
 void AboutDialog::OpenFixedList() {
-    const std::string file = platform::JoinPath(platform::UserDataFolder(), kFixedListFile);
+    const std::string file = execute::FixedListPath(platform::UserDataFolder());
     if (!platform::EntryExists(file)) {
         dialogs_.Show(FixedText(kNoFixedList), MessageIcon::Information);
         return;

@@ -21,16 +21,19 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/AboutDialog.h"
 #include "app/AccessibleNames.h"
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
+#include "app/FixedListMenu.h"
 #include "app/FolderNavigation.h"
 #include "app/FolderTree.h"
 #include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
+#include "app/ListRenameDialog.h"
 #include "app/MainWindowTexts.h"
 #include "app/OneByOneRenameDialog.h"
 #include "app/QtText.h"
@@ -134,22 +137,25 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     boxCommands_->lineEdit()->installEventFilter(this);
     // Every control of the window, the ones made later included, passes its shortcut keys here.
     QCoreApplication::instance()->installEventFilter(this);
-    // A double-click on an input box offers "クリア". Emptying a rule or command box runs the
-    // pass through the box's own change signal; the filter box needs it run here.
+    // A double-click on an input box offers "クリア" and the fixed list. Changing a rule or
+    // command box runs the pass through the box's own change signal; the filter box needs it run
+    // here.
+    const auto withFixedList = [this](std::function<void()> afterChoose) -> ClearMenuExtras {
+        return [this, afterChoose](QMenu& menu, QWidget* box) {
+            fixedList_->AddEntries(menu, box, afterChoose);
+        };
+    };
     for (const char* name :
          {"CBox_Word", "CBox_DWord", "CBox_PreChange", "CBox_PostChange", "Edit_ChangeExt"}) {
         if (auto* box = pane_->findChild<QWidget*>(QString::fromLatin1(name))) {
-            InstallClearMenu(box, [] {});
+            InstallClearMenu(box, {}, withFixedList({}));
         }
     }
-    InstallClearMenu(boxCommands_, [] {});
-    InstallClearMenu(editExt_, [this] { RunNewNamePass(); });
+    InstallClearMenu(boxCommands_, {}, withFixedList({}));
+    InstallClearMenu(
+        editExt_, [this] { RunNewNamePass(); }, withFixedList([this] { RunNewNamePass(); }));
 
     connect(pane_, &RenamePane::DateHelpRequested, this, [this] { OpenHelpPage(kDateHelpPage); });
-    // The list rename has no window yet: its button stays off.
-    if (auto* button = pane_->findChild<QWidget*>(QStringLiteral("SpeedButton_List"))) {
-        button->setEnabled(false);
-    }
 
     // The places the window keeps for the whole run.
     folders_ = FindSpecialFolders();
@@ -170,6 +176,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
 
     SyncMenuChecks();
     BuildSecondaryWindows();
+    BuildListRename();
     NameUnnamedControls(*this);
     FitMinimumSize();
 }
@@ -225,6 +232,8 @@ void MainWindow::IdleStartup() {
         OpenFolder(folders_.documents);
     }
     tree_->ExpandSelected();
+    // The fixed list of the input boxes.
+    fixedList_->Load();
     // The separators at their width.
     pane_->DrawSeparators();
     // The day's history, with any change a stopped Velmor left, and the undo caption.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -42,10 +43,12 @@ class AboutDialog;
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
+class FixedListMenu;
 class FolderNavigation;
 class FolderTree;
 class InputHistory;
 class ListOperations;
+class ListRenameDialog;
 class OneByOneRenameDialog;
 class RenamePane;
 class UndoConfirmDialog;
@@ -132,6 +135,7 @@ class MainWindow : public QMainWindow {
     void BuildFolderNavigation();
     void BuildSecondaryWindows();
     void BuildListOperations();  // MainWindowList.cpp
+    void BuildListRename();      // MainWindowListRename.cpp
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
     // Start-up and shut-down (MainWindow.cpp).
@@ -279,6 +283,18 @@ class MainWindow : public QMainWindow {
     /// The one-by-one window asks for the new name of each selected row in turn.
     void RenameOneByOne();
 
+    // List rename (MainWindowListRename.cpp).
+    /// The user chose "テキスト入力": the list-rename dialog, prefilled from the clipboard when
+    /// asked, and on OK its lines give the new names under the list rule.
+    void ListRenameFromText();
+    /// The user chose "ファイル読込": a list file, chosen in the file window, gives the new names
+    /// under the list rule; nothing happens while the list is empty.
+    void ListRenameFromFile();
+    /// ApplyNameList: the list rule chosen, every row selected and its new name emptied, then the
+    /// lines of text (old name, TAB, new name) write the new names, which no pending pass may
+    /// recompute.
+    void ApplyNameList(std::string_view text);
+
     MainWindowOptions options_;
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_ = nullptr;
@@ -361,7 +377,8 @@ class MainWindow : public QMainWindow {
     AboutDialog* aboutDialog_ = nullptr;
     TutorialWindow* tutorial_ = nullptr;
     OneByOneRenameDialog* oneByOneRenameDialog_ = nullptr;
-    QWidget* listRenameDialog_ = nullptr;
+    ListRenameDialog* listRenameDialog_ = nullptr;
+    FixedListMenu* fixedList_ = nullptr;
 };
 
 }  // namespace velmor::app

@@ -18,8 +18,4 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     Name(*this, "TCustForm", "Customize");
 }
 
-ListRenameDialog::ListRenameDialog(QWidget* parent) : QDialog(parent) {
-    Name(*this, "TLRenameForm", "リストリネーム フォーム");
-}
-
 }  // namespace velmor::app

@@ -15,11 +15,4 @@ class SettingsDialog : public QDialog {
     explicit SettingsDialog(QWidget* parent = nullptr);
 };
 
-/// The list-rename dialog (TLRenameForm, "リストリネーム フォーム").
-class ListRenameDialog : public QDialog {
-    Q_OBJECT
-  public:
-    explicit ListRenameDialog(QWidget* parent = nullptr);
-};
-
 }  // namespace velmor::app

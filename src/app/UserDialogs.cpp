@@ -1,5 +1,6 @@
 #include "app/UserDialogs.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -72,6 +73,12 @@ bool MessageBoxDialogs::Ask(const QString& text, const QString& title, bool okCa
     KeepLinesWhole(box);
     box.setDefaultButton(no);
     return box.exec() == yes;
+}
+
+std::optional<std::string> MessageBoxDialogs::ChooseFileToOpen(const QString& title,
+                                                               const std::string& folder) {
+    const QUrl chosen = QFileDialog::getOpenFileUrl(parent_, title, FileUrl(folder));
+    return chosen.isEmpty() ? std::nullopt : LocalPathOf(chosen);
 }
 
 }  // namespace velmor::app

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "execute/MessageSink.h"
 
 class QWidget;
 
-// Every message box and question of the window goes through this one interface: the window
-// uses message boxes, the tests a recorder that answers.
+// Every message box, question and file window of the window goes through this one interface: the
+// window uses the real dialogs, the tests a recorder that answers.
 
 namespace velmor::app {
 
@@ -21,6 +23,10 @@ class UserDialogs : public execute::MessageSink {
     virtual void Show(const QString& text, MessageIcon icon, const QString& title = {}) = 0;
     /// A question: true for Yes (or OK when okCancel).
     virtual bool Ask(const QString& text, const QString& title, bool okCancel = false) = 0;
+    /// A file window titled title that starts in folder: the path of the file chosen to open,
+    /// as bytes; nothing when the user cancelled.
+    virtual std::optional<std::string> ChooseFileToOpen(const QString& title,
+                                                        const std::string& folder) = 0;
 
     /// The executor's messages (texts in the active scheme).
     void ShowMessage(execute::MessageKind kind, std::string_view text) override;
@@ -32,6 +38,8 @@ class MessageBoxDialogs final : public UserDialogs {
     explicit MessageBoxDialogs(QWidget* parent) : parent_(parent) {}
     void Show(const QString& text, MessageIcon icon, const QString& title) override;
     bool Ask(const QString& text, const QString& title, bool okCancel) override;
+    std::optional<std::string> ChooseFileToOpen(const QString& title,
+                                                const std::string& folder) override;
 
   private:
     QWidget* parent_;

@@ -1,7 +1,5 @@
 #include "execute/NameList.h"
 
-#include <unordered_map>
-
 #include "execute/CaseKey.h"
 
 namespace velmor::execute {
@@ -41,27 +39,50 @@ std::vector<NamePair> ParseNameList(std::string_view text) {
     return pairs;
 }
 
-std::size_t ApplyNameList(std::vector<FileEntry>& rows, const std::vector<NamePair>& pairs,
-                          engine::Scheme scheme) {
-    // The first row in list order for each name, ignoring case.
-    std::unordered_map<std::string, std::size_t> firstRow;
-    firstRow.reserve(rows.size());
+NameIndex::NameIndex(const std::vector<FileEntry>& rows, engine::Scheme scheme) : scheme_(scheme) {
+    firstRow_.reserve(rows.size());
     std::string key;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].selected = true;
         key.clear();
-        AppendCaseKey(rows[i].name, scheme, key);
-        firstRow.try_emplace(key, i);
+        AppendCaseKey(rows[i].name, scheme_, key);
+        firstRow_.try_emplace(key, i);
     }
+}
+
+std::optional<std::size_t> NameIndex::Find(std::string_view name) const {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    std::string key;
+    AppendCaseKey(name, scheme_, key);
+    if (const auto it = firstRow_.find(key); it != firstRow_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+NameListCheck CheckNameList(const NameIndex& index, const std::vector<NamePair>& pairs) {
+    NameListCheck check;
+    for (const NamePair& pair : pairs) {
+        if (index.Find(pair.oldName)) {
+            ++check.matched;
+        } else {
+            check.unmatched.push_back(pair);
+        }
+    }
+    return check;
+}
+
+std::size_t ApplyNameList(std::vector<FileEntry>& rows, const std::vector<NamePair>& pairs,
+                          engine::Scheme scheme) {
+    for (FileEntry& row : rows) {
+        row.selected = true;
+    }
+    const NameIndex index(rows, scheme);
     std::size_t found = 0;
     for (const NamePair& pair : pairs) {
-        if (pair.oldName.empty()) {
-            continue;
-        }
-        key.clear();
-        AppendCaseKey(pair.oldName, scheme, key);
-        if (const auto it = firstRow.find(key); it != firstRow.end()) {
-            rows[it->second].newName = pair.newName;
+        if (const std::optional<std::size_t> row = index.Find(pair.oldName)) {
+            rows[*row].newName = pair.newName;
             ++found;
         }
     }

@@ -109,6 +109,21 @@ int ReplaceFile(const std::string& path, std::string_view content) {
     return SyncFolder(FolderOf(path));
 }
 
+int WriteNewFile(const std::string& path, std::string_view content) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    int result = WriteAll(fd, content);
+    if (close(fd) != 0 && result == 0) {
+        result = errno;
+    }
+    if (result != 0) {
+        unlink(path.c_str());
+    }
+    return result;
+}
+
 int RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }

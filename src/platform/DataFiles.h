@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The files that Velmor keeps for itself (the change history and its journal): where they live,
-// and reading, appending, syncing and replacing them. Errors are values: 0 or an errno.
+// The files that Velmor keeps for itself (the change history and its journal, the fixed list):
+// where they live, and reading, appending, syncing and replacing them. Errors are values: 0 or
+// an errno.
 
 namespace velmor::platform {
 
@@ -19,6 +20,10 @@ std::string UserDataFolder();
 /// Replaces the file at path with content in one step: a crash leaves either the old file or
 /// the new one complete. The content is synced before it takes the name, and the folder after.
 [[nodiscard]] int ReplaceFile(const std::string& path, std::string_view content);
+
+/// Makes a new file at path holding content, for the user to edit (mode 0666 less the umask). A
+/// file already there is left alone: EEXIST. A file that could not be written whole is removed.
+[[nodiscard]] int WriteNewFile(const std::string& path, std::string_view content);
 
 /// Removes the file at path; 0 when there was none.
 [[nodiscard]] int RemoveFile(const std::string& path);

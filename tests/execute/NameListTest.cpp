@@ -49,6 +49,23 @@ TEST(NameListTest, ReadsPairsAndGivesTheFirstMatchingRowItsNewName) {
     }
 }
 
+TEST(NameListTest, ACheckCountsThePairsThatFindARowAndKeepsTheOthers) {
+    std::vector<FileEntry> rows(2);
+    rows[0].name = "HOLIDAY.JPG";
+    rows[1].name = "a.txt";
+    const NameIndex index(rows, engine::Scheme::Utf8);
+    const NameListCheck check =
+        CheckNameList(index, ParseNameList("holiday.jpg\tx\nmissing.txt\ty\nno tab\nA.TXT\tz\n"));
+    EXPECT_EQ(check.matched, 2u);
+    ASSERT_EQ(check.unmatched.size(), 2u);
+    EXPECT_EQ(check.unmatched[0].oldName, "missing.txt");
+    EXPECT_EQ(check.unmatched[1].oldName, "");
+    EXPECT_EQ(check.unmatched[1].newName, "no tab");
+    for (const FileEntry& row : rows) {
+        EXPECT_EQ(row.newName, "");  // checking changes nothing
+    }
+}
+
 TEST(CaseKeyTest, NamesMeetExactlyWhenTheyDifferOnlyInCase) {
     struct Case {
         const char* name;

@@ -16,6 +16,17 @@ bool RecordingDialogs::Ask(const QString& text, const QString& title, bool okCan
     return answer;
 }
 
+std::optional<std::string> RecordingDialogs::ChooseFileToOpen(const QString& title,
+                                                              const std::string& folder) {
+    fileWindows.emplace_back(title, folder);
+    if (files.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> file = std::move(files.front());
+    files.pop_front();
+    return file;
+}
+
 void RecordingDialogs::Answer(std::initializer_list<bool> next) {
     answers.insert(answers.end(), next.begin(), next.end());
 }

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <deque>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/UserDialogs.h"
@@ -11,7 +14,8 @@
 namespace velmor::testing {
 
 /// Stands in for the message boxes: records every message and question and answers the
-/// questions from a queue (then with defaultAnswer). The executor's messages (ShowMessage)
+/// questions from a queue (then with defaultAnswer), and the file windows from another queue
+/// (then as cancelled). The executor's messages (ShowMessage)
 /// arrive through Show like every other.
 class RecordingDialogs : public app::UserDialogs {
   public:
@@ -29,6 +33,8 @@ class RecordingDialogs : public app::UserDialogs {
 
     void Show(const QString& text, app::MessageIcon icon, const QString& title = {}) override;
     bool Ask(const QString& text, const QString& title, bool okCancel = false) override;
+    std::optional<std::string> ChooseFileToOpen(const QString& title,
+                                                const std::string& folder) override;
 
     /// Queues answers for the next questions, in order.
     void Answer(std::initializer_list<bool> answers);
@@ -40,6 +46,9 @@ class RecordingDialogs : public app::UserDialogs {
     std::vector<Message> messages;
     std::vector<Question> questions;
     std::deque<bool> answers;
+    /// The title and start folder of every file window, and the files to answer with.
+    std::vector<std::pair<QString, std::string>> fileWindows;
+    std::deque<std::optional<std::string>> files;
     bool defaultAnswer = true;
 };
 
