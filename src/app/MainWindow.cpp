@@ -30,6 +30,7 @@
 #include "app/GioShareConnector.h"
 #include "app/InputHistory.h"
 #include "app/MainWindowTexts.h"
+#include "app/PreviewArea.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
 #include "app/SearchProgressDialog.h"
@@ -208,6 +209,7 @@ void MainWindow::IdleStartup() {
     KeepOnScreen();
     // The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
+    LoadPlugins();
     // The folder tree.
     statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
@@ -326,6 +328,7 @@ void MainWindow::ApplySettings() {
     checkAttr_->setChecked(s.hideSystemEntries);
     checkLowDir_->setChecked(s.searchSubfolders);
     checkPreview_->setChecked(s.preview);
+    preview_->setVisible(s.preview);
 
     wordHistory_ = std::make_unique<InputHistory>(s.wordHistoryLimit, s.wordHistoryDropDownRows);
     wordHistory_->SetEntries(s.wordHistory);
@@ -391,6 +394,9 @@ void MainWindow::CollectSettings() {
     s.hideSystemEntries = checkAttr_->isChecked();
     s.searchSubfolders = checkLowDir_->isChecked();
     s.preview = checkPreview_->isChecked();
+    if (!preview_->isHidden() && !searchBody_->isHidden()) {
+        s.previewHeight = preview_->height();
+    }
     s.wordHistory = wordHistory_->Entries();
     s.deleteWordHistory = deleteWordHistory_->Entries();
     s.commandHistory = commandHistory_->Entries();
@@ -447,7 +453,7 @@ void MainWindow::IdleNamesAndPreview() {
 }
 
 void MainWindow::IdlePreview() {
-    // There is no preview pane yet: nothing to refresh.
+    RefreshPreview();
 }
 
 }  // namespace velmor::app
