@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "listing/Bitmap.h"
-#include "listing/ExifOrientation.h"
+#include "listing/Exif.h"
 #include "listing/ImagePlugins.h"
 #include "listing/JpegDecoder.h"
 #include "support/TempFolder.h"
@@ -277,8 +277,8 @@ TEST(JpegDecoder, TurnsPhotosUprightByTheirOrientation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
-        const std::string tagged = testing::WithOrientation(jpeg, c.orientation);
-        EXPECT_EQ(ExifOrientation(tagged), c.orientation);
+        const std::string tagged = testing::WithExif(jpeg, c.orientation);
+        EXPECT_EQ(ReadExif(tagged).orientation, c.orientation);
         const std::optional<Picture> picture = DecodeJpegBytes(tagged, std::nullopt);
         ASSERT_TRUE(picture.has_value());
         EXPECT_EQ((PictureSize{picture->width, picture->height}), c.size);
@@ -287,9 +287,36 @@ TEST(JpegDecoder, TurnsPhotosUprightByTheirOrientation) {
         EXPECT_TRUE(Near(At(*picture, picture->width - 2, picture->height - 2), c.bottomRight));
     }
     // A segment that claims more than the file holds is no orientation.
-    std::string broken = testing::WithOrientation(jpeg, 6);
+    std::string broken = testing::WithExif(jpeg, 6);
     broken[4] = '\x7F';
-    EXPECT_EQ(ExifOrientation(broken), 1);
+    EXPECT_EQ(ReadExif(broken).orientation, 1);
+}
+
+TEST(JpegDecoder, UsesTheThumbnailWhenItCoversTheAreaAndHasThePhotosShape) {
+    const std::string photo = MakeJpeg(640, 480);
+    struct Case {
+        const char* name;
+        std::string thumbnail;
+        std::optional<PictureSize> area;
+        PictureSize decoded;  // 3/4 of 160 × 120 from the thumbnail, else a scale of the photo
+    } cases[] = {
+        {"thumbnail covers 101 × 76", MakeJpeg(160, 120), PictureSize{130, 76}, {120, 90}},
+        {"thumbnail too small for 300 × 225",
+         MakeJpeg(160, 120),
+         PictureSize{300, 300},
+         {320, 240}},
+        {"thumbnail of another shape", MakeJpeg(160, 160), PictureSize{130, 76}, {160, 120}},
+        {"broken thumbnail", "\xFF\xD8 broken", PictureSize{130, 76}, {160, 120}},
+        {"no stretch decodes the photo", MakeJpeg(160, 120), std::nullopt, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Picture> picture =
+            DecodeJpegBytes(testing::WithExif(photo, 1, c.thumbnail), c.area);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ((PictureSize{picture->width, picture->height}), c.decoded);
+        EXPECT_EQ((PictureSize{picture->fullWidth, picture->fullHeight}), (PictureSize{640, 480}));
+    }
 }
 
 TEST(Bitmap, DecodesTheUncompressedDepths) {

@@ -9,8 +9,10 @@
 
 namespace velmor::testing {
 
-/// A baseline JPEG of width × height whose left half is red and right half blue.
-inline std::string MakeJpeg(int width, int height, int quality = 90) {
+/// A baseline JPEG of width × height whose left half is red and right half blue; textured, it
+/// carries fine noise as a photo does, which makes it as slow to decode as one.
+inline std::string MakeJpeg(int width, int height, int quality = 90, bool textured = false) {
+    std::uint32_t noise = 12345;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height) * 3);
     for (int y = 0; y < height; ++y) {
@@ -19,9 +21,11 @@ inline std::string MakeJpeg(int width, int height, int quality = 90) {
                                      static_cast<std::size_t>(x)) *
                                     3];
             const bool left = x < width / 2;
-            p[0] = left ? 255 : 0;
-            p[1] = 0;
-            p[2] = left ? 0 : 255;
+            noise = noise * 1103515245u + 12345u;
+            const int grain = textured ? static_cast<int>(noise >> 28) + (x + y) % 32 : 0;
+            p[0] = static_cast<unsigned char>(left ? 255 - grain : grain);
+            p[1] = static_cast<unsigned char>(grain);
+            p[2] = static_cast<unsigned char>(left ? grain : 255 - grain);
         }
     }
     tjhandle handle = tjInitCompress();
@@ -38,17 +42,34 @@ inline std::string MakeJpeg(int width, int height, int quality = 90) {
     return bytes;
 }
 
-/// jpeg with an APP1 "Exif" segment holding only the orientation tag, right after its SOI.
-inline std::string WithOrientation(const std::string& jpeg, int orientation) {
-    const std::string tiff = std::string("MM\0\x2A\0\0\0\x08", 8) + std::string("\0\x01", 2) +
-                             std::string("\x01\x12\0\x03\0\0\0\x01", 8) + std::string(1, '\0') +
-                             std::string(1, static_cast<char>(orientation)) +
-                             std::string("\0\0", 2) + std::string("\0\0\0\0", 4);
+inline std::string BigEndian(std::uint32_t value, int bytes) {
+    std::string s;
+    for (int i = bytes - 1; i >= 0; --i) {
+        s += static_cast<char>(value >> (8 * i));
+    }
+    return s;
+}
+
+/// jpeg with an APP1 "Exif" segment right after its SOI holding the orientation tag and, when
+/// thumbnail is not empty, a second directory that places thumbnail after it.
+inline std::string WithExif(const std::string& jpeg, int orientation,
+                            const std::string& thumbnail = "") {
+    auto entry = [](std::uint32_t tag, std::uint32_t type, std::uint32_t value) {
+        return BigEndian(tag, 2) + BigEndian(type, 2) + BigEndian(1, 4) +
+               (type == 3 ? BigEndian(value, 2) + BigEndian(0, 2) : BigEndian(value, 4));
+    };
+    const std::uint32_t second = thumbnail.empty() ? 0 : 26;
+    std::string tiff = std::string("MM\0\x2A", 4) + BigEndian(8, 4) + BigEndian(1, 2) +
+                       entry(0x0112, 3, static_cast<std::uint32_t>(orientation)) +
+                       BigEndian(second, 4);
+    if (!thumbnail.empty()) {
+        tiff += BigEndian(2, 2) + entry(0x0201, 4, 56) +
+                entry(0x0202, 4, static_cast<std::uint32_t>(thumbnail.size())) + BigEndian(0, 4) +
+                thumbnail;
+    }
     const std::string body = std::string("Exif\0\0", 6) + tiff;
-    const std::size_t length = body.size() + 2;
-    const std::string segment = std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
-                                static_cast<char>(length & 0xFF) + body;
-    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+    return jpeg.substr(0, 2) + "\xFF\xE1" +
+           BigEndian(static_cast<std::uint32_t>(body.size() + 2), 2) + body + jpeg.substr(2);
 }
 
 inline void Put(std::string& s, std::size_t at, std::uint32_t value, int bytes) {

@@ -1,13 +1,17 @@
-#include "listing/ExifOrientation.h"
+#include "listing/Exif.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace velmor::listing {
 namespace {
 
-constexpr std::uint16_t kOrientationTag = 0x0112;
-constexpr std::uint16_t kShortType = 3;
+constexpr std::uint32_t kOrientationTag = 0x0112;
+constexpr std::uint32_t kThumbnailOffsetTag = 0x0201;
+constexpr std::uint32_t kThumbnailLengthTag = 0x0202;
+constexpr std::uint32_t kShortType = 3;
+constexpr std::uint32_t kLongType = 4;
 
 std::uint32_t Byte(std::string_view s, std::size_t at) {
     return static_cast<unsigned char>(s[at]);
@@ -18,40 +22,68 @@ class Tiff {
   public:
     explicit Tiff(std::string_view data) : data_(data) {}
 
-    int Orientation() const {
+    ExifInfo Read() {
+        ExifInfo info;
         if (data_.size() < 8) {
-            return 1;
+            return info;
         }
         if (data_.substr(0, 2) == "II") {
             little_ = true;
         } else if (data_.substr(0, 2) != "MM") {
-            return 1;
+            return info;
         }
         if (U16(2) != 42) {
-            return 1;
+            return info;
         }
-        const std::uint64_t ifd = U32(4);
-        if (ifd + 2 > data_.size()) {
-            return 1;
-        }
-        const std::uint32_t count = U16(static_cast<std::size_t>(ifd));
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint64_t entry = ifd + 2 + std::uint64_t{i} * 12;
-            if (entry + 12 > data_.size()) {
-                return 1;
-            }
-            const auto at = static_cast<std::size_t>(entry);
-            if (U16(at) == kOrientationTag) {
-                const std::uint32_t value = U16(at + 8);
-                return U16(at + 2) == kShortType && value >= 1 && value <= 8
-                           ? static_cast<int>(value)
-                           : 1;
+        const std::uint64_t first = U32(4);
+        if (const auto value = Entry(first, kOrientationTag, kShortType)) {
+            if (*value >= 1 && *value <= 8) {
+                info.orientation = static_cast<int>(*value);
             }
         }
-        return 1;
+        const std::uint64_t second = NextDirectory(first);
+        const auto offset = Entry(second, kThumbnailOffsetTag, kLongType);
+        const auto length = Entry(second, kThumbnailLengthTag, kLongType);
+        if (second != 0 && offset && length && *offset + std::uint64_t{*length} <= data_.size()) {
+            info.thumbnail = data_.substr(*offset, *length);
+        }
+        return info;
     }
 
   private:
+    bool DirectoryFits(std::uint64_t at) const {
+        return at != 0 && at + 2 <= data_.size() &&
+               at + 2 + std::uint64_t{U16(static_cast<std::size_t>(at))} * 12 + 4 <= data_.size();
+    }
+
+    // The value of the entry tag (of type, count 1) in the directory at at.
+    std::optional<std::uint32_t> Entry(std::uint64_t at, std::uint32_t tag,
+                                       std::uint32_t type) const {
+        if (!DirectoryFits(at)) {
+            return std::nullopt;
+        }
+        const std::uint32_t count = U16(static_cast<std::size_t>(at));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto entry = static_cast<std::size_t>(at + 2 + std::uint64_t{i} * 12);
+            if (U16(entry) == tag) {
+                if (U16(entry + 2) != type) {
+                    return std::nullopt;
+                }
+                return type == kShortType ? U16(entry + 8) : U32(entry + 8);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The offset of the directory after the one at at; 0 when none.
+    std::uint64_t NextDirectory(std::uint64_t at) const {
+        if (!DirectoryFits(at)) {
+            return 0;
+        }
+        const std::uint64_t count = U16(static_cast<std::size_t>(at));
+        return U32(static_cast<std::size_t>(at + 2 + count * 12));
+    }
+
     std::uint32_t U16(std::size_t at) const {
         return little_ ? Byte(data_, at) | Byte(data_, at + 1) << 8
                        : Byte(data_, at) << 8 | Byte(data_, at + 1);
@@ -61,14 +93,14 @@ class Tiff {
     }
 
     std::string_view data_;
-    mutable bool little_ = false;
+    bool little_ = false;
 };
 
 }  // namespace
 
-int ExifOrientation(std::string_view jpeg) {
+ExifInfo ReadExif(std::string_view jpeg) {
     if (jpeg.size() < 4 || Byte(jpeg, 0) != 0xFF || Byte(jpeg, 1) != 0xD8) {
-        return 1;
+        return {};
     }
     std::size_t at = 2;
     // The segments before the image data; each states its length.
@@ -84,11 +116,11 @@ int ExifOrientation(std::string_view jpeg) {
         const std::string_view body = jpeg.substr(at + 4, length - 2);
         constexpr std::string_view kExif("Exif\0\0", 6);
         if (marker == 0xE1 && body.substr(0, kExif.size()) == kExif) {
-            return Tiff(body.substr(kExif.size())).Orientation();
+            return Tiff(body.substr(kExif.size())).Read();
         }
         at += 2 + length;
     }
-    return 1;
+    return {};
 }
 
 void MakeUpright(Picture& picture, int orientation) {
