@@ -23,10 +23,15 @@ using velmor::listing::PictureSize;
 // The picture view at the default settings: the tree pane's 150 pixels by PreviewHeight 78.
 constexpr PictureSize kDefaultArea{150, 78};
 
+// Two files of the same photo: as a camera writes it (with a 160 × 107 EXIF thumbnail), and
+// without a thumbnail, which leaves DCT scaling alone to make the preview fast.
 struct Photo {
     velmor::testing::TempFolder folder;
-    std::string path =
-        folder.MakeFile("IMG_0001.JPG", 0, velmor::testing::MakeJpeg(6000, 4000, 92, true));
+    std::string bare = velmor::testing::MakeJpeg(6000, 4000, 92, true);
+    std::string path = folder.MakeFile(
+        "IMG_0001.JPG", 0,
+        velmor::testing::WithExif(bare, 1, velmor::testing::MakeJpeg(160, 107, 80, true)));
+    std::string barePath = folder.MakeFile("IMG_0002.JPG", 0, bare);
 };
 
 const Photo& ThePhoto() {
@@ -34,20 +39,29 @@ const Photo& ThePhoto() {
     return photo;
 }
 
-void BM_PreviewJpeg6000x4000(benchmark::State& state) {
+void Preview(benchmark::State& state, const std::string& path) {
     velmor::listing::PreviewOptions options;
     options.area = kDefaultArea;
     for (auto _ : state) {
         const velmor::listing::PreviewResult result =
-            velmor::listing::PreviewPath(ThePhoto().path, options, {});
+            velmor::listing::PreviewPath(path, options, {});
         if (result.show != velmor::listing::PreviewResult::Show::Picture) {
             state.SkipWithError("the photo was not decoded");
         }
         benchmark::DoNotOptimize(result.picture.pixels.data());
     }
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(ThePhoto().path)) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+
+void BM_PreviewJpeg6000x4000(benchmark::State& state) {
+    Preview(state, ThePhoto().path);
 }
 BENCHMARK(BM_PreviewJpeg6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PreviewJpeg6000x4000_NoThumbnail(benchmark::State& state) {
+    Preview(state, ThePhoto().barePath);
+}
+BENCHMARK(BM_PreviewJpeg6000x4000_NoThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference: the same file decoded whole.
 void BM_Reference_FullDecode6000x4000(benchmark::State& state) {
