@@ -420,6 +420,7 @@ QWidget* MainWindow::BuildLeftPane() {
     showFolderButton_->setIcon(StandardIcon(QStyle::SP_DirIcon));
     checkPreview_ = new QCheckBox(FixedText(texts::kPreview));
     checkPreview_->setObjectName(QStringLiteral("CheckBox_Preview"));
+    checkPreview_->setToolTip(FixedText(texts::kPreviewHint));
     previewRow->addWidget(showFolderButton_);
     previewRow->addWidget(checkPreview_);
     previewRow->addStretch();

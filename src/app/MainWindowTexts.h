@@ -112,6 +112,7 @@ inline constexpr char kLowDir[] = "下位フォルダ検索";
 inline constexpr char kLowDirOnceHint[] = "一度だけ下位検索する";
 inline constexpr char kShowFolderHint[] = "リストにフォルダを表示";
 inline constexpr char kPreview[] = "プレビュー表示";
+inline constexpr char kPreviewHint[] = "jpegとbmpのプレビューを表示する";
 inline constexpr char kFullPath[] = "フルパス >";
 inline constexpr char kMove[] = "移動";
 inline constexpr char kSelectAll[] = "全選択";

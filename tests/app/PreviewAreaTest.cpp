@@ -60,6 +60,7 @@ class PreviewAreaTest : public ::testing::Test {
         ASSERT_TRUE(
             Landscape(640, 480).save(QString::fromStdString(folder_.Path() + "/photo.jpg")));
         ASSERT_TRUE(Landscape(100, 50).save(QString::fromStdString(folder_.Path() + "/tiny.bmp")));
+        ASSERT_TRUE(Landscape(64, 32).save(QString::fromStdString(folder_.Path() + "/sea.png")));
         folder_.MakeFile("notes.txt", 0, "最初の行\r\n二行目\n");
         folder_.MakeFile("broken.jpg", 0, "not a picture");
         folder_.MakeFile("broken.bmp", 0, "BM");
@@ -166,6 +167,10 @@ TEST_F(PreviewAreaTest, TextFilesShowTheirFirstLines) {
     Choose(*form, "tiny.bmp");
     EXPECT_FALSE(Area(*form)->TextShown());
     EXPECT_EQ(Area(*form)->Picture().size(), QSize(100, 50));
+    // Other formats come through Qt's image plug-ins.
+    Choose(*form, "sea.png");
+    EXPECT_EQ(Area(*form)->Picture().size(), QSize(64, 32));
+    EXPECT_TRUE(Status(*form)->Text().endsWith(QStringLiteral(" (wh : 64x32)")));
 }
 
 TEST_F(PreviewAreaTest, FailuresAreReportedInTheirColours) {
