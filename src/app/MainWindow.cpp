@@ -36,6 +36,7 @@
 #include "app/ListRenameDialog.h"
 #include "app/MainWindowTexts.h"
 #include "app/OneByOneRenameDialog.h"
+#include "app/PreviewArea.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
 #include "app/SearchProgressDialog.h"
@@ -222,6 +223,7 @@ void MainWindow::IdleStartup() {
     // The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
     aboutDialog_->SetRegexVersion(environment_.regex->VersionText());
+    LoadPlugins();
     // The folder tree.
     statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
     PrepareTree();
@@ -350,6 +352,7 @@ void MainWindow::ApplySettings() {
     checkAttr_->setChecked(s.hideSystemEntries);
     checkLowDir_->setChecked(s.searchSubfolders);
     checkPreview_->setChecked(s.preview);
+    preview_->setVisible(s.preview);
 
     wordHistory_ = std::make_unique<InputHistory>(s.wordHistoryLimit, s.wordHistoryDropDownRows);
     wordHistory_->SetEntries(s.wordHistory);
@@ -417,6 +420,9 @@ void MainWindow::CollectSettings() {
     s.hideSystemEntries = checkAttr_->isChecked();
     s.searchSubfolders = checkLowDir_->isChecked();
     s.preview = checkPreview_->isChecked();
+    if (!preview_->isHidden() && !searchBody_->isHidden()) {
+        s.previewHeight = preview_->height();
+    }
     s.wordHistory = wordHistory_->Entries();
     s.deleteWordHistory = deleteWordHistory_->Entries();
     s.commandHistory = commandHistory_->Entries();
@@ -485,7 +491,7 @@ void MainWindow::IdleNamesAndPreview() {
 }
 
 void MainWindow::IdlePreview() {
-    // There is no preview pane yet: nothing to refresh.
+    RefreshPreview();
 }
 
 }  // namespace velmor::app

@@ -50,6 +50,7 @@ class InputHistory;
 class ListOperations;
 class ListRenameDialog;
 class OneByOneRenameDialog;
+class PreviewArea;
 class RenamePane;
 class UndoConfirmDialog;
 class SearchProgressDialog;
@@ -103,6 +104,9 @@ class MainWindow : public QMainWindow {
     /// The user dropped files or a folder on the window: its folder is listed and the dropped
     /// entry (every row, for a folder) selected.
     void HandleDroppedFiles(const QList<QUrl>& urls);
+    /// The preview area shows the focused row when it is selected, else the first selected
+    /// one; nothing happens with the preview switched off or no row selected.
+    void RefreshPreview();
 
     const std::vector<FileEntry>& Rows() const { return rows_; }
     const std::string& ListedFolder() const { return listedFolder_; }
@@ -160,9 +164,23 @@ class MainWindow : public QMainWindow {
     void SaveSettings();
     /// Run when the window is idle after a selection change: the new names of the selection.
     void IdleNamesAndPreview();
-    /// Run when the window is idle after a selection change: the preview, which shows nothing
-    /// yet.
+    /// Run when the window is idle after a selection change: the preview follows.
     void IdlePreview();
+
+    // The preview area (MainWindowPreview.cpp).
+    void ConnectPreview();
+    /// The image plug-ins are loaded again from the folders the settings name.
+    void LoadPlugins();
+    /// The filter panel below the tree becomes height pixels high.
+    void SetFilterPanelHeight(int height);
+    /// The preview was switched on or off: the filter panel grows or shrinks by its height.
+    void CheckBox_PreviewClick();
+    /// The filter panel folds to its caption row.
+    void SpeedButton_DownClick();
+    /// The filter panel unfolds to its usual height, plus the preview's when it is shown.
+    void SpeedButton_UpClick();
+    /// The user switched picture stretching: the menu check and the preview follow.
+    void P_AutoStretchClick();
 
     // Handlers (MainWindowHandlers.cpp).
     /// Lists folder with the filter panel's settings; false when it cannot be read.
@@ -344,6 +362,8 @@ class MainWindow : public QMainWindow {
     QCheckBox* checkAttr_ = nullptr;
     QCheckBox* checkLowDir_ = nullptr;
     QCheckBox* checkPreview_ = nullptr;
+    PreviewArea* preview_ = nullptr;
+    QWidget* searchBody_ = nullptr;  ///< the filter panel below its caption row
     QToolButton* showFolderButton_ = nullptr;
     QCheckBox* checkCommands_ = nullptr;
     QComboBox* boxCommands_ = nullptr;

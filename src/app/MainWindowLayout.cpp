@@ -27,6 +27,7 @@
 #include "app/FolderTree.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowTexts.h"
+#include "app/PreviewArea.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
 
@@ -406,12 +407,24 @@ QWidget* MainWindow::BuildLeftPane() {
 
     auto* search = new QWidget;
     search->setObjectName(QStringLiteral("Panel_Search"));
-    auto* searchLayout = new QVBoxLayout(search);
-    searchLayout->setContentsMargins(4, 2, 4, 2);
-    searchLayout->setSpacing(2);
+    auto* panelLayout = new QVBoxLayout(search);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->setSpacing(2);
+    auto* captionRow = new QHBoxLayout;
     auto* caption = new QLabel(FixedText(texts::kFilterPanel));
     caption->setObjectName(QStringLiteral("Label_Search"));
-    searchLayout->addWidget(caption);
+    captionRow->addWidget(caption, 1);
+    QToolButton* foldButton = FlatButton("SpeedButton_Down", FixedText(texts::kFoldFilter));
+    QToolButton* unfoldButton = FlatButton("SpeedButton_Up", FixedText(texts::kUnfoldFilter));
+    captionRow->addWidget(foldButton);
+    captionRow->addWidget(unfoldButton);
+    panelLayout->addLayout(captionRow);
+    // Folding hides everything below the caption row.
+    searchBody_ = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchBody_);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->setSpacing(2);
+    panelLayout->addWidget(searchBody_, 1);
     radioAll_ = new QRadioButton(FixedText(texts::kAllFiles));
     radioAll_->setObjectName(QStringLiteral("RButton_All"));
     radioAll_->setChecked(true);
@@ -446,24 +459,23 @@ QWidget* MainWindow::BuildLeftPane() {
     showFolderButton_->setIcon(StandardIcon(QStyle::SP_DirIcon));
     checkPreview_ = new QCheckBox(FixedText(texts::kPreview));
     checkPreview_->setObjectName(QStringLiteral("CheckBox_Preview"));
-    checkPreview_->setEnabled(false);
+    checkPreview_->setToolTip(FixedText(texts::kPreviewHint));
     previewRow->addWidget(showFolderButton_);
     previewRow->addWidget(checkPreview_);
     previewRow->addStretch();
     searchLayout->addLayout(previewRow);
-    auto* previewArea = new QLabel;
-    previewArea->setObjectName(QStringLiteral("Image_Preview"));
-    previewArea->setMinimumHeight(20);
-    auto* previewMenu = new QMenu(previewArea);
+    preview_ = new PreviewArea;
+    preview_->setVisible(false);
+    auto* previewMenu = new QMenu(preview_);
     previewMenu->setObjectName(QStringLiteral("PMenu_Preview"));
     previewMenu->addAction(NewAction("P_Preview", texts::kPreviewSettings, false));
     previewMenu->addAction(pAutoStretch_);
-    previewArea->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(previewArea, &QWidget::customContextMenuRequested, this,
-            [previewArea, previewMenu](const QPoint& at) {
-                previewMenu->popup(previewArea->mapToGlobal(at));
-            });
-    searchLayout->addWidget(previewArea, 1);
+    preview_->SetMenu(previewMenu);
+    searchLayout->addWidget(preview_, 1);
+    searchLayout->addStretch();
+    connect(foldButton, &QToolButton::clicked, this, [this] { SpeedButton_DownClick(); });
+    connect(unfoldButton, &QToolButton::clicked, this, [this] { SpeedButton_UpClick(); });
+    ConnectPreview();
     splitterSearch_->addWidget(search);
     splitterSearch_->setStretchFactor(0, 1);
     layout->addWidget(splitterSearch_, 1);

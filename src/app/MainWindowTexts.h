@@ -109,6 +109,11 @@ inline constexpr char kFavoriteClear[] = "クリア";
 inline constexpr char kPreviewSettings[] = "設定";
 inline constexpr char kAutoStretch[] = "画像の自動縮小";
 
+// Preview failures in the status line.
+inline constexpr char kJpegPreviewFailed[] = "JPEG File Preview Failed ...";
+inline constexpr char kBmpPreviewFailed[] = "BMP File Preview Failed ...";
+inline constexpr char kPluginPreviewFailed[] = "Plug-in File Preview Failed ...";
+
 // Left pane and centre.
 inline constexpr char kFavoriteHint[] = "お気に入りフォルダ";
 // The names screen readers give the controls that show no caption of their own.
@@ -116,6 +121,8 @@ inline constexpr char kFolderTreeName[] = "フォルダツリー";
 inline constexpr char kFileListName[] = "ファイルリスト";
 inline constexpr char kPathBoxName[] = "フルパス";
 inline constexpr char kFilterPanel[] = "表示設定 (フィルタ)";
+inline constexpr char kFoldFilter[] = "▼";
+inline constexpr char kUnfoldFilter[] = "▲";
 inline constexpr char kAllFiles[] = "全てのファイル";
 inline constexpr char kChoice[] = "指定";
 inline constexpr char kFilterHint[] = "正規表現・ワイルドカードを指定出来ます。例) Velmor??01*txt";
@@ -125,6 +132,7 @@ inline constexpr char kLowDir[] = "下位フォルダ検索";
 inline constexpr char kLowDirOnceHint[] = "一度だけ下位検索する";
 inline constexpr char kShowFolderHint[] = "リストにフォルダを表示";
 inline constexpr char kPreview[] = "プレビュー表示";
+inline constexpr char kPreviewHint[] = "jpegとbmpのプレビューを表示する";
 inline constexpr char kFullPath[] = "フルパス >";
 inline constexpr char kMove[] = "移動";
 inline constexpr char kSelectAll[] = "全選択";

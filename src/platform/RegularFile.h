@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmor::platform {
+
+/// A regular file opened for reading, closed when this goes. Opening never waits: a FIFO, a
+/// device or a folder at the path is refused, whatever its name says.
+class RegularFile {
+  public:
+    /// The file at path (a symbolic link is followed), or nullopt when it is not a regular
+    /// file or cannot be opened.
+    static std::optional<RegularFile> Open(const std::string& path);
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    ~RegularFile();
+
+    int Descriptor() const { return fd_; }
+    std::uint64_t Size() const { return size_; }
+    /// Up to maxBytes from the start of the file; nullopt on a read error.
+    std::optional<std::string> ReadHead(std::size_t maxBytes) const;
+
+  private:
+    RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace velmor::platform

@@ -1,0 +1,446 @@
+#include "listing/Preview.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "listing/Bitmap.h"
+#include "listing/Exif.h"
+#include "listing/ImagePlugins.h"
+#include "listing/JpegDecoder.h"
+#include "support/TempFolder.h"
+#include "support/TestPictures.h"
+
+namespace velmor::listing {
+namespace {
+
+using Show = PreviewResult::Show;
+using Format = PreviewResult::Format;
+using testing::MakeBmp;
+using testing::MakeJpeg;
+
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kBlue = 0xFF0000FFu;
+
+// A decoder of the other formats that takes every file and says which it was given.
+class TakesEverything : public PictureFormats {
+  public:
+    bool Takes(const std::string& path) const override {
+        asked.push_back(path);
+        return true;
+    }
+    PictureOutcome Decode(const std::string&) const override {
+        PictureOutcome outcome;
+        outcome.status = PictureOutcome::Status::Decoded;
+        outcome.picture.width = outcome.picture.fullWidth = 1;
+        outcome.picture.height = outcome.picture.fullHeight = 1;
+        outcome.picture.pixels = {kRed};
+        return outcome;
+    }
+    mutable std::vector<std::string> asked;
+};
+
+bool Near(std::uint32_t pixel, std::uint32_t colour) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((pixel >> shift) & 0xFF);
+        const int b = static_cast<int>((colour >> shift) & 0xFF);
+        if (std::abs(a - b) > 40) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint32_t At(const Picture& p, int x, int y) {
+    return p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                    static_cast<std::size_t>(x)];
+}
+
+TEST(PreviewGeometry, StretchFitsTheSmallerRatioAndTruncates) {
+    struct Case {
+        const char* name;
+        PictureSize picture;
+        PictureSize area;
+        PictureSize drawn;
+    } cases[] = {
+        {"small picture is enlarged", {100, 50}, {130, 76}, {130, 65}},
+        {"large picture is shrunk", {400, 300}, {130, 76}, {101, 76}},
+        {"exact fit", {130, 76}, {130, 76}, {130, 76}},
+        {"empty picture", {0, 10}, {130, 76}, {0, 0}},
+        {"empty area", {100, 50}, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StretchedSize(c.picture, c.area), c.drawn);
+    }
+}
+
+TEST(PreviewText, LinesEndAtZeroAndBreakAtCrLfAndCrLf) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"each break", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"break at the end starts no line", "a\r\n", {"a"}},
+        {"empty lines kept", "a\n\nb", {"a", "", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"zero byte ends the text", "ab\nc\0d\ne"s, {"ab", "c"}},
+        {"zero first", "\0abc"s, {}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextLines(c.bytes), c.lines);
+    }
+}
+
+TEST(PreviewText, ExtensionIsTheUpperCasedTailFromTheLastDot) {
+    EXPECT_EQ(UpperExtension("PHOTO.Jpeg"), ".JPEG");
+    EXPECT_EQ(UpperExtension("a.b.jpe"), ".JPE");
+    EXPECT_EQ(UpperExtension("README"), "");
+    EXPECT_EQ(UpperExtension(".bashrc"), ".BASHRC");
+}
+
+class PreviewTest : public ::testing::Test {
+  protected:
+    PreviewResult Preview(const std::string& relative) {
+        return PreviewPath(folder_.Path() + "/" + relative, options_, {&other_});
+    }
+    std::string Make(const std::string& relative, const std::string& content) {
+        return folder_.MakeFile(relative, 0, content);
+    }
+
+    testing::TempFolder folder_;
+    PreviewOptions options_{.area = {130, 76}};
+    TakesEverything other_;
+};
+
+TEST_F(PreviewTest, ExtensionPicksTheDecoder) {
+    const std::string jpeg = MakeJpeg(64, 32);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool extraPreview;
+        bool fileText;
+        Show show;
+        bool otherAsked;
+    } cases[] = {
+        {"JPEG by upper-cased extension", "PHOTO.Jpeg", true, true, Show::Picture, false},
+        {"JPG", "b.JPG", true, true, Show::Picture, false},
+        {".jpe goes to the other decoders", "a.jpe", true, true, Show::Picture, true},
+        {"other extension goes to the other decoders", "c.png", true, true, Show::Picture, true},
+        {"without ExtraPreview only JPEG and BMP", "d.png", false, true, Show::Nothing, false},
+        {"without ExtraPreview JPEG still shows", "e.jpg", false, false, Show::Picture, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.file, jpeg);
+        other_.asked.clear();
+        options_.extraPreview = c.extraPreview;
+        options_.previewFileText = c.fileText;
+        const PreviewResult result = Preview(c.file);
+        EXPECT_EQ(result.show, c.show);
+        EXPECT_EQ(!other_.asked.empty(), c.otherAsked);
+    }
+}
+
+TEST_F(PreviewTest, TextShowsTheFirstThousandBytes) {
+    std::string text;
+    for (int i = 0; i < 50; ++i) {
+        text += std::string(99, static_cast<char>('a' + i % 26)) + "\n";  // 5000 bytes
+    }
+    Make("long.txt", text);
+    const PreviewResult result = PreviewPath(folder_.Path() + "/long.txt", options_, {});
+    ASSERT_EQ(result.show, Show::Text);
+    ASSERT_EQ(result.lines.size(), 10u);
+    EXPECT_EQ(result.lines.front(), std::string(99, 'a'));
+    EXPECT_EQ(result.lines.back(), std::string(99, 'j'));
+
+    options_.previewFileText = false;
+    EXPECT_EQ(PreviewPath(folder_.Path() + "/long.txt", options_, {}).show, Show::Nothing);
+    options_.previewFileText = true;
+    options_.extraPreview = false;
+    EXPECT_EQ(PreviewPath(folder_.Path() + "/long.txt", options_, {}).show, Show::Nothing);
+}
+
+TEST_F(PreviewTest, FolderRowsFollowFolderPreview) {
+    folder_.MakeFolder("many");
+    for (int i = 0; i < 60; ++i) {
+        Make("many/f" + std::to_string(i) + ".txt", "x");
+    }
+    folder_.MakeFolder("subs/inner");
+    folder_.MakeFolder("empty");
+    Make("one/first.txt", "hello\nworld");
+
+    options_.folderPreview = 0;
+    EXPECT_EQ(Preview("many").show, Show::Nothing);
+
+    options_.folderPreview = 1;
+    PreviewResult names = Preview("many");
+    ASSERT_EQ(names.show, Show::Text);
+    EXPECT_EQ(names.lines.size(), 50u);
+    EXPECT_TRUE(Preview("empty").lines.empty());
+
+    options_.folderPreview = 2;
+    PreviewResult first = PreviewPath(folder_.Path() + "/one", options_, {});
+    ASSERT_EQ(first.show, Show::Text);
+    EXPECT_EQ(first.lines, (std::vector<std::string>{"hello", "world"}));
+    EXPECT_EQ(Preview("empty").lines, std::vector<std::string>{"NoFiles"});
+    // A plain folder is passed over; only folders count there.
+    EXPECT_EQ(Preview("subs").lines, std::vector<std::string>{"NoFiles"});
+
+    EXPECT_EQ(Preview("missing").show, Show::Nothing);
+}
+
+TEST_F(PreviewTest, BrokenAndHostileFilesGiveTheFailureAndNeverWait) {
+    const std::string jpeg = MakeJpeg(64, 64);
+    Make("truncated.jpg", jpeg.substr(0, jpeg.size() / 2));
+    Make("empty.jpg", "");
+    Make("text.jpg", "not a picture");
+    // 60,000 × 60,000 at 24 bits would need 10 GB; the file holds a few bytes.
+    Make("huge.bmp", MakeBmp(60000, 60000, 24, "", std::string(12, '\0')));
+    Make("short.bmp", MakeBmp(4, 4, 24, "", std::string(10, '\0')));
+    Make("empty.bmp", "");
+    ASSERT_EQ(mkfifo((folder_.Path() + "/fifo.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder_.Path() + "/fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder_.Path() + "/zero.bmp");
+    std::filesystem::create_symlink("/dev/zero", folder_.Path() + "/zero.txt");
+
+    struct Case {
+        const char* file;
+        Show show;
+        Format format;
+    } cases[] = {
+        {"truncated.jpg", Show::Failed, Format::Jpeg}, {"empty.jpg", Show::Failed, Format::Jpeg},
+        {"text.jpg", Show::Failed, Format::Jpeg},      {"huge.bmp", Show::Failed, Format::Bmp},
+        {"short.bmp", Show::Failed, Format::Bmp},      {"empty.bmp", Show::Failed, Format::Bmp},
+        {"fifo.jpg", Show::Failed, Format::Jpeg},      {"zero.bmp", Show::Failed, Format::Bmp},
+        {"fifo.txt", Show::Text, Format::Jpeg},        {"zero.txt", Show::Text, Format::Jpeg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto start = std::chrono::steady_clock::now();
+        const PreviewResult result = PreviewPath(folder_.Path() + "/" + c.file, options_, {});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(result.show, c.show);
+        if (c.show == Show::Failed) {
+            EXPECT_EQ(result.failedFormat, c.format);
+        } else {
+            EXPECT_TRUE(result.lines.empty());
+        }
+    }
+}
+
+TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheArea) {
+    const std::string jpeg = MakeJpeg(640, 480);
+    struct Case {
+        const char* name;
+        std::optional<PictureSize> area;
+        PictureSize decoded;
+    } cases[] = {
+        {"full size without stretch", std::nullopt, {640, 480}},
+        {"a quarter covers 101 × 76", PictureSize{130, 76}, {160, 120}},
+        {"an eighth covers 50 × 37", PictureSize{50, 40}, {80, 60}},
+        {"larger area than the picture", PictureSize{1000, 1000}, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Picture> picture = DecodeJpegBytes(jpeg, c.area);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ((PictureSize{picture->width, picture->height}), c.decoded);
+        EXPECT_EQ(picture->fullWidth, 640);
+        EXPECT_EQ(picture->fullHeight, 480);
+        EXPECT_TRUE(Near(At(*picture, 2, 2), kRed));
+        EXPECT_TRUE(Near(At(*picture, picture->width - 3, picture->height - 3), kBlue));
+    }
+}
+
+TEST(JpegDecoder, TurnsPhotosUprightByTheirOrientation) {
+    const std::string jpeg = MakeJpeg(64, 32);  // red left, blue right
+    struct Case {
+        int orientation;
+        PictureSize size;
+        std::uint32_t topLeft;
+        std::uint32_t bottomRight;
+    } cases[] = {
+        {1, {64, 32}, kRed, kBlue}, {2, {64, 32}, kBlue, kRed}, {3, {64, 32}, kBlue, kRed},
+        {6, {32, 64}, kRed, kBlue}, {8, {32, 64}, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string tagged = testing::WithExif(jpeg, c.orientation);
+        EXPECT_EQ(ReadExif(tagged).orientation, c.orientation);
+        const std::optional<Picture> picture = DecodeJpegBytes(tagged, std::nullopt);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ((PictureSize{picture->width, picture->height}), c.size);
+        EXPECT_EQ((PictureSize{picture->fullWidth, picture->fullHeight}), c.size);
+        EXPECT_TRUE(Near(At(*picture, 1, 1), c.topLeft));
+        EXPECT_TRUE(Near(At(*picture, picture->width - 2, picture->height - 2), c.bottomRight));
+    }
+    // A segment that claims more than the file holds is no orientation.
+    std::string broken = testing::WithExif(jpeg, 6);
+    broken[4] = '\x7F';
+    EXPECT_EQ(ReadExif(broken).orientation, 1);
+}
+
+TEST(JpegDecoder, UsesTheThumbnailWhenItCoversTheAreaAndHasThePhotosShape) {
+    const std::string photo = MakeJpeg(640, 480);
+    struct Case {
+        const char* name;
+        std::string thumbnail;
+        std::optional<PictureSize> area;
+        PictureSize decoded;  // 3/4 of 160 × 120 from the thumbnail, else a scale of the photo
+    } cases[] = {
+        {"thumbnail covers 101 × 76", MakeJpeg(160, 120), PictureSize{130, 76}, {120, 90}},
+        {"thumbnail too small for 300 × 225",
+         MakeJpeg(160, 120),
+         PictureSize{300, 300},
+         {320, 240}},
+        {"thumbnail of another shape", MakeJpeg(160, 160), PictureSize{130, 76}, {160, 120}},
+        {"broken thumbnail", "\xFF\xD8 broken", PictureSize{130, 76}, {160, 120}},
+        {"no stretch decodes the photo", MakeJpeg(160, 120), std::nullopt, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Picture> picture =
+            DecodeJpegBytes(testing::WithExif(photo, 1, c.thumbnail), c.area);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ((PictureSize{picture->width, picture->height}), c.decoded);
+        EXPECT_EQ((PictureSize{picture->fullWidth, picture->fullHeight}), (PictureSize{640, 480}));
+    }
+}
+
+TEST(Bitmap, DecodesTheUncompressedDepths) {
+    // 3 × 2 pixels; rows are padded to four bytes and stored from the bottom.
+    const std::string bits24 = std::string(
+                                   "\xFF\0\0"
+                                   "\0\xFF\0"
+                                   "\0\0\xFF"
+                                   "\0\0\0",
+                                   12) +
+                               std::string(
+                                   "\0\0\xFF"
+                                   "\0\0\xFF"
+                                   "\0\0\xFF"
+                                   "\0\0\0",
+                                   12);
+    const std::string palette = std::string(
+        "\0\0\0\0"
+        "\xFF\xFF\xFF\0",
+        8);
+    const std::string bits1 = std::string(
+        "\x40\0\0\0"
+        "\xA0\0\0\0",
+        8);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::uint32_t> pixels;
+    } cases[] = {
+        {"24 bits", MakeBmp(3, 2, 24, "", bits24), {kRed, kRed, kRed, kBlue, 0xFF00FF00u, kRed}},
+        {"1 bit with palette",
+         MakeBmp(3, 2, 1, palette, bits1),
+         {0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF000000u}},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Picture> picture = DecodeBmp(folder.MakeFile("p.bmp", 0, c.file));
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, 3);
+        EXPECT_EQ(picture->height, 2);
+        EXPECT_EQ(picture->pixels, c.pixels);
+    }
+}
+
+// The plug-in contract, on the plug-in Velmor ships (binary PGM and PPM).
+class PluginTest : public ::testing::Test {
+  protected:
+    std::string Folder(const std::string& name, const std::vector<std::string>& plugins) {
+        const std::string path = folder_.MakeFolder(name);
+        for (const std::string& plugin : plugins) {
+            std::filesystem::copy_file(VELMOR_PLUGIN_DIR "/ifpnm.spi", path + "/" + plugin);
+        }
+        return path;
+    }
+    static std::set<std::string> Names(const ImagePlugins& plugins) {
+        std::set<std::string> names;
+        for (const Spi& spi : plugins.Plugins()) {
+            names.insert(spi.fileName);
+        }
+        return names;
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(PluginTest, LoadsMatchingNamesAndPassesOverTheRest) {
+    const std::string folder = Folder("p", {"ifpnm.spi", "IFUPPER.SPI", "xfpnm.spi", "ifpnm.so"});
+    folder_.MakeFile("p/ifbroken.spi", 0, "not a shared object");
+    folder_.MakeFolder("p/iffolder.spi");
+    ImagePlugins plugins;
+    plugins.LoadPlugins({folder, folder_.Path() + "/absent"});
+    EXPECT_EQ(Names(plugins), (std::set<std::string>{"ifpnm.spi", "IFUPPER.SPI"}));
+    plugins.LoadPlugins({});
+    EXPECT_TRUE(plugins.Plugins().empty());
+}
+
+TEST_F(PluginTest, DecodesThroughTheContract) {
+    ImagePlugins plugins;
+    plugins.LoadPlugins({Folder("p", {"ifpnm.spi"})});
+    const std::string ppm =
+        folder_.MakeFile("a.jpe", 0,
+                         std::string("P6\n# two by two\n2 2\n255\n") + std::string("\xFF\0\0"
+                                                                                   "\0\xFF\0"
+                                                                                   "\0\0\xFF"
+                                                                                   "\xFF\xFF\xFF",
+                                                                                   12));
+    const std::string pgm =
+        folder_.MakeFile("g.pgm", 0, std::string("P5 1 2 15\n", 10) + std::string("\x0F\x00", 2));
+    const std::string cut = folder_.MakeFile("cut.ppm", 0, "P6 4 4 255\nabc");
+    const std::string huge = folder_.MakeFile("huge.ppm", 0, "P6 60000 60000 255\nabc");
+    const std::string text = folder_.MakeFile("t.txt", 0, "P7 not ours");
+
+    ASSERT_NE(plugins.FindPlugin(ppm), nullptr);
+    EXPECT_EQ(plugins.FindPlugin(text), nullptr);
+    PictureOutcome decoded = plugins.Decode(ppm);
+    ASSERT_EQ(decoded.status, PictureOutcome::Status::Decoded);
+    EXPECT_EQ(decoded.picture.pixels,
+              (std::vector<std::uint32_t>{kRed, 0xFF00FF00u, kBlue, 0xFFFFFFFFu}));
+    decoded = plugins.Decode(pgm);
+    ASSERT_EQ(decoded.status, PictureOutcome::Status::Decoded);
+    EXPECT_EQ(decoded.picture.pixels, (std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFF000000u}));
+    EXPECT_EQ(plugins.Decode(cut).status, PictureOutcome::Status::NoPicture);
+    EXPECT_EQ(plugins.Decode(huge).status, PictureOutcome::Status::NoPicture);
+
+    // Through the preview, a.jpe is the plug-in's; a file no plug-in takes is text.
+    PreviewOptions options;
+    const PreviewResult shown = PreviewFile(ppm, ".JPE", options, {&plugins});
+    ASSERT_EQ(shown.show, Show::Picture);
+    EXPECT_EQ(shown.picture.fullWidth, 2);
+    EXPECT_EQ(PreviewFile(text, ".TXT", options, {&plugins}).lines,
+              std::vector<std::string>{"P7 not ours"});
+}
+
+TEST_F(PluginTest, TheLastLoadedIsAskedFirst) {
+    ImagePlugins plugins;
+    plugins.LoadPlugins({Folder("own", {"ifown.spi"}), Folder("viewer", {"ifviewer.spi"}),
+                         Folder("extra", {"ifextra.spi"})});
+    ASSERT_EQ(plugins.Plugins().size(), 3u);
+    EXPECT_EQ(plugins.Plugins().front().fileName, "ifown.spi");
+    const Spi* taker = plugins.FindPlugin(folder_.MakeFile("x.ppm", 0, "P6 1 1 255\nabc"));
+    ASSERT_NE(taker, nullptr);
+    EXPECT_EQ(taker->fileName, "ifextra.spi");
+}
+
+}  // namespace
+}  // namespace velmor::listing
