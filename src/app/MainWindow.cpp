@@ -270,8 +270,6 @@ void MainWindow::LoadSettings() {
     // user's own files.
     if (firstStart) {
         settings_.lastPath = ToBytes(QDir::homePath());
-        settings_.showTutorial = true;
-        tutorial_->SetStopped(false);
     }
 }
 
@@ -447,14 +445,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ShowTutorial() {
-    // Beside the window, where it hides none of what it talks about.
+    // Beside the window, right or left where the screen has room, so that it hides none of what
+    // it talks about.
     tutorial_->adjustSize();
     const QRect frame = frameGeometry();
-    tutorial_->move(frame.right() + 8, frame.top());
-    if (const QScreen* screen = this->screen();
-        screen != nullptr && !screen->availableGeometry().contains(tutorial_->frameGeometry())) {
-        tutorial_->move(frame.left() + 40, frame.top() + 40);
-    }
+    const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : frame;
+    const int width = tutorial_->frameGeometry().width();
+    const int right = frame.right() + 8;
+    const int left = frame.left() - 8 - width;
+    tutorial_->move(right + width <= screen.right() || left < screen.left() ? right : left,
+                    frame.top());
     tutorial_->ShowFromStart();
 }
 

@@ -154,7 +154,9 @@ TEST(Screenshots, MainWindowAtItsSizes) {
     ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
     QTest::qWait(100);
     Save(&form, QStringLiteral("main-window-default"));
-    // The first start shows the tutorial's first page beside the window.
+    // The tutorial's first page, as the File menu opens it.
+    form.findChild<QAction*>(QStringLiteral("M_Tutorial"))->trigger();
+    QTest::qWait(50);
     Save(form.findChild<QWidget*>(QStringLiteral("TutorialWindow")), QStringLiteral("tutorial"));
     form.resize(form.minimumSize());
     QTest::qWait(100);

@@ -1,5 +1,5 @@
-// The tutorial as a new user meets it: at the first start, page by page, stopped by its box,
-// and opened again from the File menu.
+// The tutorial as a user meets it: after a reset of the settings, page by page, stopped by its
+// box, and opened again from the File menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -45,13 +45,20 @@ class TutorialTest : public ::testing::Test {
     RecordingDialogs dialogs_;
 };
 
-TEST_F(TutorialTest, TheFirstStartShowsItUntilItsBoxStopsIt) {
+TEST_F(TutorialTest, AResetShowsItAtTheNextStartUntilItsBoxStopsIt) {
+    // A first start shows the window alone; the File menu offers the tutorial.
     QFile::remove(SettingsFilePath());
     auto form = Start();
     TutorialWindow* tutorial = Tutorial(*form);
     ASSERT_NE(tutorial, nullptr);
-    EXPECT_TRUE(tutorial->isVisible());
+    EXPECT_FALSE(tutorial->isVisible());
+    form->ResetSettings();
+    form->close();
+    form = Start();
+    tutorial = Tutorial(*form);
+    ASSERT_TRUE(tutorial->isVisible());
     EXPECT_EQ(tutorial->Page(), 0);
+    EXPECT_FALSE(tutorial->frameGeometry().intersects(form->frameGeometry()));
 
     // Page by page to the end and one back; the buttons stop at the ends.
     auto* back = Find<QPushButton>(*tutorial, "Button_Back");
