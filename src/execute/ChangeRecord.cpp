@@ -1,5 +1,6 @@
 #include "execute/ChangeRecord.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace velmor::execute {
@@ -181,6 +182,10 @@ void ChangeHistory::Open(std::size_t count, long long top, RecordFetch fetch) {
     fetch_ = std::move(fetch);
     beneath_ = count;
     beneathTop_ = count == 0 ? kNotStored : top;
+}
+
+bool ChangeHistory::HoldsUnstored() const {
+    return std::find(offsets_.begin(), offsets_.end(), kNotStored) != offsets_.end();
 }
 
 void ChangeHistory::Stored(const std::vector<long long>& offsets) {

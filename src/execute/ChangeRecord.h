@@ -83,6 +83,8 @@ class ChangeHistory {
     /// The records held in memory, the oldest first, and where each is stored.
     const std::vector<CList>& Held() const { return records_; }
     const std::vector<long long>& HeldOffsets() const { return offsets_; }
+    /// Whether a record pushed since the last Stored is held.
+    bool HoldsUnstored() const;
     /// The offset of the newest record under the held ones; kNotStored when there is none.
     long long BeneathTop() const { return beneathTop_; }
     /// The held records were written at offsets (one each); all but the newest leave memory.

@@ -135,7 +135,7 @@ int ReadCommitted(const platform::RegularFile& file, ChangeHistory& history,
                   const std::string& path, Log& log) {
     std::string text;  // the bytes from start to the end of the file
     std::uint64_t start = file.Size();
-    std::size_t chunk = kChunk;
+    std::size_t chunk = 4096;  // most often the commit line is all there is to read
     std::size_t searchFrom = std::string::npos;
     for (;;) {
         for (std::size_t at = text.rfind("\n=", searchFrom); at != std::string::npos;
@@ -264,10 +264,13 @@ int Append(const std::string& path, ChangeHistory& history, std::size_t brokenBy
             return error;
         }
     }
+    const bool newRecords = history.HoldsUnstored();
     std::string text(base == 0 ? kLayoutLine : std::string_view());
     const std::vector<long long> offsets = AppendRecords(history, base, text);
     int error = file.Append(text);
-    if (error == 0) {
+    // A commit that only points back at records already synced needs no sync of its own: lost
+    // in a crash, it is found again from the journal before it, which was synced.
+    if (error == 0 && (newRecords || base == 0)) {
         error = file.Sync();
     }
     if (error != 0) {
@@ -415,10 +418,7 @@ int HistoryStore::Save(ChangeHistory& history, const LocalDateTime& today) {
     const std::string todayPath = platform::JoinPath(folder_, todayName);
     // An empty history needs no file; otherwise only what changed since the Load is appended.
     const bool grown = platform::FileLength(todayPath) != settledSize_;
-    const bool changed = grown ||
-                         std::find(history.HeldOffsets().begin(), history.HeldOffsets().end(),
-                                   kNotStored) != history.HeldOffsets().end() ||
-                         history.Depth() != settledDepth_;
+    const bool changed = grown || history.HoldsUnstored() || history.Depth() != settledDepth_;
     if (const int error = history.Empty() ? platform::RemoveFile(todayPath)
                           : changed       ? Append(todayPath, history, 0)
                                           : 0;
