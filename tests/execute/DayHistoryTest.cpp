@@ -180,11 +180,17 @@ TEST_F(DayHistoryTest, AProgramKilledWhileAppendingALargeRecordLeavesTheFileRead
             history.Push(large);
             _exit(store.Save(history, clock_.now) == 0 ? 0 : 4);
         }
-        while (platform::FileLength(TodayPath()) == before) {
-        }
-        kill(child, SIGKILL);
+        // Killed as soon as its append shows, unless it ended before.
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        pid_t ended = 0;
+        while (platform::FileLength(TodayPath()) == before &&
+               (ended = waitpid(child, &status, WNOHANG)) == 0) {
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
 
         ChangeHistory history;
         HistoryStore store(home_.Path(), true);
