@@ -2,9 +2,9 @@
 // and undoing it, once with an empty history and once with a history of today of 600,000 lines
 // (six records of 100,000 renames, written in the older layout and read once before the runs),
 // in the same iterations. Each command runs as a child process; its time is the wall time from
-// its start to its exit, its memory the peak resident set that wait4 reports. The counters give
-// the medians of both and the ratio (time) or difference (memory) of the full history to the
-// empty one.
+// its start to its exit (and the processor time, user and system), its memory the peak resident
+// set that wait4 reports. The counters give the medians and the ratio (time) or difference
+// (memory) of the full history to the empty one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -52,8 +52,13 @@ fs::path FullHome() {
 
 struct Outcome {
     double seconds = -1;
+    double cpuSeconds = 0;  // user + system: less moved by other work on the machine
     double peakMb = 0;
 };
+
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 // Runs velmor-cli with args and VELMOR_HOME=home, its output thrown away.
 Outcome RunCli(const fs::path& home, std::vector<std::string> args) {
@@ -93,6 +98,7 @@ Outcome RunCli(const fs::path& home, std::vector<std::string> args) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         outcome.seconds = seconds;
+        outcome.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
         outcome.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     return outcome;
@@ -135,9 +141,11 @@ double Median(std::vector<double> v) {
 
 struct Samples {
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     std::vector<double> peakMb;
     bool Add(const Outcome& o) {
         seconds.push_back(o.seconds);
+        cpuSeconds.push_back(o.cpuSeconds);
         peakMb.push_back(o.peakMb);
         return o.seconds >= 0;
     }
@@ -148,6 +156,9 @@ void Report(benchmark::State& state, const char* what, const Samples& empty, con
     state.counters[w + "_empty_ms"] = Median(empty.seconds) * 1e3;
     state.counters[w + "_full_ms"] = Median(full.seconds) * 1e3;
     state.counters[w + "_time_ratio"] = Median(full.seconds) / Median(empty.seconds);
+    state.counters[w + "_empty_cpu_ms"] = Median(empty.cpuSeconds) * 1e3;
+    state.counters[w + "_full_cpu_ms"] = Median(full.cpuSeconds) * 1e3;
+    state.counters[w + "_cpu_ratio"] = Median(full.cpuSeconds) / Median(empty.cpuSeconds);
     state.counters[w + "_empty_peak_mb"] = Median(empty.peakMb);
     state.counters[w + "_full_peak_mb"] = Median(full.peakMb);
     state.counters[w + "_peak_diff_mb"] = Median(full.peakMb) - Median(empty.peakMb);
@@ -185,7 +196,7 @@ void BM_RenameAndUndoBesideTheDaysHistory(benchmark::State& state) {
 
 BENCHMARK(BM_RenameAndUndoBesideTheDaysHistory)
     ->UseManualTime()
-    ->Iterations(7)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
