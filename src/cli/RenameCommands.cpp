@@ -405,11 +405,19 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
     if (const int status = history.Open(err); status != 0) {
         return status;
     }
-    std::string text = execute::FormatHistory(history.History());
-    std::erase(text, '\r');
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    // One record at a time: the day's history may be far larger than what is worth holding.
+    bool written = true;
+    const int readError = history.History().Visit([&](const execute::CList& record) {
+        std::string text = execute::RecordText(record) + "!\n";
+        std::erase(text, '\r');
+        written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    });
+    written = written && std::fflush(out) == 0;
     history.Close(err);
+    if (readError != 0) {
+        std::fprintf(err, "velmor-cli: cannot read the history: %s\n", std::strerror(readError));
+        return kFailedStatus;
+    }
     if (!written) {
         std::fputs("velmor-cli: cannot write the output\n", err);
         return kOutputFailedStatus;

@@ -1,5 +1,8 @@
 #include "execute/ChangeRecord.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace velmor::execute {
 
 std::string RecordPath(std::string_view header, std::string_view folder, std::string_view name) {
@@ -110,15 +113,100 @@ ChangeLine ParseChangeLine(std::string_view text) {
             UnescapeField(fields[3])};
 }
 
+const CList& ChangeHistory::Top() const {
+    FetchTop();
+    return records_.back();
+}
+
+CList& ChangeHistory::Top() {
+    FetchTop();
+    return records_.back();
+}
+
+void ChangeHistory::FetchTop() const {
+    if (!records_.empty() || beneath_ == 0) {
+        return;
+    }
+    CList record;
+    long long below = kNotStored;
+    if (!fetch_ || fetch_(beneathTop_, record, below) != 0) {
+        record = CList();
+        below = kNotStored;
+    }
+    records_.push_back(std::move(record));
+    offsets_.push_back(beneathTop_);
+    --beneath_;
+    beneathTop_ = below;
+}
+
+void ChangeHistory::Push(CList record) {
+    records_.push_back(std::move(record));
+    offsets_.push_back(kNotStored);
+}
+
+void ChangeHistory::Pop() {
+    FetchTop();
+    records_.pop_back();
+    offsets_.pop_back();
+}
+
+void ChangeHistory::Clear() {
+    records_.clear();
+    offsets_.clear();
+    beneath_ = 0;
+    beneathTop_ = kNotStored;
+}
+
+int ChangeHistory::Visit(const std::function<void(const CList&)>& visit) const {
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+        visit(*it);
+    }
+    long long offset = beneathTop_;
+    for (std::size_t i = 0; i < beneath_; ++i) {
+        CList record;
+        long long below = kNotStored;
+        if (!fetch_) {
+            return EIO;
+        }
+        if (const int error = fetch_(offset, record, below); error != 0) {
+            return error;
+        }
+        visit(record);
+        offset = below;
+    }
+    return 0;
+}
+
+void ChangeHistory::Open(std::size_t count, long long top, RecordFetch fetch) {
+    Clear();
+    fetch_ = std::move(fetch);
+    beneath_ = count;
+    beneathTop_ = count == 0 ? kNotStored : top;
+}
+
+bool ChangeHistory::HoldsUnstored() const {
+    return std::find(offsets_.begin(), offsets_.end(), kNotStored) != offsets_.end();
+}
+
+void ChangeHistory::Stored(const std::vector<long long>& offsets) {
+    offsets_ = offsets;
+    if (records_.size() > 1) {
+        beneath_ += records_.size() - 1;
+        beneathTop_ = offsets_[offsets_.size() - 2];
+        records_.erase(records_.begin(), records_.end() - 1);
+        offsets_.erase(offsets_.begin(), offsets_.end() - 1);
+    }
+}
+
 std::string UndoCaption(std::size_t depth) {
     return "戻す(" + std::to_string(depth) + ")";
 }
 
 std::string LastRecordText(const ChangeHistory& history) {
-    if (history.Empty()) {
-        return {};
-    }
-    const CList& record = history.Top();
+    return history.Empty() ? std::string() : RecordText(history.Top());
+}
+
+std::string RecordText(const CList& record) {
     std::string text = EscapeField(record.header) + "\r\n";
     for (const ChangeLine& line : record.lines) {
         text += FormatChangeLine(line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,26 +52,60 @@ void AppendChangeLine(std::string& out, const ChangeLine& line);
 /// after the third; missing fields are empty.
 ChangeLine ParseChangeLine(std::string_view text);
 
-/// The stack of records, newest on top, with no size limit.
+/// Where a record of the history file starts, or kNotStored for one held in memory only.
+inline constexpr long long kNotStored = -1;
+
+/// Reads the record stored at offset of the history file, and the offset of the record under
+/// it (kNotStored for the oldest); 0 or an errno.
+using RecordFetch = std::function<int(long long offset, CList& record, long long& below)>;
+
+/// The stack of records, newest on top, with no size limit. Only its newest records are held in
+/// memory: those pushed since it was read, and the top one that was read; the ones under them
+/// stay in the history file and are read one at a time when they come to the top.
 class ChangeHistory {
   public:
-    bool Empty() const { return records_.empty(); }
-    std::size_t Depth() const { return records_.size(); }
-    /// The newest record; the history must not be empty.
-    const CList& Top() const { return records_.back(); }
-    CList& Top() { return records_.back(); }
-    void Push(CList record) { records_.push_back(std::move(record)); }
-    void Pop() { records_.pop_back(); }
-    void Clear() { records_.clear(); }
-    /// The records from the oldest (index 0) to the newest.
-    const std::vector<CList>& Records() const { return records_; }
+    bool Empty() const { return Depth() == 0; }
+    std::size_t Depth() const { return beneath_ + records_.size(); }
+    /// The newest record; the history must not be empty. A stored record that has come to the
+    /// top is read here; one that cannot be read stands as a record without lines.
+    const CList& Top() const;
+    CList& Top();
+    void Push(CList record);
+    void Pop();
+    void Clear();
+    /// Calls visit with each record from the newest to the oldest, reading the stored ones one
+    /// at a time; 0, or the errno of a record that could not be read.
+    int Visit(const std::function<void(const CList&)>& visit) const;
+
+    /// Starts from the history file: count records in it, the newest at top (none when count
+    /// is 0), read through fetch.
+    void Open(std::size_t count, long long top, RecordFetch fetch);
+    /// The records held in memory, the oldest first, and where each is stored.
+    const std::vector<CList>& Held() const { return records_; }
+    const std::vector<long long>& HeldOffsets() const { return offsets_; }
+    /// Whether a record pushed since the last Stored is held.
+    bool HoldsUnstored() const;
+    /// The offset of the newest record under the held ones; kNotStored when there is none.
+    long long BeneathTop() const { return beneathTop_; }
+    /// The held records were written at offsets (one each); all but the newest leave memory.
+    void Stored(const std::vector<long long>& offsets);
 
   private:
-    std::vector<CList> records_;
+    // Brings the newest stored record into memory when none is held.
+    void FetchTop() const;
+
+    mutable std::vector<CList> records_;
+    mutable std::vector<long long> offsets_;
+    mutable std::size_t beneath_ = 0;
+    mutable long long beneathTop_ = kNotStored;
+    RecordFetch fetch_;
 };
 
 /// The caption of the undo command: "戻す(" + depth + ")".
 std::string UndoCaption(std::size_t depth);
+
+/// record as the history shows it: its header, then its lines, each followed by CR LF.
+std::string RecordText(const CList& record);
 
 /// The text CopyLastRecord puts on the clipboard: the top record's lines (header first), each
 /// followed by CR LF; "" for an empty history.

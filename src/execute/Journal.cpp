@@ -97,6 +97,9 @@ int Journal::Write(bool sync) {
         }
     }
     const long long before = file_.Length();
+    if (before == 0) {
+        pending_.insert(0, kHistoryFirstLine);
+    }
     int error = file_.Append(pending_);
     pending_.clear();
     // The first sync of a new file also syncs its folder, so the synced lines have a name.

@@ -35,6 +35,10 @@
 
 namespace velmor::execute {
 
+/// The first line of a history file in its append-only layout (HistoryFile.h); the journal
+/// writes it when it makes the file.
+inline constexpr std::string_view kHistoryFirstLine = "#Velmor history 2\r\n";
+
 /// Where a line's entry is: under its old, temporary or new name.
 enum class Place : char { Old = 'o', Temp = 't', New = 'n' };
 

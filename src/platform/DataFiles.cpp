@@ -124,6 +124,11 @@ int WriteNewFile(const std::string& path, std::string_view content) {
     return result;
 }
 
+long long FileLength(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
 int RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }

@@ -25,6 +25,9 @@ std::string UserDataFolder();
 /// file already there is left alone: EEXIST. A file that could not be written whole is removed.
 [[nodiscard]] int WriteNewFile(const std::string& path, std::string_view content);
 
+/// The length of the file at path; -1 when there is none (or it cannot be told).
+long long FileLength(const std::string& path);
+
 /// Removes the file at path; 0 when there was none.
 [[nodiscard]] int RemoveFile(const std::string& path);
 

@@ -43,12 +43,12 @@ RegularFile::~RegularFile() {
     }
 }
 
-std::optional<std::string> RegularFile::ReadHead(std::size_t maxBytes) const {
+std::optional<std::string> RegularFile::ReadAt(std::uint64_t offset, std::size_t maxBytes) const {
     std::string bytes(maxBytes, '\0');
     std::size_t done = 0;
     while (done < maxBytes) {
         const ssize_t got =
-            pread(fd_, bytes.data() + done, maxBytes - done, static_cast<off_t>(done));
+            pread(fd_, bytes.data() + done, maxBytes - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

@@ -23,7 +23,9 @@ class RegularFile {
     int Descriptor() const { return fd_; }
     std::uint64_t Size() const { return size_; }
     /// Up to maxBytes from the start of the file; nullopt on a read error.
-    std::optional<std::string> ReadHead(std::size_t maxBytes) const;
+    std::optional<std::string> ReadHead(std::size_t maxBytes) const { return ReadAt(0, maxBytes); }
+    /// Up to maxBytes from offset on (fewer at the end of the file); nullopt on a read error.
+    std::optional<std::string> ReadAt(std::uint64_t offset, std::size_t maxBytes) const;
 
   private:
     RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}

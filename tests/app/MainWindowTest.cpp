@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: started on a folder made for the test, a rule
 // chosen, the preview read, the files renamed on disk and brought back.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,8 +40,7 @@
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
 #include "cli/CliRun.h"
-#include "execute/HistoryFile.h"
-#include "execute/RenameUi.h"
+#include "execute/Journal.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
@@ -404,16 +405,22 @@ TEST_F(MainWindowTest, AHistoryThatCannotBeReadOrWrittenIsReported) {
     }
     EXPECT_TRUE(Exists(folder_.Path() + "/a.txt"));
 
-    // Today's file cannot be replaced: the run is done, said so, and kept in its journal, where
-    // the next Velmor finds it.
+    // Today's file takes the run's journal but not its record (it may grow no further): the run
+    // is done, said so, and kept in its journal, where the next Velmor finds it.
     std::filesystem::remove(data);
-    const std::string today = data + "/" + execute::HistoryFileName(execute::SystemClock().Now());
-    std::filesystem::create_directories(today + ".new");
+    const std::string journal = std::string(execute::kHistoryFirstLine) + "*run\r\n" +
+                                folder_.Path() + "\r\n/\ta.txt\t\t1_a.txt\r\n*move o t\r\n*end\r\n";
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit limited{journal.size(), saved.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     form->ExecuteCommand();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(Exists(folder_.Path() + "/1_a.txt"));
     EXPECT_TRUE(dialogs_.MessageTexts().last().startsWith(
         QStringLiteral("変更履歴を保存出来ませんでした。")));
-    std::filesystem::remove(today + ".new");
     EXPECT_EQ(velmor::testing::RunCli({"history"}, scratch.Path()).out,
               folder_.Path() + "\n/\ta.txt\t\t1_a.txt\n!\n");
 }

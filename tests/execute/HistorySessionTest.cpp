@@ -27,12 +27,6 @@ class HistorySessionTest : public RenameFixture {
         UndoContext context{&session.History(), &session.SessionJournal(), &ui_, &ui_, &ui_, &ui_};
         EXPECT_EQ(UndoLastChange(context).outcome, UndoOutcome::Restored);
     }
-    std::string HistoryText() const {
-        std::string text;
-        EXPECT_EQ(platform::ReadWholeFile(home_.Path() + "/" + HistoryFileName(clock_.now), text),
-                  0);
-        return text;
-    }
 };
 
 TEST_F(HistorySessionTest, EachChangeStartsFromWhatTheOtherSessionWrote) {
@@ -59,7 +53,8 @@ TEST_F(HistorySessionTest, EachChangeStartsFromWhatTheOtherSessionWrote) {
     UndoIn(window);
     ASSERT_EQ(window.End(), 0);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a1.txt=a", "b.txt=b"}));
-    EXPECT_EQ(HistoryText(), folder_.Path() + "\r\n/\ta.txt\t\ta1.txt\r\n!\r\n");
+    EXPECT_EQ(StoredRecords(),
+              (std::vector<CList>{{folder_.Path(), {{"/", "a.txt", "", "a1.txt"}}}}));
 }
 
 TEST_F(HistorySessionTest, ASessionStoppedBeforeItsEndIsRecordedByTheNext) {
@@ -79,7 +74,8 @@ TEST_F(HistorySessionTest, ASessionStoppedBeforeItsEndIsRecordedByTheNext) {
     ASSERT_EQ(next.History().Depth(), 1u);
     EXPECT_EQ(next.History().Top().lines.front().newName, "a1.txt");
     ASSERT_EQ(next.End(), 0);
-    EXPECT_EQ(HistoryText(), folder_.Path() + "\r\n/\ta.txt\t\ta1.txt\r\n!\r\n");
+    EXPECT_EQ(StoredRecords(),
+              (std::vector<CList>{{folder_.Path(), {{"/", "a.txt", "", "a1.txt"}}}}));
 }
 
 TEST_F(HistorySessionTest, WithoutKeepingTheHistoryLivesInTheSessionOnly) {

@@ -11,7 +11,7 @@
 namespace velmor::execute {
 namespace {
 
-TEST(HistoryFileTest, ReadsTheRecordsNewestFirstAndWritesThemBack) {
+TEST(HistoryFileTest, ReadsTheOlderLayoutNewestFirst) {
     const std::string text =
         "stray line before every record\r\n"  // read as a record's header: it is above a "!"
         "/photos/trip\r\n"
@@ -29,25 +29,16 @@ TEST(HistoryFileTest, ReadsTheRecordsNewestFirstAndWritesThemBack) {
     ParseHistory(text, history, journal);
 
     ASSERT_EQ(history.Depth(), 3u);
-    EXPECT_EQ(history.Records()[0], (CList{}));  // the last "!" alone: a record without lines
-    EXPECT_EQ(history.Records()[1], (CList{"/docs", {{"/sub/", "x\ty.txt", "", "y.txt"}}}));
+    EXPECT_EQ(history.Held()[0], (CList{}));  // the last "!" alone: a record without lines
+    EXPECT_EQ(history.Held()[1], (CList{"/docs", {{"/sub/", "x\ty.txt", "", "y.txt"}}}));
     EXPECT_EQ(history.Top().header, "stray line before every record");
     ASSERT_EQ(history.Top().lines.size(), 3u);
     EXPECT_EQ(history.Top().lines[2], (ChangeLine{"/", "b.jpg", "a.jpg.wn1530", "a.jpg"}));
     EXPECT_TRUE(journal.empty());
 
-    ChangeHistory twoRecords;
-    twoRecords.Push({"/docs", {{"/sub/", "x.txt", "", "y.txt"}}});
-    twoRecords.Push(
-        {"/photos/trip",
-         {{"/", "a.jpg", "b.jpg.wn1530", "b.jpg"}, {"/", "b.jpg", "a.jpg.wn1530", "a.jpg"}}});
-    EXPECT_EQ(FormatHistory(twoRecords),
-              "/photos/trip\r\n/\ta.jpg\tb.jpg.wn1530\tb.jpg\r\n/\tb.jpg\ta.jpg.wn1530\ta.jpg\r\n"
-              "!\r\n/docs\r\n/sub/\tx.txt\t\ty.txt\r\n!\r\n");
     ChangeHistory back;
-    const std::string withJournal = FormatHistory(twoRecords) + "*run\r\n/x\r\n";
-    ParseHistory(withJournal, back, journal);
-    EXPECT_EQ(back.Records(), twoRecords.Records());
+    ParseHistory("/docs\r\n/sub/\tx.txt\t\ty.txt\r\n!\r\n*run\r\n/x\r\n", back, journal);
+    EXPECT_EQ(back.Top(), (CList{"/docs", {{"/sub/", "x.txt", "", "y.txt"}}}));
     EXPECT_EQ(journal, "*run\r\n/x\r\n");
 }
 

@@ -206,6 +206,16 @@ class RenameFixture : public ::testing::Test {
         ADD_FAILURE() << "the history does not empty";
     }
 
+    /// The records of today's history file, newest first, as a new start reads them.
+    std::vector<CList> StoredRecords() const {
+        ChangeHistory history;
+        HistoryStore store(home_.Path(), true);
+        EXPECT_EQ(store.Load(history, clock_.now), 0);
+        std::vector<CList> records;
+        EXPECT_EQ(history.Visit([&](const CList& record) { records.push_back(record); }), 0);
+        return records;
+    }
+
     /// Expects count files in the folder, each under the name it was made with (its content).
     void ExpectEachFileHome(std::size_t count) {
         std::size_t found = 0;
