@@ -4,6 +4,7 @@
 #include <QFile>
 #include <utility>
 
+#include "app/FileListModel.h"
 #include "app/FolderTree.h"
 #include "app/MainWindow.h"
 #include "app/QtText.h"
@@ -66,6 +67,7 @@ void MainWindow::M_CustmizeClick() {
     }
     // The rest as edited; the folder shown last stays as the refreshes above left it.
     settings_ = settingsDialog_->Edited(settings_);
+    model_->SetShowFileIcons(settings_.showFileIcon);
     LoadPlugins();
     SyncMenuChecks();
     RefreshPreview();

@@ -189,6 +189,9 @@ TEST_F(SettingsDialogTest, OkAppliesEachChangeAndTheyAreStoredAtClose) {
         Find<QAbstractButton>(dialog, "RadioButton_NormalPreview")->click();
         Find<QAbstractButton>(dialog, "RadioGroup_Folder_2")->click();
         Find<QCheckBox>(dialog, "CheckBox_AutoStretchImage")->click();
+        Find<QCheckBox>(dialog, "CheckBox_ShowIcon")->click();
+        Find<QCheckBox>(dialog, "CheckBox_AdvRecovery")->click();
+        Find<QCheckBox>(dialog, "CheckBox_DoubleClickFolder")->click();
     });
     Open(*form, "M_Custmize");
 
@@ -211,6 +214,9 @@ TEST_F(SettingsDialogTest, OkAppliesEachChangeAndTheyAreStoredAtClose) {
     EXPECT_EQ(Stored("View/ExtraPreview").toInt(), 0);
     EXPECT_EQ(Stored("Velmor/FolderPreview").toInt(), 2);
     EXPECT_EQ(Stored("View/PicStretch").toInt(), 0);
+    EXPECT_EQ(Stored("ListBox/ShowFileIcon").toInt(), 0);
+    EXPECT_EQ(Stored("System/AdvRecovery").toInt(), 0);
+    EXPECT_EQ(Stored("ListBox/DoubleClickFolder").toInt(), 0);
 }
 
 TEST_F(SettingsDialogTest, PagesOpenByNameAndStayBetweenShowings) {
