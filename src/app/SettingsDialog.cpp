@@ -182,7 +182,7 @@ SettingsDialog::SettingsDialog(UserDialogs& dialogs, QString programPath, std::s
     setModal(true);
 
     pages_ = new QTabWidget;
-    pages_->setObjectName(QStringLiteral("PageControl"));
+    pages_->setObjectName(QStringLiteral("PageControl_Settings"));
     pages_->setTabPosition(QTabWidget::South);
     QWidget* const built[] = {BuildMainPage(), BuildCaretPage(), BuildPreviewPage()};
     for (std::size_t i = 0; i < std::size(kPages); ++i) {

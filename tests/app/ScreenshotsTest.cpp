@@ -168,7 +168,7 @@ TEST(Screenshots, SettingsWindowPages) {
             }
             timer->stop();
             timer->deleteLater();
-            auto* pages = modal->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+            auto* pages = modal->findChild<QTabWidget*>(QStringLiteral("PageControl_Settings"));
             for (int i = 0; i < pages->count(); ++i) {
                 pages->setCurrentIndex(i);
                 QTest::qWait(50);

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -238,6 +239,26 @@ TEST_F(SettingsDialogTest, PagesOpenByNameAndStayBetweenShowings) {
     Open(*form, "P_Preview");
     expectPage("Preview");
     Open(*form, "M_Custmize");
+}
+
+TEST_F(SettingsDialogTest, ShowsBesideTheWindowWithTheTabsWhereTheManifestPutsThem) {
+    for (const bool manifest : {false, true}) {
+        SCOPED_TRACE(manifest);
+        if (manifest) {
+            std::filesystem::create_directories(platform::UserDataFolder());
+            std::ofstream(platform::UserDataFolder() + "/velmor.EXE.manifest") << "";
+        }
+        auto form = Start();
+        form->move(120, 90);
+        InSettingsWindow(
+            [&](SettingsDialog& dialog) {
+                EXPECT_EQ(dialog.pos(), form->frameGeometry().topLeft() + QPoint(10, 10));
+                EXPECT_EQ(Find<QTabWidget>(dialog, "PageControl_Settings")->tabPosition(),
+                          manifest ? QTabWidget::North : QTabWidget::South);
+            },
+            "BitBtn_Cancel");
+        Open(*form, "M_Custmize");
+    }
 }
 
 TEST_F(SettingsDialogTest, TheCaretControlsFollowTheCaretSwitch) {
