@@ -44,7 +44,6 @@ QString ApplicationEntry(const QString& exec) {
                "[Desktop Entry]\n"
                "Type=Application\n"
                "Name=Velmor\n"
-               "Comment=Rename the files of a folder in one go\n"
                "Exec=%1 %f\n"
                "Terminal=false\n"
                "MimeType=inode/directory;\n"

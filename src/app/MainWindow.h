@@ -137,6 +137,7 @@ class MainWindow : public QMainWindow {
     void BuildSecondaryWindows();
     void BuildListOperations();  // MainWindowList.cpp
     void BuildListRename();      // MainWindowListRename.cpp
+    QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
     // The settings window (MainWindowSettings.cpp).
     /// Creates it and lets the menu bar, the list pop-up and the preview pop-up open it.
@@ -146,7 +147,6 @@ class MainWindow : public QMainWindow {
     void M_CustmizeClick();
     /// The start folder changed: the tree shows its mark on it.
     void RefreshFolderIcons();
-    QAction* NewAction(const char* name, const char* caption, bool enabled = true);
 
     // Start-up and shut-down (MainWindow.cpp).
     /// The start-up that needs the shown window: the regex library, the tree, the first folder
