@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/DialogButtons.h"
 #include "app/QtText.h"
 
 namespace velmor::app {
@@ -19,8 +20,6 @@ namespace {
 constexpr const char* kCaption = "リストリネーム フォーム";
 constexpr const char* kFormat = "書式 ： 変更前名<タブ>変更後名";
 constexpr const char* kReadClipboard = "クリップボードを読込む";
-constexpr const char* kOk = "OK";
-constexpr const char* kCancel = "Cancel";
 constexpr const char* kMatched = "一致する行: %1";
 constexpr const char* kUnmatchedCount = "　一致しない行: %1";
 constexpr const char* kUnmatchedName = "一致しない行";
@@ -63,13 +62,7 @@ ListRenameDialog::ListRenameDialog(QWidget* parent) : QDialog(parent) {
 
     clipboard_ = new QCheckBox(FixedText(kReadClipboard));
     clipboard_->setObjectName(QStringLiteral("CheckBox_Clipboard"));
-    auto* ok = new QPushButton(FixedText(kOk));
-    ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(FixedText(kCancel));
-    cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = NewOkCancelButtons(*this);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(clipboard_);

@@ -40,7 +40,6 @@
 #include "app/QtText.h"
 #include "app/RenamePane.h"
 #include "app/SearchProgressDialog.h"
-#include "app/SecondaryDialogs.h"
 #include "app/SettingsStore.h"
 #include "app/StatusLine.h"
 #include "app/TutorialWindow.h"
@@ -167,10 +166,6 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     history_ =
         std::make_unique<execute::HistorySession>(folders_.program, settings_.keepHistory, clock_);
 
-    // Tabs at the top when the manifest file is there.
-    pane_->SetTabsAtTop(
-        QFile::exists(ToQString(folders_.program) + QStringLiteral("/velmor.EXE.manifest")));
-
     // Today at midnight in the timestamp rule's field.
     pane_->SetTimestampText(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) +
                             QStringLiteral(" 00:00"));
@@ -207,7 +202,7 @@ const execute::ChangeHistory& MainWindow::History() const {
 }
 
 void MainWindow::BuildSecondaryWindows() {
-    settingsDialog_ = new SettingsDialog(this);
+    BuildSettingsWindow();
     duplicateDialog_ = new DuplicateDialog(this);
     aboutDialog_ = new AboutDialog(*dialogs_, this);
     oneByOneRenameDialog_ = new OneByOneRenameDialog(this);

@@ -54,6 +54,7 @@ class PreviewArea;
 class RenamePane;
 class UndoConfirmDialog;
 class SearchProgressDialog;
+class SettingsDialog;
 class SettingsStore;
 class StatusLine;
 class TutorialWindow;
@@ -117,10 +118,6 @@ class MainWindow : public QMainWindow {
     /// True once the deferred start-up has run.
     bool Started() const { return started_; }
 
-  signals:
-    /// The user asked for a page of the settings dialog, by its name ("Caret").
-    void SettingsPageRequested(const QString& page);
-
   protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -141,6 +138,15 @@ class MainWindow : public QMainWindow {
     void BuildListOperations();  // MainWindowList.cpp
     void BuildListRename();      // MainWindowListRename.cpp
     QAction* NewAction(const char* name, const char* caption, bool enabled = true);
+
+    // The settings window (MainWindowSettings.cpp).
+    /// Creates it and lets the menu bar, the list pop-up and the preview pop-up open it.
+    void BuildSettingsWindow();
+    /// The user asked for the settings window: it shows the settings, and on OK they are applied
+    /// with the refreshes their changes need.
+    void M_CustmizeClick();
+    /// The start folder changed: the tree shows its mark on it.
+    void RefreshFolderIcons();
 
     // Start-up and shut-down (MainWindow.cpp).
     /// The start-up that needs the shown window: the regex library, the tree, the first folder
@@ -393,7 +399,7 @@ class MainWindow : public QMainWindow {
     DuplicateDialog* duplicateDialog_ = nullptr;
     UndoConfirmDialog* undoConfirmDialog_ = nullptr;
     SearchProgressDialog* searchProgress_ = nullptr;
-    QWidget* settingsDialog_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
     TutorialWindow* tutorial_ = nullptr;
     OneByOneRenameDialog* oneByOneRenameDialog_ = nullptr;

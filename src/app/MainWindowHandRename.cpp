@@ -73,10 +73,6 @@ void MainWindow::BuildHandRenaming() {
     }
     QAction* renameFolder = findChild<QAction*>(QStringLiteral("P_RenameFolder"));
     renameFolder->setEnabled(true);
-    QAction* caretSettings = findChild<QAction*>(QStringLiteral("P_CaretCustom"));
-    caretSettings->setEnabled(true);
-    connect(caretSettings, &QAction::triggered, this,
-            [this] { emit SettingsPageRequested(QStringLiteral("Caret")); });
 }
 
 std::optional<int> MainWindow::FirstSelectedRow() const {

@@ -49,7 +49,7 @@ bool MainWindow::OpenFolder(const std::string& folder) {
 }
 
 void MainWindow::PrepareTree() {
-    tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+    RefreshFolderIcons();
     tree_->SetProgramFolder(folders_.program);
     tree_->SetSearchDrives(settings_.searchDrives);
 }

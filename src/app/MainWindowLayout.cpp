@@ -237,7 +237,7 @@ void MainWindow::BuildMenus() {
     QAction* startFolder = NewAction("P_StartFolder", texts::kStartFolder);
     connect(startFolder, &QAction::triggered, this, [this] {
         settings_.startPath = tree_->SelectedPath();
-        tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
+        RefreshFolderIcons();
     });
     treeMenu_->addAction(startFolder);
     // The file manager has no separate tree view to ask for: both entries show the folder.

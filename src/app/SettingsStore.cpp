@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/CommaText.h"
+#include "app/FolderAssociation.h"
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "platform/DataFiles.h"
@@ -284,10 +285,11 @@ void SettingsStore::WriteTutorialFlag() {
 
 void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
     store.Clear();
-    const QString association = FolderAssociationPath();
-    if (QFile::exists(association) &&
+    if (FolderAssociationExists() &&
         dialogs.Ask(FixedText(kAskDeleteAssociation), FixedText(kAskDeleteAssociationTitle))) {
-        QFile::remove(association);
+        if (const AssociationError error = RemoveFolderAssociation()) {
+            dialogs.Show(AssociationFailureText(error), MessageIcon::Error);
+        }
     }
 }
 

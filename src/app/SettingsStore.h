@@ -52,7 +52,8 @@ class SettingsStore {
 };
 
 /// The "/d" start and the reset: Clear(); then, when the folder association's desktop entry
-/// exists, ask whether to remove it too (Yes/No) and on Yes remove it.
+/// exists, ask whether to remove it too (Yes/No) and on Yes remove the association (the message
+/// says so when it could not be removed).
 void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
 
 }  // namespace velmor::app

@@ -81,4 +81,12 @@ std::optional<std::string> MessageBoxDialogs::ChooseFileToOpen(const QString& ti
     return chosen.isEmpty() ? std::nullopt : LocalPathOf(chosen);
 }
 
+std::optional<std::string> MessageBoxDialogs::ChooseFolder(const QString& title,
+                                                           const std::string& folder,
+                                                           QWidget* owner) {
+    const QUrl chosen = QFileDialog::getExistingDirectoryUrl(
+        owner, title, FileUrl(folder), QFileDialog::ShowDirsOnly, {QStringLiteral("file")});
+    return chosen.isEmpty() ? std::nullopt : LocalPathOf(chosen);
+}
+
 }  // namespace velmor::app

@@ -27,6 +27,10 @@ class UserDialogs : public execute::MessageSink {
     /// as bytes; nothing when the user cancelled.
     virtual std::optional<std::string> ChooseFileToOpen(const QString& title,
                                                         const std::string& folder) = 0;
+    /// A folder window titled title over owner that starts in folder and offers folders of the
+    /// file system only: the folder chosen, as bytes; nothing when the user cancelled.
+    virtual std::optional<std::string> ChooseFolder(const QString& title, const std::string& folder,
+                                                    QWidget* owner) = 0;
 
     /// The executor's messages (texts in the active scheme).
     void ShowMessage(execute::MessageKind kind, std::string_view text) override;
@@ -40,6 +44,8 @@ class MessageBoxDialogs final : public UserDialogs {
     bool Ask(const QString& text, const QString& title, bool okCancel) override;
     std::optional<std::string> ChooseFileToOpen(const QString& title,
                                                 const std::string& folder) override;
+    std::optional<std::string> ChooseFolder(const QString& title, const std::string& folder,
+                                            QWidget* owner) override;
 
   private:
     QWidget* parent_;

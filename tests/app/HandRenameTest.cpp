@@ -359,11 +359,6 @@ TEST_F(HandRenameTest, TheListMenuTogglesTheCaretRule) {
     EXPECT_FALSE(toggle->isChecked());
     toggle->trigger();
     EXPECT_TRUE(toggle->isChecked());
-    QString page;
-    QObject::connect(form.get(), &MainWindow::SettingsPageRequested,
-                     [&page](const QString& name) { page = name; });
-    form->findChild<QAction*>(QStringLiteral("P_CaretCustom"))->trigger();
-    EXPECT_EQ(page, QStringLiteral("Caret"));
 }
 
 TEST_F(HandRenameTest, AFolderRenamedInTheListOrTheTreeKeepsTheTreeTrue) {

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "app/MainWindowTexts.h"
 #include "app/SettingsStore.h"
 #include "app/UserDialogs.h"
+#include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -137,6 +140,53 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
                    QStringLiteral("BitBtn_Cancel"));
     form.UndoLastChange();
     form.close();
+}
+
+// The three pages of the settings window, with the page tabs at the bottom and, with the manifest
+// file, on top.
+TEST(Screenshots, SettingsWindowPages) {
+    testing::TempFolder folder;
+    folder.MakeFile("写真_001.jpg", 1242691662);
+    const std::string manifest = platform::UserDataFolder() + "/velmor.EXE.manifest";
+    for (const bool top : {false, true}) {
+        QFile::remove(SettingsFilePath());
+        QDir().mkpath(QString::fromStdString(platform::UserDataFolder()));
+        if (top) {
+            std::ofstream(manifest) << "";
+        }
+        testing::RecordingDialogs dialogs;
+        MainWindow form({{folder.Path()}, &dialogs});
+        form.show();
+        ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
+        const QString side = top ? QStringLiteral("top") : QStringLiteral("bottom");
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, side] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != QStringLiteral("TCustForm")) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            auto* pages = modal->findChild<QTabWidget*>(QStringLiteral("PageControl_Settings"));
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QTest::qWait(50);
+                // Every page fits the window: nothing is squeezed below what it needs.
+                QWidget* page = pages->widget(i);
+                EXPECT_TRUE(page->layout()->minimumSize().width() <= page->width() &&
+                            page->layout()->minimumSize().height() <= page->height())
+                    << page->objectName().toStdString();
+                Save(modal,
+                     QStringLiteral("settings-%1-%2").arg(page->objectName().toLower(), side));
+            }
+            modal->findChild<QAbstractButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+        });
+        timer->start();
+        form.findChild<QAction*>(QStringLiteral("M_Custmize"))->trigger();
+        form.close();
+    }
+    QFile::remove(QString::fromStdString(manifest));
 }
 
 // The window as it first opens, at its smallest and after the settings were reset, on a folder

@@ -26,6 +26,7 @@
 #include "model/RenameSettings.h"
 #include "platform/Paths.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 namespace velmor::execute {
 
@@ -241,20 +242,7 @@ class RenameFixture : public ::testing::Test {
     Recorder ui_;
 };
 
-/// Runs body in a child process without the rights of root (as "nobody" when this process is
-/// root, whom permissions do not stop), and returns its exit status.
-inline int RunUnprivileged(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(100);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::RunUnprivileged;
 
 /// Runs body in another process and waits for it: another program acting on the same files.
 inline void InAnotherProcess(const std::function<void()>& body) {

@@ -27,6 +27,11 @@ std::optional<std::string> RecordingDialogs::ChooseFileToOpen(const QString& tit
     return file;
 }
 
+std::optional<std::string> RecordingDialogs::ChooseFolder(const QString& title,
+                                                          const std::string& folder, QWidget*) {
+    return ChooseFileToOpen(title, folder);
+}
+
 void RecordingDialogs::Answer(std::initializer_list<bool> next) {
     answers.insert(answers.end(), next.begin(), next.end());
 }

@@ -35,6 +35,9 @@ class RecordingDialogs : public app::UserDialogs {
     bool Ask(const QString& text, const QString& title, bool okCancel = false) override;
     std::optional<std::string> ChooseFileToOpen(const QString& title,
                                                 const std::string& folder) override;
+    /// Answered like the file windows, from the same queue.
+    std::optional<std::string> ChooseFolder(const QString& title, const std::string& folder,
+                                            QWidget* owner) override;
 
     /// Queues answers for the next questions, in order.
     void Answer(std::initializer_list<bool> answers);
