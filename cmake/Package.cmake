@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch file renamer with a preview of ever
 # Debian wraps the long description at 80 columns; a line with a lone "." is an empty one.
 set(CPACK_PACKAGE_DESCRIPTION
     "Velmor renames the files of a folder by a rule and shows the new name of every
-selected file before anything on disk changes: sequence numbers in nine layouts,
-prefix and suffix, case changes, insertion, deletion, replacement, extension
-changes, word capitalisation, a date stamp from the file, width and kana
-conversion of Japanese text, Perl regular expressions and chains of macro
+selected file before anything on disk changes: sequence numbers in nine
+layouts, prefix and suffix, case changes, insertion, deletion, replacement,
+extension changes, word capitalisation, a date stamp from the file, width and
+kana conversion of Japanese text, Perl regular expressions and chains of macro
 commands. A rename never replaces an existing file, every rename is recorded
 before it is made, and the last one can be undone. Names are handled as the
 bytes the file system stores, so a name that is not valid text is never
