@@ -2,7 +2,6 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Velmor developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch file renamer with a preview of every new name")
 # Debian wraps the long description at 80 columns; a line with a lone "." is an empty one.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -18,7 +17,6 @@ corrupted.
 .
 The package holds the Qt window (velmor) and the command-line program
 (velmor-cli).")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(VELMOR_MAINTAINER "The Velmor developers <velmor@users.noreply.github.com>" CACHE STRING
