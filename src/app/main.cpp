@@ -1,6 +1,7 @@
 // velmor: the window. The first argument is a folder, a file or a symbolic link to open, or
 // "/d" to start from the default settings.
 #include <QApplication>
+#include <QIcon>
 #include <algorithm>
 #include <clocale>
 #include <string>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     QApplication application(argc, argv);
     velmor::app::NameApplication();
+    // Ties the windows to the installed desktop entry and its icon (Wayland asks the entry).
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmor"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmor")));
     // Taken from argv itself, which QApplication has just cleared of its own options: a path is
     // bytes and need not be valid text, which QApplication::arguments() would spoil.
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);

@@ -18,7 +18,9 @@ std::string ExecutableFolder() {
 }
 
 std::string InstalledLibraryFolder() {
-    return VELMOR_INSTALL_LIBDIR;
+    const std::string programFolder = ExecutableFolder();
+    return programFolder.empty() ? std::string()
+                                 : JoinPath(programFolder, VELMOR_LIBDIR_FROM_BINDIR);
 }
 
 }  // namespace velmor::platform

@@ -1,0 +1,117 @@
+// The manual page and the shell completions of velmor-cli against what the program itself
+// accepts, so that a new option or rule code cannot be forgotten in them.
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/CliRun.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmor::testing::ReadAll;
+using velmor::testing::RunCli;
+
+const fs::path kData = VELMOR_SOURCE_DATA;
+
+std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+         it != std::sregex_iterator(); ++it) {
+        found.insert((*it)[1].str());
+    }
+    return found;
+}
+
+/// What bash completes for line (ending where the cursor is), through the completion as
+/// installed: one word a line.
+std::set<std::string> BashCompletes(const std::string& line) {
+    const std::string script =
+        "source /usr/share/bash-completion/bash_completion && source '" +
+        (kData / "completion/velmor-cli.bash").string() +
+        "' && read -ra COMP_WORDS <<<\"$LINE\"; [[ $LINE == *' ' ]] && COMP_WORDS+=('');"
+        " COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=$LINE; COMP_POINT=${#LINE};"
+        " _velmor_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const std::string command = "LINE='" + line + "' bash -c '" +
+                                std::regex_replace(script, std::regex("'"), "'\\''") + "'";
+    std::set<std::string> words;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run bash";
+        return words;
+    }
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string word(buffer);
+        if (!word.empty() && word.back() == '\n') {
+            word.pop_back();
+        }
+        if (!word.empty()) {
+            words.insert(word);
+        }
+    }
+    pclose(pipe);
+    return words;
+}
+
+class ShellDocsTest : public ::testing::Test {
+  protected:
+    velmor::testing::TempFolder temp_;
+    fs::path scratch_{temp_.Path()};
+};
+
+TEST_F(ShellDocsTest, EveryCommandAndOptionIsDocumentedAndCompleted) {
+    const std::string manual = ReadAll(kData / "man/velmor-cli.1.in");
+    const std::string zsh = ReadAll(kData / "completion/_velmor-cli");
+    const std::set<std::string> commands =
+        Matches(RunCli({"--help"}, scratch_).out, std::regex("\n  ([a-z]+)  "));
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(BashCompletes("velmor-cli "), [&] {
+        std::set<std::string> words = commands;
+        words.insert("--help");
+        return words;
+    }());
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(manual.find(".B velmor\\-cli " + command), std::string::npos);
+        EXPECT_NE(zsh.find("'" + command + ":"), std::string::npos);
+        std::set<std::string> options =
+            Matches(RunCli({command, "--help"}, scratch_).out, std::regex("(--[a-z][a-z-]*)"));
+        options.insert("--help");
+        EXPECT_EQ(BashCompletes("velmor-cli " + command + " --"), options);
+        for (const std::string& option : options) {
+            SCOPED_TRACE(option);
+            EXPECT_NE(manual.find(std::regex_replace(option, std::regex("-"), "\\-")),
+                      std::string::npos);
+            EXPECT_NE(zsh.find("'" + option + "["), std::string::npos);
+        }
+    }
+    EXPECT_EQ(std::system(("zsh -n '" + (kData / "completion/_velmor-cli").string() + "'").c_str()),
+              0);
+}
+
+TEST_F(ShellDocsTest, RuleCodesCompletedAreThoseAccepted) {
+    const std::string zsh = ReadAll(kData / "completion/_velmor-cli");
+    const fs::path folder = scratch_ / "empty";
+    fs::create_directory(folder);
+    std::set<std::string> accepted;
+    for (int code = 0; code < 100; ++code) {
+        if (RunCli({"preview", "--rule", std::to_string(code), folder.string()}, scratch_).status ==
+            0) {
+            accepted.insert(std::to_string(code));
+        }
+    }
+    EXPECT_EQ(BashCompletes("velmor-cli preview --rule "), accepted);
+    const std::size_t rule = zsh.find("'--rule[");
+    ASSERT_NE(rule, std::string::npos);
+    EXPECT_EQ(Matches(zsh.substr(rule, zsh.find('\n', rule) - rule), std::regex("[( ](\\d+)\\\\:")),
+              accepted);
+}
+
+}  // namespace
