@@ -362,29 +362,42 @@ bool FolderTree::OpenFolder(const std::string& requested) {
     if (topLevelItemCount() == 0) {
         return false;
     }
-    std::string rest;
-    QTreeWidgetItem* node = nullptr;
     if (IsSharePath(requested)) {
-        node = ShareStart(std::string(platform::WithoutTrailingSlashes(requested)), rest);
+        std::string rest;
+        QTreeWidgetItem* node =
+            ShareStart(std::string(platform::WithoutTrailingSlashes(requested)), rest);
         if (node == nullptr) {
             return false;
         }
-        if (!platform::CanEnterFolder(platform::JoinPath(RecordOf(node).path, rest))) {
+        if (!platform::CanEnterFolder(platform::JoinPath(RecordOf(node).path, rest)) ||
+            !SelectAlong(node, rest)) {
             dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
             return false;
         }
-    } else {
-        if (requested.empty() || !platform::CanEnterFolder(requested)) {
-            dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
-            return false;
-        }
-        node = StartingNode(std::string(platform::WithoutTrailingSlashes(requested)), rest);
+        return true;
+    }
+    if (requested.empty() || !platform::CanEnterFolder(requested)) {
+        dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+        return false;
+    }
+    // Links never become nodes: a folder reached through one is found under its real path.
+    std::vector<std::string> ways{requested};
+    if (const auto real = platform::RealPath(requested); real && *real != requested) {
+        ways.push_back(*real);
+    }
+    for (const std::string& folder : ways) {
+        std::string rest;
+        QTreeWidgetItem* node =
+            StartingNode(std::string(platform::WithoutTrailingSlashes(folder)), rest);
         if (node == nullptr) {
             return false;
+        }
+        if (SelectAlong(node, rest)) {
+            return true;
         }
     }
-    SelectAlong(node, rest);
-    return true;
+    dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+    return false;
 }
 
 QTreeWidgetItem* FolderTree::ChildAt(QTreeWidgetItem* node, const std::string& path) const {
@@ -396,7 +409,8 @@ QTreeWidgetItem* FolderTree::ChildAt(QTreeWidgetItem* node, const std::string& p
     return nullptr;
 }
 
-void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
+bool FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
+    std::vector<QTreeWidgetItem*> way;
     std::size_t from = 0;
     while (from < rest.size()) {
         std::size_t to = rest.find('/', from);
@@ -419,13 +433,17 @@ void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
             found = ChildAt(node, wanted);
         }
         if (found == nullptr) {
-            break;
+            return false;
         }
-        node->setExpanded(true);
+        way.push_back(node);
         node = found;
+    }
+    for (QTreeWidgetItem* above : way) {
+        above->setExpanded(true);
     }
     setCurrentItem(node);
     ShowSelected();
+    return true;
 }
 
 std::string FolderTree::SelectedPath() const {

@@ -432,7 +432,9 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
     const std::string folder =
         isFolder ? listing::AbsoluteFolderPath(item) : platform::ParentFolder(item);
     if (folder != PathBoxText()) {
-        OpenFolder(folder);
+        if (!OpenFolder(folder)) {
+            return;
+        }
         ShowInPathBox(folder);
         if (!rows_.empty() && rows_.front().selected) {
             rows_.front().selected = false;

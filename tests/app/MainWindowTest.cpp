@@ -734,6 +734,39 @@ TEST_F(MainWindowTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAnd
     }
 }
 
+TEST_F(MainWindowTest, AFolderReachedThroughALinkListsItsOwnFiles) {
+    folder_.MakeFile("real/sub/s1.txt");
+    folder_.MakeFile("top.txt");
+    std::filesystem::create_directory_symlink("real", folder_.Path() + "/link");
+    const std::string sub = folder_.Path() + "/link/sub";
+    const auto dropFile = [&](MainWindow& form) {
+        form.HandleDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(sub + "/s1.txt"))});
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<MainWindow>()> open;
+    } cases[] = {
+        {"folder on the command line", [&] { return StartWithBytes({sub}); }},
+        {"file on the command line", [&] { return StartWithBytes({sub + "/s1.txt"}); }},
+        {"drop of the file",
+         [&] {
+             auto form = StartWithBytes({folder_.Path()});
+             dropFile(*form);
+             return form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MainWindow> form = c.open();
+        ASSERT_EQ(form->Rows().size(), 1u);
+        EXPECT_EQ(form->Rows()[0].name, "s1.txt");
+        // The path box names the folder whose rows are shown.
+        const std::string shown = Find<QLineEdit>(*form, "Edit_FullPath")->text().toStdString();
+        EXPECT_TRUE(std::filesystem::equivalent(shown, folder_.Path() + "/real/sub")) << shown;
+        EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
+    }
+}
+
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
