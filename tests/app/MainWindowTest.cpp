@@ -42,6 +42,7 @@
 #include "execute/RenameUi.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
+#include "support/ShiftJisLocale.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -763,6 +764,39 @@ TEST_F(MainWindowTest, AFolderReachedThroughALinkListsItsOwnFiles) {
         // The path box names the folder whose rows are shown.
         const std::string shown = Find<QLineEdit>(*form, "Edit_FullPath")->text().toStdString();
         EXPECT_TRUE(std::filesystem::equivalent(shown, folder_.Path() + "/real/sub")) << shown;
+        EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, UnderAShiftJisLocaleAJapaneseFolderOpensFromTheCommandLineAndADrop) {
+    testing::ShiftJisLocale locale;
+    ASSERT_TRUE(locale.Made());
+    ASSERT_TRUE(locale.Switch());
+    // "ソ表" in Shift-JIS: both second bytes are 0x5C, the backslash, and the name is no UTF-8.
+    const std::string japanese = folder_.Path() + "/\x83\x5c\x95\x5c";
+    folder_.MakeFile("\x83\x5c\x95\x5c/inside.txt");
+    folder_.MakeFile("other/o.txt");
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<MainWindow>()> open;
+    } cases[] = {
+        {"command line", [&] { return StartWithBytes({japanese}); }},
+        {"drop",
+         [&] {
+             auto form = StartWithBytes({folder_.Path() + "/other"});
+             form->HandleDroppedFiles({QUrl::fromEncoded(
+                 "file://" + QByteArray::fromStdString(folder_.Path()) + "/%83%5C%95%5C")});
+             return form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MainWindow> form = c.open();
+        EXPECT_EQ(form->ListedFolder(), japanese);
+        ASSERT_EQ(form->Rows().size(), 1u);
+        EXPECT_EQ(form->Rows()[0].name, "inside.txt");
+        EXPECT_EQ(Find<QLineEdit>(*form, "Edit_FullPath")->text(),
+                  QString::fromStdString(folder_.Path()) + QStringLiteral("/ソ表"));
         EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
     }
 }
