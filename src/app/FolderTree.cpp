@@ -155,6 +155,10 @@ QTreeWidgetItem* FolderTree::NewNode(QTreeWidgetItem* parent, const QString& tex
     auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     node->setText(0, text);
     node->setData(0, kRecordRole, static_cast<qulonglong>(records_.size() - 1));
+    // Not read yet: whether it has subfolders is told when it is expanded.
+    if (!listed) {
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
     return node;
 }
 
@@ -222,13 +226,9 @@ void FolderTree::BuildTree() {
     }
     root->setExpanded(true);
 
-    // The desktop's own subfolders follow the three special children, read one level ahead, as
-    // are the shares.
-    const int special = root->childCount();
+    // The desktop's own subfolders follow the three special children; the shares' and the
+    // drives' come next. Nothing further down is read until it is expanded or opened.
     ListSubfolders(root);
-    for (int i = special; i < root->childCount(); ++i) {
-        ListSubfolders(root->child(i));
-    }
     for (const ShareNode& share : shares_) {
         ListSubfolders(share.node);
     }
@@ -268,6 +268,7 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
     const std::string path = RecordOf(node).path;
     const auto entries = platform::ReadFolder(path);
     if (!entries) {
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         return;
     }
     // Read again, a node keeps the children it has and gains the folders made since.
@@ -282,6 +283,7 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
         }
     }
     RecordOf(node).listed = true;
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     if (node->parent() != nullptr) {
         SortChildren(node);
     }
@@ -301,12 +303,8 @@ void FolderTree::SortChildren(QTreeWidgetItem* node) {
 }
 
 void FolderTree::Expanding(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i) {
-        QTreeWidgetItem* child = node->child(i);
-        if (!RecordOf(child).listed) {
-            RecordOf(child).listed = true;
-            ListSubfolders(child);
-        }
+    if (!RecordOf(node).listed) {
+        ListSubfolders(node);
     }
 }
 
@@ -440,6 +438,10 @@ bool FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
     }
     for (QTreeWidgetItem* above : way) {
         above->setExpanded(true);
+    }
+    // The opened folder's own subfolders: one folder read, the one the user is looking at.
+    if (!RecordOf(node).listed) {
+        ListSubfolders(node);
     }
     setCurrentItem(node);
     ShowSelected();

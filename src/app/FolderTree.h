@@ -12,7 +12,7 @@
 
 // The folder tree: the desktop as root, the documents folder, "Networks" (the shares of
 // _netdrive.txt) and "Drives" (the mounted drives) below it, and the subfolders of each node
-// read one level ahead of what is expanded.
+// read when it is expanded or opened (until then it shows that it may be expanded).
 
 namespace velmor::app {
 
@@ -61,7 +61,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void SetShareConnector(ShareConnector connector);
 
     /// Clears and rebuilds every node: root, documents, "Networks" with the listed shares,
-    /// "Drives" with the shown drives, the desktop's subfolders; one level read ahead.
+    /// "Drives" with the shown drives, the desktop's subfolders; nothing deeper is read.
     void BuildTree();
     /// Makes the node of folder the selected node, which announces FolderChanging unless it
     /// already was the selected node; a folder reached through a symbolic link is selected under

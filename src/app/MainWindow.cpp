@@ -225,10 +225,7 @@ void MainWindow::IdleStartup() {
     aboutDialog_->SetRegexVersion(environment_.regex->VersionText());
     LoadPlugins();
     // The folder tree.
-    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
-    PrepareTree();
-    tree_->BuildTree();
-    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
+    MakeTree();
     // The first folder.
     if (!ApplyCommandLine()) {
         OpenFolder(folders_.documents);

@@ -185,8 +185,9 @@ class MainWindow : public QMainWindow {
     // Handlers (MainWindowHandlers.cpp).
     /// Lists folder with the filter panel's settings; false when it cannot be read.
     bool ListFolder(const std::string& folder);
-    /// Hands the tree its fixed places, the program folder and the drive groups to show.
-    void PrepareTree();
+    /// Builds the tree from its fixed places, the program folder and the drive groups to show,
+    /// with "[ TreeMaking. ]" on the status line meanwhile.
+    void MakeTree();
     /// The user chose a folder in the tree: it is listed and becomes the last path.
     void TreeViewChanging(const std::string& folder);
     /// The list's selection changed: new names are computed (now, or when idle in fast mode)

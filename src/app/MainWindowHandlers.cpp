@@ -48,10 +48,15 @@ bool MainWindow::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
 }
 
-void MainWindow::PrepareTree() {
+void MainWindow::MakeTree() {
+    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
+    // Painted now: building lets no events through.
+    statusLine_->repaint();
     tree_->SetPlaces({folders_.desktop, folders_.documents, settings_.startPath});
     tree_->SetProgramFolder(folders_.program);
     tree_->SetSearchDrives(settings_.searchDrives);
+    tree_->BuildTree();
+    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
 }
 
 void MainWindow::TreeViewChanging(const std::string& folder) {
@@ -95,6 +100,7 @@ bool MainWindow::ListFolder(const std::string& folder) {
             searchProgress_->SetCount(progress.rowsFound);
             statusLine_->ProcessEvents();
         };
+        services.sorting = [this] { searchProgress_->ShowSorting(); };
     }
     // Pending events run in the progress callback, after the listing has cleared the cancel
     // flag, so a cancel pressed from then on counts.
@@ -140,12 +146,10 @@ void MainWindow::RefreshList() {
 }
 
 void MainWindow::RefreshAll() {
-    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
-    PrepareTree();
-    const QSignalBlocker quiet(tree_);
-    tree_->BuildTree();
-    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
-    tree_->blockSignals(false);
+    {
+        const QSignalBlocker quiet(tree_);
+        MakeTree();
+    }
     OpenFolder(settings_.lastPath);
     tree_->ExpandSelected();
 }

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -799,6 +800,54 @@ TEST_F(MainWindowTest, UnderAShiftJisLocaleAJapaneseFolderOpensFromTheCommandLin
                   QString::fromStdString(folder_.Path()) + QStringLiteral("/ソ表"));
         EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
     }
+}
+
+/// The texts a label-like widget showed each time it was painted, read through text.
+class PaintedTexts : public QObject {
+  public:
+    PaintedTexts(QWidget* widget, std::function<QString()> text)
+        : widget_(widget), text_(std::move(text)) {
+        widget_->installEventFilter(this);
+    }
+    ~PaintedTexts() override { widget_->removeEventFilter(this); }
+    const QStringList& Texts() const { return texts_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            texts_ << text_();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+    std::function<QString()> text_;
+    QStringList texts_;
+};
+
+TEST_F(MainWindowTest, LongWorkShowsWhatItDoesBeforeItStarts) {
+    folder_.MakeFile("sub/b.txt");
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    auto* status = Find<StatusLine>(*form, "StatusBar");
+    {
+        PaintedTexts painted(status, [status] { return status->Text(); });
+        form->findChild<QAction*>(QStringLiteral("M_Refresh"))->trigger();
+        EXPECT_TRUE(painted.Texts().contains(QStringLiteral("[ TreeMaking. ]")))
+            << painted.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    auto* strip = form->findChild<QLabel*>(QStringLiteral("Panel"));
+    ASSERT_NE(strip, nullptr);
+    PaintedTexts painted(strip, [strip] { return strip->text(); });
+    Find<QCheckBox>(*form, "CheckBox_LowDir")->click();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto& rows = form->Rows();
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const FileEntry& row) { return row.name == "b.txt"; });
+    }));
+    EXPECT_TRUE(painted.Texts().contains(QStringLiteral("ソート中")))
+        << painted.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
