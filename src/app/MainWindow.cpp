@@ -135,8 +135,8 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
         pane_->hide();
         mRenameWindow_->setChecked(false);
     });
-    boxCommands_->lineEdit()->installEventFilter(this);
-    // Every control of the window, the ones made later included, passes its shortcut keys here.
+    // Every control of the window, the ones made later included, passes its keys here: the
+    // shortcuts, and Enter in the command box.
     QCoreApplication::instance()->installEventFilter(this);
     // A double-click on an input box offers "クリア" and the fixed list. Changing a rule or
     // command box runs the pass through the box's own change signal; the filter box needs it run

@@ -618,7 +618,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // Ctrl+Enter or Shift+Enter in the command box executes; the key never reaches the box.
-    if (watched == boxCommands_->lineEdit() &&
+    // The keys go to the focused combo box first, which hands them on to its line edit.
+    if ((watched == boxCommands_ || watched == boxCommands_->lineEdit()) &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -469,12 +469,22 @@ TEST_F(MainWindowTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     EXPECT_FALSE(chain->isChecked());
     EXPECT_EQ(form->Rows()[0].newName, "A.txt");
 
-    // Ctrl+Enter in the chain's box executes, and the key never reaches the box.
+    // Ctrl+Enter and Shift+Enter typed in the chain's box execute, and the key never reaches
+    // the box. The keys go where a person's keys go: to the focused widget, once the first
+    // start's tutorial is closed.
     chain->click();
-    commands->setFocus();
-    QTest::keyClick(commands->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+    Find<QWidget>(*form, "TutorialWindow")->close();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(commands->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), commands);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(Exists(folder_.Path() + "/a.doc"));
     EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
+    commands->setEditText(QStringLiteral("doc>md"));
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "a.md"; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::ShiftModifier);
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.md"));
 }
 
 TEST_F(MainWindowTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
