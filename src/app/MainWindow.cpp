@@ -443,6 +443,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+QMenu* MainWindow::createPopupMenu() {
+    return nullptr;
+}
+
 void MainWindow::ShowTutorial() {
     // Beside the window, where it hides none of what it talks about.
     tutorial_->adjustSize();

@@ -125,6 +125,8 @@ class MainWindow : public QMainWindow {
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// None: the View menu alone shows and hides the bars, so its check marks stay true.
+    QMenu* createPopupMenu() override;
 
   private:
     class Hooks;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -810,6 +811,34 @@ TEST_F(MainWindowTest, UnderAShiftJisLocaleAJapaneseFolderOpensFromTheCommandLin
                   QString::fromStdString(folder_.Path()) + QStringLiteral("/ソ表"));
         EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
     }
+}
+
+TEST_F(MainWindowTest, ARightClickOnTheBarsOpensNoMenuOfTheirOwn) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    for (const char* bar : {"ToolBar", "MainMenu"}) {
+        SCOPED_TRACE(bar);
+        QWidget* widget = form->findChild<QWidget*>(QString::fromLatin1(bar));
+        ASSERT_NE(widget, nullptr);
+        // A menu that opens runs its own event loop: note it and close it.
+        QString opened;
+        bool looked = false;
+        QTimer::singleShot(100, form.get(), [&opened, &looked] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                for (QAction* action : popup->actions()) {
+                    opened += action->text() + QLatin1Char(' ');
+                }
+                popup->close();
+            }
+            looked = true;
+        });
+        const QPoint at = widget->rect().bottomRight() - QPoint(4, 4);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &click);
+        ASSERT_TRUE(WaitFor([&] { return looked; }));
+        EXPECT_EQ(opened, QString());
+    }
+    EXPECT_FALSE(Find<QWidget>(*form, "ToolBar")->isHidden());
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("M_ToolButton"))->isChecked());
 }
 
 /// The texts a label-like widget showed each time it was painted, read through text.
