@@ -349,6 +349,37 @@ TEST_P(SettingsBytesTest, TextThatIsNotValidInTheSchemeComesBackAsItsBytes) {
     EXPECT_NE(text.find("\nListPath=/tmp/plain\n"), std::string::npos);
 }
 
+TEST_P(SettingsBytesTest, EveryPathComesBackAsItsBytes) {
+    const SchemeScope scope(GetParam());
+    const TempFolder folder;
+    SettingsStore store(ConfIn(folder));
+    // Bytes that are no text in one scheme or the other, and texts with what the file format
+    // quotes or escapes.
+    const std::vector<std::string> paths = {
+        "/tmp/caf\xE9",         "/tmp/\x83\x5c\x95\x5c", "/tmp/a\\b\"c;d,e=f#g",
+        "/tmp/ edge ",          "@ByteArray(x)",         "@Variant(y)",
+        "/tmp/tab\there\nline", "/tmp/\xFF\xFE)",        "/tmp/\xC3",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        AppSettings a;
+        a.startPath = path;
+        a.lastPath = path + "/last";
+        a.listPath = path + "/list";
+        a.extraPluginFolder = path + "/plugins";
+        for (std::size_t i = 0; i < a.favorites.size(); ++i) {
+            a.favorites[i] = path + std::to_string(i);
+        }
+        ASSERT_TRUE(store.Write(a, WindowState::Normal, "/opt/velmor"));
+        const AppSettings read = store.Read({1920, 1080});
+        EXPECT_EQ(read.startPath, a.startPath);
+        EXPECT_EQ(read.lastPath, a.lastPath);
+        EXPECT_EQ(read.listPath, a.listPath);
+        EXPECT_EQ(read.extraPluginFolder, a.extraPluginFolder);
+        EXPECT_EQ(read.favorites, a.favorites);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsBytesTest, velmor::testing::kBothSchemes,
                          velmor::testing::SchemeName);
 
