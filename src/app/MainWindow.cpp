@@ -259,8 +259,8 @@ bool MainWindow::ApplyCommandLine() {
 void MainWindow::LoadSettings() {
     const bool defaults = !options_.arguments.empty() && options_.arguments.front() == "/d";
     const bool firstStart = !defaults && !QFile::exists(store_->Path());
-    if (defaults) {
-        DeleteStoredSettings(*store_, *dialogs_);
+    if (defaults && !DeleteStoredSettings(*store_, *dialogs_)) {
+        ReportNotSaved(*store_, *dialogs_);
     }
     ReadStoredSettings();
     // The stored default folder is the root of the file system; a first start rather shows the
@@ -430,7 +430,9 @@ void MainWindow::SaveSettings() {
     const WindowState state = windowState().testFlag(Qt::WindowMinimized)   ? WindowState::Minimised
                               : windowState().testFlag(Qt::WindowMaximized) ? WindowState::Maximised
                                                                             : WindowState::Normal;
-    store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor");
+    if (!store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor")) {
+        ReportNotSaved(*store_, *dialogs_);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -460,8 +462,9 @@ void MainWindow::ShowTutorial() {
 }
 
 void MainWindow::ResetSettings() {
-    DeleteStoredSettings(*store_, *dialogs_);
-    store_->WriteTutorialFlag();
+    if (!DeleteStoredSettings(*store_, *dialogs_) || !store_->WriteTutorialFlag()) {
+        ReportNotSaved(*store_, *dialogs_);
+    }
     ReadStoredSettings();
     SyncMenuChecks();
     RefreshList();

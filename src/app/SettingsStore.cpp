@@ -19,6 +19,8 @@ namespace {
 const char* const kVersion = "4.63";
 const char* const kAskDeleteAssociation = "フォルダに関連付けされている設定も削除しますか？";
 const char* const kAskDeleteAssociationTitle = "確認:Velmor";
+const char* const kNotSaved =
+    "設定を保存できませんでした。次回の起動では前の設定が使われます。\n\n";
 
 // An XDG base folder: the variable when it holds an absolute path (relative ones are invalid
 // by the XDG rules), else the fallback below the home folder.
@@ -270,25 +272,32 @@ bool SettingsStore::Write(const AppSettings& settings, WindowState windowState,
     return store.status() == QSettings::NoError;
 }
 
-void SettingsStore::Clear() {
+bool SettingsStore::Clear() {
     QSettings store(path_, QSettings::IniFormat);
     store.clear();
     store.sync();
+    return store.status() == QSettings::NoError;
 }
 
-void SettingsStore::WriteTutorialFlag() {
+bool SettingsStore::WriteTutorialFlag() {
     QSettings store(path_, QSettings::IniFormat);
     store.setValue(QStringLiteral("System/Tutorial"), 1);
     store.sync();
+    return store.status() == QSettings::NoError;
 }
 
-void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
-    store.Clear();
+void ReportNotSaved(const SettingsStore& store, UserDialogs& dialogs) {
+    dialogs.Show(FixedText(kNotSaved) + store.Path(), MessageIcon::Warning);
+}
+
+bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
+    const bool cleared = store.Clear();
     const QString association = FolderAssociationPath();
     if (QFile::exists(association) &&
         dialogs.Ask(FixedText(kAskDeleteAssociation), FixedText(kAskDeleteAssociationTitle))) {
         QFile::remove(association);
     }
+    return cleared;
 }
 
 }  // namespace velmor::app

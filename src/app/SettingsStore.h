@@ -41,18 +41,23 @@ class SettingsStore {
     bool Write(const AppSettings& settings, WindowState windowState,
                const std::string& programPath);
 
-    /// Deletes every stored value.
-    void Clear();
+    /// Deletes every stored value; false when the file cannot be written (the values stay).
+    bool Clear();
 
-    /// Tutorial = 1 in [System]: the mark a reset leaves behind (read by nothing).
-    void WriteTutorialFlag();
+    /// Tutorial = 1 in [System]: the mark a reset leaves behind (read by nothing). False when
+    /// the file cannot be written.
+    bool WriteTutorialFlag();
 
   private:
     QString path_;
 };
 
-/// The "/d" start and the reset: Clear(); then, when the folder association's desktop entry
-/// exists, ask whether to remove it too (Yes/No) and on Yes remove it.
-void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
+/// Tells the user that the settings could not be written to the store's file, which keeps what
+/// it held before.
+void ReportNotSaved(const SettingsStore& store, UserDialogs& dialogs);
+
+/// The "/d" start and the reset: Clear(), whose result it returns; then, when the folder
+/// association's desktop entry exists, ask whether to remove it too (Yes/No) and on Yes remove it.
+bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
 
 }  // namespace velmor::app

@@ -889,6 +889,40 @@ TEST_F(MainWindowTest, LongWorkShowsWhatItDoesBeforeItStarts) {
         << painted.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedAfterAResetAndAtClose) {
+    namespace fs = std::filesystem;
+    const fs::path file = SettingsFilePath().toStdString();
+    const fs::path folder = file.parent_path();
+    const struct {
+        const char* name;
+        std::function<void()> block;
+    } cases[] = {
+        {"a file where the folder should be",
+         [&] {
+             fs::remove_all(folder);
+             std::ofstream(folder) << "not a folder";
+         }},
+        {"a folder where the file should be", [&] { fs::create_directories(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.block();
+        dialogs_.messages.clear();
+        {
+            auto form = Start({QString::fromStdString(folder_.Path())});
+            form->findChild<QAction*>(QStringLiteral("M_Clear"))->trigger();
+            ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
+            EXPECT_TRUE(dialogs_.MessageTexts().last().startsWith(
+                QStringLiteral("設定を保存できませんでした。")));
+            EXPECT_TRUE(dialogs_.MessageTexts().last().endsWith(SettingsFilePath()));
+            form->close();
+            ASSERT_EQ(dialogs_.MessageTexts().size(), 2);
+            EXPECT_TRUE(dialogs_.MessageTexts().last().endsWith(SettingsFilePath()));
+        }
+        fs::remove_all(folder);
+    }
+}
+
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
