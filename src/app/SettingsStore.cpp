@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QSettings>
 #include <QVariant>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "app/CommaText.h"
+#include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "platform/DataFiles.h"
@@ -17,6 +19,12 @@ namespace velmor::app {
 namespace {
 
 const char* const kVersion = "4.63";
+// The limits of the sizes read (pixels).
+constexpr int kMinFontHeight = 6;
+constexpr int kMaxFontHeight = 72;
+constexpr int kMinWidth = 16;
+constexpr int kMinWindowSize = 100;
+constexpr int kMaxSize = 10000;
 const char* const kAskDeleteAssociation = "フォルダに関連付けされている設定も削除しますか？";
 const char* const kAskDeleteAssociationTitle = "確認:Velmor";
 const char* const kNotSaved =
@@ -222,6 +230,31 @@ void VisitValues(Settings& a, const Visitor& v) {
     v.Text("Favorite/DIR6", a.favorites[5]);
 }
 
+// Values a hand-edited file can hold that would make the window unusable go back to their
+// defaults: a font too small to read or larger than the list, a column or window too narrow to
+// find, a refresh mode that is no mode. The position is kept on the screen by the window, which
+// knows the screens.
+void KeepUsable(AppSettings& a) {
+    const AppSettings defaults;
+    const auto outside = [](int value, int low, int high) { return value < low || value > high; };
+    if (outside(std::abs(a.listFontSize), kMinFontHeight, kMaxFontHeight)) {
+        a.listFontSize = defaults.listFontSize;
+    }
+    for (std::size_t i = 0; i < a.widthColumn.size(); ++i) {
+        if (outside(a.widthColumn[i], kMinWidth, kMaxSize)) {
+            a.widthColumn[i] = defaults.widthColumn[i];
+        }
+    }
+    if (outside(a.width, kMinWindowSize, kMaxSize) || outside(a.height, kMinWindowSize, kMaxSize)) {
+        a.width = defaults.width;
+        a.height = defaults.height;
+    }
+    const QString mode = ToQString(a.refreshMode);
+    if (mode != FixedText(texts::kRefreshList)) {
+        a.refreshMode = ToBytes(FixedText(texts::kRefreshAll));
+    }
+}
+
 }  // namespace
 
 QString SettingsFilePath() {
@@ -247,6 +280,7 @@ AppSettings SettingsStore::Read(QSize screenSize) const {
     Reader(store).Int("System/State", a.windowState);
 
     VisitValues(a, Reader(store));
+    KeepUsable(a);
     return a;
 }
 

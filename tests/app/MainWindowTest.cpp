@@ -923,6 +923,38 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedAfterAResetAndAtClo
     }
 }
 
+TEST_F(MainWindowTest, StoredValuesThatWouldHideTheWindowAreBroughtBackIntoUse) {
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("System/Top"), -5000);
+        store.setValue(QStringLiteral("System/Left"), 99999);
+        store.setValue(QStringLiteral("System/ListFontSize"), -200);
+        store.setValue(QStringLiteral("System/RefreshMode"), QStringLiteral("garbage"));
+        store.setValue(QStringLiteral("ListBox/WidthColumn1"), 0);
+        store.setValue(QStringLiteral("ListBox/WidthColumn2"), 333);
+    }
+    {
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        const QRect available = form->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(form->frameGeometry())) << available.x();
+        auto* list = Find<FileListView>(*form, "ListView");
+        EXPECT_EQ(list->font().pixelSize(), 12);
+        EXPECT_EQ(list->columnWidth(0), 140);
+        EXPECT_EQ(list->columnWidth(1), 333);
+        EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Refresh")->text(),
+                  QStringLiteral("全て更新"));
+        form->close();
+    }
+    QSettings store(SettingsFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(store.value(QStringLiteral("System/ListFontSize")).toInt(), -12);
+    EXPECT_EQ(store.value(QStringLiteral("System/RefreshMode")).toString(),
+              QStringLiteral("全て更新"));
+    EXPECT_EQ(store.value(QStringLiteral("ListBox/WidthColumn1")).toInt(), 140);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(QPoint(store.value(QStringLiteral("System/Left")).toInt(),
+                                          store.value(QStringLiteral("System/Top")).toInt())));
+}
+
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});

@@ -154,7 +154,7 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.caretWord = in(" lead and trail ");
     a.keepHistory = false;
     a.refreshMode = in("リスト更新");
-    a.widthColumn = {1, 2, 3, 4, 5, 6};
+    a.widthColumn = {21, 22, 23, 24, 25, 26};
     a.fileSizeByte = true;
     a.timeSecond = true;
     a.doubleClickEdit = false;
@@ -424,6 +424,11 @@ TEST(SettingsStoreTest, ReadsStoredTextsAsNumbersFlagsAndLists) {
     };
     const auto height = [](const AppSettings& a) { return a.height; };
     const auto visibleTree = [](const AppSettings& a) { return a.visibleTree ? 1 : 0; };
+    const auto fontSize = [](const AppSettings& a) { return a.listFontSize; };
+    const auto thirdColumn = [](const AppSettings& a) { return a.widthColumn[2]; };
+    const auto refreshAll = [](const AppSettings& a) {
+        return ToQString(a.refreshMode) == QStringLiteral("全て更新") ? 1 : 0;
+    };
     const Case cases[] = {
         {"Status 3 stays 3", "[View]\nStatus=3\n",
          [](const AppSettings& a) { return static_cast<int>(a.fileChoice); }, 3},
@@ -440,11 +445,18 @@ TEST(SettingsStoreTest, ReadsStoredTextsAsNumbersFlagsAndLists) {
         {"a value of another group is not read", "[View]\nVisibleTree=0\n", visibleTree, 1},
         {"unquoted commas in a hand-edited history", "[HList]\nWValue=a,b,c\n",
          [](const AppSettings& a) { return static_cast<int>(a.wordHistory.size()); }, 3},
-        {"stored empty text replaces a default", "[System]\nRefreshMode=\n[Velmor]\nDateString=\n",
-         [](const AppSettings& a) {
-             return static_cast<int>(a.refreshMode.size() + a.rename.dateFormat.size());
-         },
-         0},
+        {"stored empty text replaces a default", "[Velmor]\nDateString=\n",
+         [](const AppSettings& a) { return static_cast<int>(a.rename.dateFormat.size()); }, 0},
+        // What the window could not show goes back to its default; the edges stay.
+        {"font too large: default", "[System]\nListFontSize=-200\n", fontSize, -12},
+        {"font too small: default", "[System]\nListFontSize=2\n", fontSize, -12},
+        {"smallest font stays", "[System]\nListFontSize=-6\n", fontSize, -6},
+        {"column of width 0: default", "[ListBox]\nWidthColumn3=0\n", thirdColumn, 80},
+        {"narrowest column stays", "[ListBox]\nWidthColumn3=16\n", thirdColumn, 16},
+        {"window of width 20: default", "[System]\nWidth=20\n",
+         [](const AppSettings& a) { return a.width; }, 630},
+        {"unknown refresh mode: default", "[System]\nRefreshMode=garbage\n", refreshAll, 1},
+        {"empty refresh mode: default", "[System]\nRefreshMode=\n", refreshAll, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
