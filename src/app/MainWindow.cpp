@@ -262,6 +262,9 @@ void MainWindow::LoadSettings() {
     if (defaults && !DeleteStoredSettings(*store_, *dialogs_)) {
         ReportNotSaved(*store_, *dialogs_);
     }
+    if (const std::optional<QString> aside = store_->SetAsideUnreadable()) {
+        dialogs_->Show(FixedText(texts::kSettingsSetAside) + *aside, MessageIcon::Warning);
+    }
     ReadStoredSettings();
     // The stored default folder is the root of the file system; a first start rather shows the
     // user's own files.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <cstdlib>
 #include <optional>
@@ -255,6 +256,34 @@ void KeepUsable(AppSettings& a) {
     }
 }
 
+// The file at path without its lines whose quotes do not pair up (a backslash escapes one);
+// nothing when it has none (or cannot be read). Qt would read everything after such a quote as
+// one value, losing every later key.
+std::optional<QByteArray> MendedFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray kept;
+    bool dropped = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        bool open = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\') {
+                ++i;
+            } else if (line[i] == '"') {
+                open = !open;
+            }
+        }
+        if (open) {
+            dropped = true;
+        } else {
+            kept += line + '\n';
+        }
+    }
+    return dropped ? std::optional<QByteArray>(kept) : std::nullopt;
+}
+
 }  // namespace
 
 QString SettingsFilePath() {
@@ -268,8 +297,28 @@ QString FolderAssociationPath() {
 
 SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
 
+std::optional<QString> SettingsStore::SetAsideUnreadable() const {
+    if (!MendedFile(path_)) {
+        return std::nullopt;
+    }
+    const QString aside = path_ + QStringLiteral(".bad");
+    QFile::remove(aside);
+    if (!QFile::copy(path_, aside)) {
+        return std::nullopt;
+    }
+    return aside;
+}
+
 AppSettings SettingsStore::Read(QSize screenSize) const {
-    const QSettings store(path_, QSettings::IniFormat);
+    // A file Qt cannot read as a whole is read from a copy without its broken lines.
+    QTemporaryFile repaired;
+    QString readPath = path_;
+    if (const std::optional<QByteArray> mended = MendedFile(path_); mended && repaired.open()) {
+        repaired.write(*mended);
+        repaired.close();
+        readPath = repaired.fileName();
+    }
+    const QSettings store(readPath, QSettings::IniFormat);
     AppSettings a;
     a.extraPluginFolder = platform::UserDataFolder();
 

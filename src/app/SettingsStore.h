@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "app/AppSettings.h"
@@ -31,7 +32,13 @@ class SettingsStore {
     /// integer is expected), takes its default. Top and Left default to the window centred on
     /// screenSize with the Height and Width just read (rounded toward zero). SusieEFolder
     /// defaults to the data folder. Histories are kept as read, even past their limit.
+    /// A line whose quotes do not pair up (a hand edit) is skipped; every other value is read.
     AppSettings Read(QSize screenSize) const;
+
+    /// When the file holds such a line, copies it to the same name with ".bad" appended (over an
+    /// older copy), for the user to mend, since the next Write leaves that line out. Returns the
+    /// copy's path; nothing when the file is sound or the copy failed.
+    std::optional<QString> SetAsideUnreadable() const;
 
     /// Writes every value, creating the file and its folders when missing. The geometry follows
     /// windowState, not settings.windowState: minimised or maximised writes only State, normal

@@ -955,6 +955,18 @@ TEST_F(MainWindowTest, StoredValuesThatWouldHideTheWindowAreBroughtBackIntoUse) 
                                           store.value(QStringLiteral("System/Top")).toInt())));
 }
 
+TEST_F(MainWindowTest, AHandEditedSettingsFileWithAStrayQuoteIsSetAsideWithAMessage) {
+    std::filesystem::create_directories(
+        std::filesystem::path(SettingsFilePath().toStdString()).parent_path());
+    std::ofstream(SettingsFilePath().toStdString())
+        << "[System]\nCaretWord=\"oops\n[ListBox]\nWidthColumn1=99\n";
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), 99);
+    ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs_.MessageTexts()[0].endsWith(SettingsFilePath() + QStringLiteral(".bad")));
+    EXPECT_TRUE(QFile::exists(SettingsFilePath() + QStringLiteral(".bad")));
+}
+
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});

@@ -380,6 +380,33 @@ TEST_P(SettingsBytesTest, EveryPathComesBackAsItsBytes) {
     }
 }
 
+TEST(SettingsStoreTest, AStrayQuoteLosesOnlyItsOwnLineAndTheFileIsSetAside) {
+    const TempFolder folder;
+    const std::string file =
+        "[System]\nWidthTree=201\nCaretWord=\"abc\nMaxHDirList=7\n"
+        "[Velmor]\nWord=\"say \\\"hi\\\"\"\n"
+        "[ListBox]\nWidthColumn1=99\n";
+    WriteRawFile(ConfIn(folder), file);
+    SettingsStore store(ConfIn(folder));
+    const AppSettings read = store.Read({1920, 1080});
+    EXPECT_EQ(read.widthTree, 201);
+    EXPECT_EQ(read.caretWord, AppSettings().caretWord);
+    EXPECT_EQ(read.backHistoryLimit, 7);
+    EXPECT_EQ(read.rename.word, "say \"hi\"");
+    EXPECT_EQ(read.widthColumn[0], 99);
+
+    const std::optional<QString> aside = store.SetAsideUnreadable();
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(*aside, ConfIn(folder) + QStringLiteral(".bad"));
+    std::string kept;
+    ASSERT_EQ(platform::ReadWholeFile(aside->toStdString(), kept), 0);
+    EXPECT_EQ(kept, file);
+    // What is written from there on reads as a whole.
+    ASSERT_TRUE(store.Write(read, WindowState::Normal, "/opt/velmor"));
+    EXPECT_FALSE(store.SetAsideUnreadable().has_value());
+    EXPECT_EQ(store.Read({1920, 1080}).widthColumn[0], 99);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsBytesTest, velmor::testing::kBothSchemes,
                          velmor::testing::SchemeName);
 
