@@ -379,12 +379,15 @@ void MainWindow::ApplySettings() {
 
 void MainWindow::CollectSettings() {
     AppSettings& s = settings_;
+    // The inner area, not the frame: the window manager draws the frame, whose size is known
+    // only once the window is shown (and never under Wayland), so an outer size given back
+    // before showing would grow or shrink the window by the frame at every start.
     if (windowState() == Qt::WindowNoState) {
-        const QRect frame = geometry();
-        s.left = frame.x();
-        s.top = frame.y();
-        s.width = frame.width();
-        s.height = frame.height();
+        const QRect inner = geometry();
+        s.left = inner.x();
+        s.top = inner.y();
+        s.width = inner.width();
+        s.height = inner.height();
     }
     const QList<int> left = splitterLeft_->sizes();
     if (panelTree_->isVisible() && !left.isEmpty()) {
