@@ -436,7 +436,7 @@ void MainWindow::SaveSettings() {
     const WindowState state = windowState().testFlag(Qt::WindowMinimized)   ? WindowState::Minimised
                               : windowState().testFlag(Qt::WindowMaximized) ? WindowState::Maximised
                                                                             : WindowState::Normal;
-    if (!store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor")) {
+    if (!store_->Write(settings_, state, platform::ExecutablePath())) {
         ReportNotSaved(*store_, *dialogs_);
     }
 }

@@ -967,6 +967,18 @@ TEST_F(MainWindowTest, AHandEditedSettingsFileWithAStrayQuoteIsSetAsideWithAMess
     EXPECT_TRUE(QFile::exists(SettingsFilePath() + QStringLiteral(".bad")));
 }
 
+TEST_F(MainWindowTest, ThePathStoredIsTheRunningProgramsOwn) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    form->close();
+    // The test program runs the window here, under its own name.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(QSettings(SettingsFilePath(), QSettings::IniFormat)
+                  .value(QStringLiteral("Path"))
+                  .toString()
+                  .toStdString(),
+              self);
+}
+
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
