@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/ExecuteKey.h"
 #include "app/HelpPages.h"
 #include "app/IdleAction.h"
 #include "app/StartUp.h"
@@ -340,6 +341,8 @@ class MainWindow : public QMainWindow {
     bool recordHistory_ = false;
     bool started_ = false;
     bool closing_ = false;
+    /// Ctrl+Enter or Shift+Enter in the command box.
+    ExecuteKey commandKey_;
     bool chainNamesShown_ = false;  ///< the new-name cells come from the command chain
     int caretOffset_ = 0;           ///< CaretOffset: caret pixels taken when Enter is released
     int lastCaretPixels_ = 0;       ///< where the caret stood when the last edit was accepted

@@ -619,16 +619,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     // Ctrl+Enter or Shift+Enter in the command box executes; the key never reaches the box.
     // The keys go to the focused combo box first, which hands them on to its line edit.
-    if ((watched == boxCommands_ || watched == boxCommands_->lineEdit()) &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool modified = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        if (enter && modified) {
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+    if (watched == boxCommands_ || watched == boxCommands_->lineEdit()) {
+        switch (commandKey_.Handle(*event)) {
+            case ExecuteKey::Outcome::NotMine:
+                break;
+            case ExecuteKey::Outcome::Swallow:
+                return true;
+            case ExecuteKey::Outcome::Execute:
                 ExecuteCommand();
-            }
-            return true;
+                return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

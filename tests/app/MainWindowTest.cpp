@@ -484,7 +484,9 @@ TEST_F(MainWindowTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
     commands->setEditText(QStringLiteral("doc>md"));
     ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "a.md"; }));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::ShiftModifier);
+    // Shift let go before Enter, as people and X servers often do.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Enter, Qt::ShiftModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Enter, Qt::NoModifier);
     EXPECT_TRUE(Exists(folder_.Path() + "/a.md"));
 }
 
