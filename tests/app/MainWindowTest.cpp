@@ -902,6 +902,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedAfterAResetAndAtClo
         {"a file where the folder should be",
          [&] {
              fs::remove_all(folder);
+             fs::create_directories(folder.parent_path());
              std::ofstream(folder) << "not a folder";
          }},
         {"a folder where the file should be", [&] { fs::create_directories(file); }},
