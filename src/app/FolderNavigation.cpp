@@ -12,6 +12,7 @@
 
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
+#include "app/SplitButton.h"
 #include "platform/FileSystem.h"
 
 namespace velmor::app {
@@ -47,8 +48,7 @@ FolderNavigation::FolderNavigation(Hooks hooks, const HistoryControls& history,
         connect(menu, &QMenu::aboutToShow, this, [this, menu, back] {
             FillMenu(menu, back ? history_.Back() : history_.Forward(), back);
         });
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+        SetSplitMenu(button, menu);
     };
     attachMenu(history.backButton, "PMenu_FolderBack", true);
     attachMenu(history.forwardButton, "PMenu_FolderForward", false);

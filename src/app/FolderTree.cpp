@@ -155,6 +155,10 @@ QTreeWidgetItem* FolderTree::NewNode(QTreeWidgetItem* parent, const QString& tex
     auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     node->setText(0, text);
     node->setData(0, kRecordRole, static_cast<qulonglong>(records_.size() - 1));
+    // Not read yet: whether it has subfolders is told when it is expanded.
+    if (!listed) {
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
     return node;
 }
 
@@ -222,13 +226,9 @@ void FolderTree::BuildTree() {
     }
     root->setExpanded(true);
 
-    // The desktop's own subfolders follow the three special children, read one level ahead, as
-    // are the shares.
-    const int special = root->childCount();
+    // The desktop's own subfolders follow the three special children; the shares' and the
+    // drives' come next. Nothing further down is read until it is expanded or opened.
     ListSubfolders(root);
-    for (int i = special; i < root->childCount(); ++i) {
-        ListSubfolders(root->child(i));
-    }
     for (const ShareNode& share : shares_) {
         ListSubfolders(share.node);
     }
@@ -268,6 +268,7 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
     const std::string path = RecordOf(node).path;
     const auto entries = platform::ReadFolder(path);
     if (!entries) {
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         return;
     }
     // Read again, a node keeps the children it has and gains the folders made since.
@@ -282,6 +283,7 @@ void FolderTree::ListSubfolders(QTreeWidgetItem* node) {
         }
     }
     RecordOf(node).listed = true;
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     if (node->parent() != nullptr) {
         SortChildren(node);
     }
@@ -301,12 +303,8 @@ void FolderTree::SortChildren(QTreeWidgetItem* node) {
 }
 
 void FolderTree::Expanding(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i) {
-        QTreeWidgetItem* child = node->child(i);
-        if (!RecordOf(child).listed) {
-            RecordOf(child).listed = true;
-            ListSubfolders(child);
-        }
+    if (!RecordOf(node).listed) {
+        ListSubfolders(node);
     }
 }
 
@@ -362,29 +360,42 @@ bool FolderTree::OpenFolder(const std::string& requested) {
     if (topLevelItemCount() == 0) {
         return false;
     }
-    std::string rest;
-    QTreeWidgetItem* node = nullptr;
     if (IsSharePath(requested)) {
-        node = ShareStart(std::string(platform::WithoutTrailingSlashes(requested)), rest);
+        std::string rest;
+        QTreeWidgetItem* node =
+            ShareStart(std::string(platform::WithoutTrailingSlashes(requested)), rest);
         if (node == nullptr) {
             return false;
         }
-        if (!platform::CanEnterFolder(platform::JoinPath(RecordOf(node).path, rest))) {
+        if (!platform::CanEnterFolder(platform::JoinPath(RecordOf(node).path, rest)) ||
+            !SelectAlong(node, rest)) {
             dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
             return false;
         }
-    } else {
-        if (requested.empty() || !platform::CanEnterFolder(requested)) {
-            dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
-            return false;
-        }
-        node = StartingNode(std::string(platform::WithoutTrailingSlashes(requested)), rest);
+        return true;
+    }
+    if (requested.empty() || !platform::CanEnterFolder(requested)) {
+        dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+        return false;
+    }
+    // Links never become nodes: a folder reached through one is found under its real path.
+    std::vector<std::string> ways{requested};
+    if (const auto real = platform::RealPath(requested); real && *real != requested) {
+        ways.push_back(*real);
+    }
+    for (const std::string& folder : ways) {
+        std::string rest;
+        QTreeWidgetItem* node =
+            StartingNode(std::string(platform::WithoutTrailingSlashes(folder)), rest);
         if (node == nullptr) {
             return false;
+        }
+        if (SelectAlong(node, rest)) {
+            return true;
         }
     }
-    SelectAlong(node, rest);
-    return true;
+    dialogs_->Show(FixedText(kCannotOpen) + ToQString(requested), MessageIcon::Warning);
+    return false;
 }
 
 QTreeWidgetItem* FolderTree::ChildAt(QTreeWidgetItem* node, const std::string& path) const {
@@ -396,7 +407,8 @@ QTreeWidgetItem* FolderTree::ChildAt(QTreeWidgetItem* node, const std::string& p
     return nullptr;
 }
 
-void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
+bool FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
+    std::vector<QTreeWidgetItem*> way;
     std::size_t from = 0;
     while (from < rest.size()) {
         std::size_t to = rest.find('/', from);
@@ -419,13 +431,21 @@ void FolderTree::SelectAlong(QTreeWidgetItem* node, const std::string& rest) {
             found = ChildAt(node, wanted);
         }
         if (found == nullptr) {
-            break;
+            return false;
         }
-        node->setExpanded(true);
+        way.push_back(node);
         node = found;
+    }
+    for (QTreeWidgetItem* above : way) {
+        above->setExpanded(true);
+    }
+    // The opened folder's own subfolders: one folder read, the one the user is looking at.
+    if (!RecordOf(node).listed) {
+        ListSubfolders(node);
     }
     setCurrentItem(node);
     ShowSelected();
+    return true;
 }
 
 std::string FolderTree::SelectedPath() const {

@@ -12,7 +12,7 @@
 
 // The folder tree: the desktop as root, the documents folder, "Networks" (the shares of
 // _netdrive.txt) and "Drives" (the mounted drives) below it, and the subfolders of each node
-// read one level ahead of what is expanded.
+// read when it is expanded or opened (until then it shows that it may be expanded).
 
 namespace velmor::app {
 
@@ -61,10 +61,12 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     void SetShareConnector(ShareConnector connector);
 
     /// Clears and rebuilds every node: root, documents, "Networks" with the listed shares,
-    /// "Drives" with the shown drives, the desktop's subfolders; one level read ahead.
+    /// "Drives" with the shown drives, the desktop's subfolders; nothing deeper is read.
     void BuildTree();
-    /// Makes the node of folder the selected node (the deepest existing node on its way), which
-    /// announces FolderChanging unless it already was the selected node. Paths starting with
+    /// Makes the node of folder the selected node, which announces FolderChanging unless it
+    /// already was the selected node; a folder reached through a symbolic link is selected under
+    /// its real path. A folder without a node on its way is not opened (message and false). Paths
+    /// starting with
     /// "//" or two backslashes name a share ("//server/share/..."), connected on demand; a drive
     /// not shown yet gets its node. A folder that does not exist gives the message
     /// "展開出来ないディレクトリ " + path and false; a share that cannot be connected
@@ -130,7 +132,9 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     QTreeWidgetItem* AddShareNode(const listing::Share& share);
     QTreeWidgetItem* ShareStart(const std::string& folder, std::string& rest);
     QTreeWidgetItem* StartingNode(const std::string& folder, std::string& rest);
-    void SelectAlong(QTreeWidgetItem* node, const std::string& rest);
+    /// Selects the node of rest below node; false, selecting nothing, when a component of rest
+    /// has no node (a symbolic link, or a folder the tree cannot read).
+    bool SelectAlong(QTreeWidgetItem* node, const std::string& rest);
     /// The child of node whose folder is path; null when it has none.
     QTreeWidgetItem* ChildAt(QTreeWidgetItem* node, const std::string& path) const;
 

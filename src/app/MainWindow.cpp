@@ -134,8 +134,8 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
         pane_->hide();
         mRenameWindow_->setChecked(false);
     });
-    boxCommands_->lineEdit()->installEventFilter(this);
-    // Every control of the window, the ones made later included, passes its shortcut keys here.
+    // Every control of the window, the ones made later included, passes its keys here: the
+    // shortcuts, and Enter in the command box.
     QCoreApplication::instance()->installEventFilter(this);
     // A double-click on an input box offers "クリア" and the fixed list. Changing a rule or
     // command box runs the pass through the box's own change signal; the filter box needs it run
@@ -220,10 +220,7 @@ void MainWindow::IdleStartup() {
     aboutDialog_->SetRegexVersion(environment_.regex->VersionText());
     LoadPlugins();
     // The folder tree.
-    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
-    PrepareTree();
-    tree_->BuildTree();
-    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
+    MakeTree();
     // The first folder.
     if (!ApplyCommandLine()) {
         OpenFolder(folders_.documents);
@@ -257,8 +254,11 @@ bool MainWindow::ApplyCommandLine() {
 void MainWindow::LoadSettings() {
     const bool defaults = !options_.arguments.empty() && options_.arguments.front() == "/d";
     const bool firstStart = !defaults && !QFile::exists(store_->Path());
-    if (defaults) {
-        DeleteStoredSettings(*store_, *dialogs_);
+    if (defaults && !DeleteStoredSettings(*store_, *dialogs_)) {
+        ReportNotSaved(*store_, *dialogs_);
+    }
+    if (const std::optional<QString> aside = store_->SetAsideUnreadable()) {
+        dialogs_->Show(FixedText(texts::kSettingsSetAside) + *aside, MessageIcon::Warning);
     }
     ReadStoredSettings();
     // The stored default folder is the root of the file system; a first start rather shows the
@@ -372,12 +372,15 @@ void MainWindow::ApplySettings() {
 
 void MainWindow::CollectSettings() {
     AppSettings& s = settings_;
+    // The inner area, not the frame: the window manager draws the frame, whose size is known
+    // only once the window is shown (and never under Wayland), so an outer size given back
+    // before showing would grow or shrink the window by the frame at every start.
     if (windowState() == Qt::WindowNoState) {
-        const QRect frame = geometry();
-        s.left = frame.x();
-        s.top = frame.y();
-        s.width = frame.width();
-        s.height = frame.height();
+        const QRect inner = geometry();
+        s.left = inner.x();
+        s.top = inner.y();
+        s.width = inner.width();
+        s.height = inner.height();
     }
     const QList<int> left = splitterLeft_->sizes();
     if (panelTree_->isVisible() && !left.isEmpty()) {
@@ -426,7 +429,9 @@ void MainWindow::SaveSettings() {
     const WindowState state = windowState().testFlag(Qt::WindowMinimized)   ? WindowState::Minimised
                               : windowState().testFlag(Qt::WindowMaximized) ? WindowState::Maximised
                                                                             : WindowState::Normal;
-    store_->Write(settings_, state, platform::ExecutableFolder() + "/velmor");
+    if (!store_->Write(settings_, state, platform::ExecutablePath())) {
+        ReportNotSaved(*store_, *dialogs_);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -437,6 +442,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         SaveSettings();
     }
     event->accept();
+}
+
+QMenu* MainWindow::createPopupMenu() {
+    return nullptr;
 }
 
 void MainWindow::ShowTutorial() {
@@ -454,8 +463,9 @@ void MainWindow::ShowTutorial() {
 }
 
 void MainWindow::ResetSettings() {
-    DeleteStoredSettings(*store_, *dialogs_);
-    store_->WriteTutorialFlag();
+    if (!DeleteStoredSettings(*store_, *dialogs_) || !store_->WriteTutorialFlag()) {
+        ReportNotSaved(*store_, *dialogs_);
+    }
     ReadStoredSettings();
     SyncMenuChecks();
     RefreshList();

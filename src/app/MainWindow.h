@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/ExecuteKey.h"
 #include "app/HelpPages.h"
 #include "app/IdleAction.h"
 #include "app/StartUp.h"
@@ -122,6 +123,8 @@ class MainWindow : public QMainWindow {
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// None: the View menu alone shows and hides the bars, so its check marks stay true.
+    QMenu* createPopupMenu() override;
 
   private:
     class Hooks;
@@ -191,8 +194,9 @@ class MainWindow : public QMainWindow {
     // Handlers (MainWindowHandlers.cpp).
     /// Lists folder with the filter panel's settings; false when it cannot be read.
     bool ListFolder(const std::string& folder);
-    /// Hands the tree its fixed places, the program folder and the drive groups to show.
-    void PrepareTree();
+    /// Builds the tree from its fixed places, the program folder and the drive groups to show,
+    /// with "[ TreeMaking. ]" on the status line meanwhile.
+    void MakeTree();
     /// The user chose a folder in the tree: it is listed and becomes the last path.
     void TreeViewChanging(const std::string& folder);
     /// The list's selection changed: new names are computed (now, or when idle in fast mode)
@@ -343,6 +347,8 @@ class MainWindow : public QMainWindow {
     bool recordHistory_ = false;
     bool started_ = false;
     bool closing_ = false;
+    /// Ctrl+Enter or Shift+Enter in the command box.
+    ExecuteKey commandKey_;
     bool chainNamesShown_ = false;  ///< the new-name cells come from the command chain
     int caretOffset_ = 0;           ///< CaretOffset: caret pixels taken when Enter is released
     int lastCaretPixels_ = 0;       ///< where the caret stood when the last edit was accepted

@@ -48,10 +48,15 @@ bool MainWindow::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
 }
 
-void MainWindow::PrepareTree() {
+void MainWindow::MakeTree() {
+    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
+    // Painted now: building lets no events through.
+    statusLine_->repaint();
     RefreshFolderIcons();
     tree_->SetProgramFolder(folders_.program);
     tree_->SetSearchDrives(settings_.searchDrives);
+    tree_->BuildTree();
+    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
 }
 
 void MainWindow::TreeViewChanging(const std::string& folder) {
@@ -95,6 +100,7 @@ bool MainWindow::ListFolder(const std::string& folder) {
             searchProgress_->SetCount(progress.rowsFound);
             statusLine_->ProcessEvents();
         };
+        services.sorting = [this] { searchProgress_->ShowSorting(); };
     }
     // Pending events run in the progress callback, after the listing has cleared the cancel
     // flag, so a cancel pressed from then on counts.
@@ -140,12 +146,10 @@ void MainWindow::RefreshList() {
 }
 
 void MainWindow::RefreshAll() {
-    statusLine_->ShowText(FixedText(texts::kTreeMaking), StatusLine::AlertRed());
-    PrepareTree();
-    const QSignalBlocker quiet(tree_);
-    tree_->BuildTree();
-    statusLine_->ShowText({}, palette().color(QPalette::WindowText));
-    tree_->blockSignals(false);
+    {
+        const QSignalBlocker quiet(tree_);
+        MakeTree();
+    }
     OpenFolder(settings_.lastPath);
     tree_->ExpandSelected();
 }
@@ -432,7 +436,9 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
     const std::string folder =
         isFolder ? listing::AbsoluteFolderPath(item) : platform::ParentFolder(item);
     if (folder != PathBoxText()) {
-        OpenFolder(folder);
+        if (!OpenFolder(folder)) {
+            return;
+        }
         ShowInPathBox(folder);
         if (!rows_.empty() && rows_.front().selected) {
             rows_.front().selected = false;
@@ -612,16 +618,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // Ctrl+Enter or Shift+Enter in the command box executes; the key never reaches the box.
-    if (watched == boxCommands_->lineEdit() &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool modified = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        if (enter && modified) {
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+    // The keys go to the focused combo box first, which hands them on to its line edit.
+    if (watched == boxCommands_ || watched == boxCommands_->lineEdit()) {
+        switch (commandKey_.Handle(*event)) {
+            case ExecuteKey::Outcome::NotMine:
+                break;
+            case ExecuteKey::Outcome::Swallow:
+                return true;
+            case ExecuteKey::Outcome::Execute:
                 ExecuteCommand();
-            }
-            return true;
+                return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

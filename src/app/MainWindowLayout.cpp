@@ -30,6 +30,7 @@
 #include "app/PreviewArea.h"
 #include "app/QtText.h"
 #include "app/RenamePane.h"
+#include "app/SplitButton.h"
 
 namespace velmor::app {
 
@@ -348,8 +349,7 @@ void MainWindow::BuildToolBar() {
     });
     refreshMenu->addAction(refreshList);
     refreshMenu->addAction(refreshAll);
-    refreshButton_->setMenu(refreshMenu);
-    refreshButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    SetSplitMenu(refreshButton_, refreshMenu);
     connect(refreshButton_, &QToolButton::clicked, this, [this] { ToolButton_RefreshClick(); });
 }
 

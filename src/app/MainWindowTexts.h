@@ -145,6 +145,9 @@ inline constexpr char kLowDirWarning[] =
     "可能性があります。";
 inline constexpr char kCannotOpen[] = "展開出来ないディレクトリ ";
 inline constexpr char kTreeMaking[] = "[ TreeMaking. ]";
+inline constexpr char kSettingsSetAside[] =
+    "設定ファイルに読めない行があります。その行の設定は既定値になり、元のファイルは次の名前で"
+    "残しました:\n\n";
 // %1 the command's place in the text, %2 the command, %3 how many "/" it holds.
 inline constexpr char kCommandDropped[] =
     "連続置換書式に誤りがあります。コマンド %1「%2」は / が %3 個のため実行されません"

@@ -42,10 +42,6 @@ int PageOfRule(RuleCode rule) {
     return -1;
 }
 
-bool IsEnterKey(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 execute::AttributeSwitch SwitchOf(const QCheckBox* box) {
     switch (box->checkState()) {
         case Qt::Checked:
@@ -274,28 +270,14 @@ bool RenamePane::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
 
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!IsEnterKey(key->key())) {
+    switch (executeKey_.Handle(*event)) {
+        case ExecuteKey::Outcome::NotMine:
             return false;
-        }
-        if (type == QEvent::KeyPress) {
-            if (executeKeyDown_) {
-                return true;  // auto-repeat of the held key
-            }
-            if ((key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0) {
-                executeKeyDown_ = true;
-                return true;
-            }
-            return false;
-        }
-        if (executeKeyDown_) {
-            if (!key->isAutoRepeat()) {
-                executeKeyDown_ = false;
-                emit ExecuteRequested();
-            }
+        case ExecuteKey::Outcome::Swallow:
             return true;
-        }
+        case ExecuteKey::Outcome::Execute:
+            emit ExecuteRequested();
+            return true;
     }
     return false;
 }

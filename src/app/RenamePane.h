@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 
+#include "app/ExecuteKey.h"
 #include "app/Separator.h"
 #include "execute/EntryChanges.h"
 #include "model/RenameSettings.h"
@@ -143,8 +144,8 @@ class RenamePane : public QWidget {
     /// A key is down in a number field: value changes wait for its release.
     bool numberKeyHeld_ = false;
     bool numberChangePending_ = false;
-    /// Ctrl+Enter or Shift+Enter went down in a text box: its release asks for execution.
-    bool executeKeyDown_ = false;
+    /// Ctrl+Enter or Shift+Enter in a text box: its release asks for execution.
+    ExecuteKey executeKey_;
 };
 
 }  // namespace velmor::app

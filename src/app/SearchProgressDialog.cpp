@@ -112,6 +112,8 @@ void SearchProgressDialog::SetStrip(const QString& text, Qt::Alignment alignment
     panel_->setPalette(palette);
     panel_->setAlignment(alignment);
     panel_->setText(text);
+    // Shown before work that lets no events through.
+    panel_->repaint();
 }
 
 }  // namespace velmor::app

@@ -24,7 +24,7 @@ class SearchProgressDialog : public QDialog {
     void ShowFolder(const QString& folder);
     /// The number of rows found so far.
     void SetCount(std::size_t rows);
-    /// Strip centred, red, "ソート中".
+    /// Strip centred, red, "ソート中", painted at once.
     void ShowSorting();
     /// Closes the window without cancelling.
     void End();

@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QVariant>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "app/CommaText.h"
 #include "app/FolderAssociation.h"
+#include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/UserDialogs.h"
 #include "platform/DataFiles.h"
@@ -18,8 +21,16 @@ namespace velmor::app {
 namespace {
 
 const char* const kVersion = "4.63";
+// The limits of the sizes read (pixels).
+constexpr int kMinFontHeight = 6;
+constexpr int kMaxFontHeight = 72;
+constexpr int kMinWidth = 16;
+constexpr int kMinWindowSize = 100;
+constexpr int kMaxSize = 10000;
 const char* const kAskDeleteAssociation = "フォルダに関連付けされている設定も削除しますか？";
 const char* const kAskDeleteAssociationTitle = "確認:Velmor";
+const char* const kNotSaved =
+    "設定を保存できませんでした。次回の起動では前の設定が使われます。\n\n";
 
 // An XDG base folder: the variable when it holds an absolute path (relative ones are invalid
 // by the XDG rules), else the fallback below the home folder.
@@ -221,6 +232,59 @@ void VisitValues(Settings& a, const Visitor& v) {
     v.Text("Favorite/DIR6", a.favorites[5]);
 }
 
+// Values a hand-edited file can hold that would make the window unusable go back to their
+// defaults: a font too small to read or larger than the list, a column or window too narrow to
+// find, a refresh mode that is no mode. The position is kept on the screen by the window, which
+// knows the screens.
+void KeepUsable(AppSettings& a) {
+    const AppSettings defaults;
+    const auto outside = [](int value, int low, int high) { return value < low || value > high; };
+    if (outside(std::abs(a.listFontSize), kMinFontHeight, kMaxFontHeight)) {
+        a.listFontSize = defaults.listFontSize;
+    }
+    for (std::size_t i = 0; i < a.widthColumn.size(); ++i) {
+        if (outside(a.widthColumn[i], kMinWidth, kMaxSize)) {
+            a.widthColumn[i] = defaults.widthColumn[i];
+        }
+    }
+    if (outside(a.width, kMinWindowSize, kMaxSize) || outside(a.height, kMinWindowSize, kMaxSize)) {
+        a.width = defaults.width;
+        a.height = defaults.height;
+    }
+    const QString mode = ToQString(a.refreshMode);
+    if (mode != FixedText(texts::kRefreshList)) {
+        a.refreshMode = ToBytes(FixedText(texts::kRefreshAll));
+    }
+}
+
+// The file at path without its lines whose quotes do not pair up (a backslash escapes one);
+// nothing when it has none (or cannot be read). Qt would read everything after such a quote as
+// one value, losing every later key.
+std::optional<QByteArray> MendedFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray kept;
+    bool dropped = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        bool open = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\') {
+                ++i;
+            } else if (line[i] == '"') {
+                open = !open;
+            }
+        }
+        if (open) {
+            dropped = true;
+        } else {
+            kept += line + '\n';
+        }
+    }
+    return dropped ? std::optional<QByteArray>(kept) : std::nullopt;
+}
+
 }  // namespace
 
 QString SettingsFilePath() {
@@ -234,8 +298,28 @@ QString FolderAssociationPath() {
 
 SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
 
+std::optional<QString> SettingsStore::SetAsideUnreadable() const {
+    if (!MendedFile(path_)) {
+        return std::nullopt;
+    }
+    const QString aside = path_ + QStringLiteral(".bad");
+    QFile::remove(aside);
+    if (!QFile::copy(path_, aside)) {
+        return std::nullopt;
+    }
+    return aside;
+}
+
 AppSettings SettingsStore::Read(QSize screenSize) const {
-    const QSettings store(path_, QSettings::IniFormat);
+    // A file Qt cannot read as a whole is read from a copy without its broken lines.
+    QTemporaryFile repaired;
+    QString readPath = path_;
+    if (const std::optional<QByteArray> mended = MendedFile(path_); mended && repaired.open()) {
+        repaired.write(*mended);
+        repaired.close();
+        readPath = repaired.fileName();
+    }
+    const QSettings store(readPath, QSettings::IniFormat);
     AppSettings a;
     a.extraPluginFolder = platform::UserDataFolder();
 
@@ -246,6 +330,7 @@ AppSettings SettingsStore::Read(QSize screenSize) const {
     Reader(store).Int("System/State", a.windowState);
 
     VisitValues(a, Reader(store));
+    KeepUsable(a);
     return a;
 }
 
@@ -271,26 +356,33 @@ bool SettingsStore::Write(const AppSettings& settings, WindowState windowState,
     return store.status() == QSettings::NoError;
 }
 
-void SettingsStore::Clear() {
+bool SettingsStore::Clear() {
     QSettings store(path_, QSettings::IniFormat);
     store.clear();
     store.sync();
+    return store.status() == QSettings::NoError;
 }
 
-void SettingsStore::WriteTutorialFlag() {
+bool SettingsStore::WriteTutorialFlag() {
     QSettings store(path_, QSettings::IniFormat);
     store.setValue(QStringLiteral("System/Tutorial"), 1);
     store.sync();
+    return store.status() == QSettings::NoError;
 }
 
-void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
-    store.Clear();
+void ReportNotSaved(const SettingsStore& store, UserDialogs& dialogs) {
+    dialogs.Show(FixedText(kNotSaved) + store.Path(), MessageIcon::Warning);
+}
+
+bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
+    const bool cleared = store.Clear();
     if (FolderAssociationExists() &&
         dialogs.Ask(FixedText(kAskDeleteAssociation), FixedText(kAskDeleteAssociationTitle))) {
         if (const AssociationError error = RemoveFolderAssociation()) {
             dialogs.Show(AssociationFailureText(error), MessageIcon::Error);
         }
     }
+    return cleared;
 }
 
 }  // namespace velmor::app

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "app/AppSettings.h"
@@ -31,7 +32,13 @@ class SettingsStore {
     /// integer is expected), takes its default. Top and Left default to the window centred on
     /// screenSize with the Height and Width just read (rounded toward zero). SusieEFolder
     /// defaults to the data folder. Histories are kept as read, even past their limit.
+    /// A line whose quotes do not pair up (a hand edit) is skipped; every other value is read.
     AppSettings Read(QSize screenSize) const;
+
+    /// When the file holds such a line, copies it to the same name with ".bad" appended (over an
+    /// older copy), for the user to mend, since the next Write leaves that line out. Returns the
+    /// copy's path; nothing when the file is sound or the copy failed.
+    std::optional<QString> SetAsideUnreadable() const;
 
     /// Writes every value, creating the file and its folders when missing. The geometry follows
     /// windowState, not settings.windowState: minimised or maximised writes only State, normal
@@ -41,19 +48,24 @@ class SettingsStore {
     bool Write(const AppSettings& settings, WindowState windowState,
                const std::string& programPath);
 
-    /// Deletes every stored value.
-    void Clear();
+    /// Deletes every stored value; false when the file cannot be written (the values stay).
+    bool Clear();
 
-    /// Tutorial = 1 in [System]: the mark a reset leaves behind (read by nothing).
-    void WriteTutorialFlag();
+    /// Tutorial = 1 in [System]: the mark a reset leaves behind (read by nothing). False when
+    /// the file cannot be written.
+    bool WriteTutorialFlag();
 
   private:
     QString path_;
 };
 
-/// The "/d" start and the reset: Clear(); then, when the folder association's desktop entry
-/// exists, ask whether to remove it too (Yes/No) and on Yes remove the association (the message
-/// says so when it could not be removed).
-void DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
+/// Tells the user that the settings could not be written to the store's file, which keeps what
+/// it held before.
+void ReportNotSaved(const SettingsStore& store, UserDialogs& dialogs);
+
+/// The "/d" start and the reset: Clear(), whose result it returns; then, when the folder
+/// association's desktop entry exists, ask whether to remove it too (Yes/No) and on Yes remove
+/// the association (the message says so when it could not be removed).
+bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
 
 }  // namespace velmor::app

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -23,6 +26,15 @@ std::string ExistingFolderOr(QStandardPaths::StandardLocation location, const QS
 }
 
 }  // namespace
+
+std::unique_ptr<QTranslator> QtTranslations(const QLocale& locale) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return nullptr;
+    }
+    return translator;
+}
 
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Velmor"));

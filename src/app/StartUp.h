@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QRect>
+#include <memory>
 #include <string>
+
+class QLocale;
+class QTranslator;
 
 // The values fixed at start-up and the command line's first argument turned into a folder.
 
@@ -16,6 +20,10 @@ struct SpecialFolders {
 };
 
 SpecialFolders FindSpecialFolders();
+
+/// Qt's own texts (the standard buttons, the text boxes' pop-up menu) in the language of locale,
+/// from the translations installed with Qt; null when Qt has none for it.
+std::unique_ptr<QTranslator> QtTranslations(const QLocale& locale);
 
 /// Names the program for the desktop. It sets no display name: the platform would append one
 /// to the title of every window and message box, which must show exactly their own titles.

@@ -58,7 +58,7 @@ int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     return WriteRows(rows,
                      {&FileEntry::name, &FileEntry::size, &FileEntry::relativePath,
                       &FileEntry::type, &FileEntry::modified, &FileEntry::attributes},
-                     out, err);
+                     environment.scheme, out, err);
 }
 
 }  // namespace velmor::cli

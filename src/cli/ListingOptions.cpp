@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "engine/Text.h"
 #include "listing/ColumnText.h"
 #include "listing/NaturalOrder.h"
 #include "platform/FileSystem.h"
@@ -16,8 +17,15 @@ namespace velmor::cli {
 namespace {
 
 // Appends text so that a line of TAB-separated fields still reads as one row.
-void AppendField(std::string& out, std::string_view text) {
-    for (char c : text) {
+void AppendField(std::string& out, std::string_view text, engine::Scheme scheme,
+                 std::vector<engine::ByteKind>& kinds) {
+    engine::ByteKinds(text, scheme, kinds);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (kinds[i] != engine::ByteKind::Single) {
+            out += c;
+            continue;
+        }
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -123,12 +131,13 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
 }
 
 int WriteRows(const std::vector<FileEntry>& rows,
-              std::initializer_list<std::string FileEntry::*> fields, std::FILE* out,
-              std::FILE* err) {
+              std::initializer_list<std::string FileEntry::*> fields, engine::Scheme scheme,
+              std::FILE* out, std::FILE* err) {
     // Written in large pieces: a listing can hold 100,000 rows.
     constexpr std::size_t kChunk = 1 << 16;
     std::string buffer;
     buffer.reserve(kChunk + 1024);
+    std::vector<engine::ByteKind> kinds;
     bool failed = false;
     auto flush = [&] {
         failed = failed || std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size();
@@ -139,7 +148,7 @@ int WriteRows(const std::vector<FileEntry>& rows,
             if (field != fields.begin()) {
                 buffer += '\t';
             }
-            AppendField(buffer, row.**field);
+            AppendField(buffer, row.**field, scheme, kinds);
         }
         buffer += '\n';
         if (buffer.size() >= kChunk) {

@@ -9,6 +9,7 @@
 
 #include "cli/CliOptions.h"
 #include "engine/Environment.h"
+#include "engine/Text.h"
 #include "listing/Listing.h"
 #include "model/FileEntry.h"
 
@@ -34,9 +35,10 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
 
 /// Writes one line per row: the given fields, TAB-separated, each so that the line still reads
 /// as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they are).
+/// Characters are read in scheme: the second byte of a Shift-JIS character is never escaped.
 /// Returns 0, or, with one line on err, the exit status for output that could not be written.
 int WriteRows(const std::vector<FileEntry>& rows,
-              std::initializer_list<std::string FileEntry::*> fields, std::FILE* out,
-              std::FILE* err);
+              std::initializer_list<std::string FileEntry::*> fields, engine::Scheme scheme,
+              std::FILE* out, std::FILE* err);
 
 }  // namespace velmor::cli

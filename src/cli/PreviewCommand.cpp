@@ -68,7 +68,7 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
     }
     const bool nothingToRun = ReportCommandFaults("preview", settings, environment, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
-    return WritePreview("preview", rows, nothingToRun, out, err);
+    return WritePreview("preview", rows, nothingToRun, environment.scheme, out, err);
 }
 
 }  // namespace velmor::cli

@@ -310,7 +310,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
     if (dryRun) {
-        return WritePreview("rename", rows, nothingToRun, out, err);
+        return WritePreview("rename", rows, nothingToRun, environment.scheme, out, err);
     }
     if (nothingToRun) {
         return kUsageStatus;

@@ -167,9 +167,10 @@ std::string_view CommandTextError(const std::vector<FileEntry>& rows) {
 }
 
 int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
-                 std::FILE* out, std::FILE* err) {
-    if (const int status = WriteRows(
-            rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName}, out, err);
+                 engine::Scheme scheme, std::FILE* out, std::FILE* err) {
+    if (const int status =
+            WriteRows(rows, {&FileEntry::relativePath, &FileEntry::name, &FileEntry::newName},
+                      scheme, out, err);
         status != 0) {
         return status;
     }

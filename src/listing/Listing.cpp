@@ -130,6 +130,9 @@ std::optional<ListingOutcome> ListFolder(const std::string& folder, const Listin
     ListingOutcome outcome;
     outcome.cancelled = services.cancel != nullptr && services.cancel->load();
     if (!outcome.cancelled) {
+        if (services.sorting) {
+            services.sorting();
+        }
         SortList(rows, inputs.sortKey, *services.collator);
     }
     outcome.fastMode = DecideFastMode(inputs.modes, inputs.flexModeLimit, rows.size());

@@ -54,6 +54,9 @@ struct ListingServices {
     const NameCollator* collator = nullptr;
     /// Called on the listing's thread; the place to let window events run. May be empty.
     std::function<void(const ListingProgress&)> progress;
+    /// Called on the listing's thread before the rows are sorted, which takes a while for a
+    /// search's many rows. May be empty.
+    std::function<void()> sorting;
     /// Set to stop the listing: cleared at the start, read after each subfolder of a folder (so the
     /// folder being scanned still gives all its own rows). May be null.
     std::atomic<bool>* cancel = nullptr;

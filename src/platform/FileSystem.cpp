@@ -101,6 +101,15 @@ std::string AbsolutePath(const std::string& path) {
     return cwd ? JoinPath(cwd.get(), path) : path;
 }
 
+std::optional<std::string> RealPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    if (!real) {
+        return std::nullopt;
+    }
+    return std::string(real.get());
+}
+
 std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {

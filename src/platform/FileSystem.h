@@ -25,6 +25,10 @@ bool IsMountPoint(const std::string& path);
 /// folder cannot be told.
 std::string AbsolutePath(const std::string& path);
 
+/// The absolute path of path with every symbolic link, "." and ".." resolved (realpath); nullopt
+/// when a component does not exist or cannot be searched.
+std::optional<std::string> RealPath(const std::string& path);
+
 /// The local time now, to the second.
 LocalDateTime LocalNow();
 

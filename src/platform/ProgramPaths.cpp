@@ -8,13 +8,18 @@
 
 namespace velmor::platform {
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) {
         return {};
     }
-    return ParentFolder(std::string_view(path, static_cast<std::size_t>(length)));
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
+    return path.empty() ? std::string() : ParentFolder(path);
 }
 
 std::string InstalledLibraryFolder() {

@@ -4,6 +4,10 @@
 
 namespace velmor::platform {
 
+/// The real path of the running program, links resolved, whatever it was started as ("" when
+/// the system does not tell).
+std::string ExecutablePath();
+
 /// The folder of the running program ("" when the system does not tell).
 std::string ExecutableFolder();
 

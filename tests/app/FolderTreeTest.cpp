@@ -69,26 +69,32 @@ class FolderTreeTest : public ::testing::Test {
     FolderTree tree_{&dialogs_};
 };
 
-TEST_F(FolderTreeTest, OpenFolderWalksDownReadingOneLevelAhead) {
+TEST_F(FolderTreeTest, OpenFolderWalksDownReadingOnlyWhatItOpens) {
     folder_.MakeFolder("Desktop/a/b/c/d/e");
     tree_.BuildTree();
     const QTreeWidgetItem* root = tree_.topLevelItem(0);
     EXPECT_EQ(Texts(root), (QStringList{QStringLiteral("Documents"), QStringLiteral("Networks"),
                                         QStringLiteral("Drives"), QStringLiteral("a")}));
-    // Built: a and its child b are known, b's own children are not read yet.
-    ASSERT_NE(NodeOf(Path("Desktop/a/b")), nullptr);
-    EXPECT_EQ(NodeOf(Path("Desktop/a/b/c")), nullptr);
+    // Built: the desktop's own folders are known and none of them is read yet, so a start
+    // beside thousands of folders reads one folder; each offers to be expanded.
+    ASSERT_NE(NodeOf(Path("Desktop/a")), nullptr);
+    EXPECT_EQ(NodeOf(Path("Desktop/a/b")), nullptr);
+    EXPECT_EQ(NodeOf(Path("Desktop/a"))->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
 
     QSignalSpy changing(&tree_, &FolderTree::FolderChanging);
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/b/c/")));
     EXPECT_EQ(tree_.SelectedPath(), Path("Desktop/a/b/c"));
     ASSERT_EQ(changing.count(), 1);
     EXPECT_EQ(changing[0][0].value<std::string>(), Path("Desktop/a/b/c"));
-    // The way down expanded b, which read c's children; d's are still unread.
-    EXPECT_NE(NodeOf(Path("Desktop/a/b/c/d")), nullptr);
+    // The way down and the opened folder are read; d's children are not.
+    ASSERT_NE(NodeOf(Path("Desktop/a/b/c/d")), nullptr);
     EXPECT_EQ(NodeOf(Path("Desktop/a/b/c/d/e")), nullptr);
-    tree_.ExpandSelected();
-    EXPECT_NE(NodeOf(Path("Desktop/a/b/c/d/e")), nullptr);
+    NodeOf(Path("Desktop/a/b/c/d"))->setExpanded(true);
+    ASSERT_NE(NodeOf(Path("Desktop/a/b/c/d/e")), nullptr);
+    // A folder without subfolders stops offering to be expanded once it is read.
+    NodeOf(Path("Desktop/a/b/c/d/e"))->setExpanded(true);
+    EXPECT_EQ(NodeOf(Path("Desktop/a/b/c/d/e"))->childIndicatorPolicy(),
+              QTreeWidgetItem::DontShowIndicatorWhenChildless);
 
     // The selected folder again: nothing is listed a second time.
     ASSERT_TRUE(tree_.OpenFolder(Path("Desktop/a/b/c")));
@@ -252,7 +258,7 @@ TEST_F(FolderTreeTest, DrivesShownBySearchDrivesAndAddedOnDemand) {
     EXPECT_EQ(tree_.SelectedPath(), usb + "/photos");
     EXPECT_EQ(Texts(Group("Drives")), (QStringList{rootText, usbText}));
     EXPECT_EQ(tree_.currentItem()->parent()->text(0), usbText);
-    EXPECT_EQ(tree_.currentItem()->childCount(), 1);  // 2008, read one level ahead
+    EXPECT_EQ(tree_.currentItem()->childCount(), 1);  // 2008, read as it was opened
     EXPECT_FALSE(tree_.Records()[tree_.currentItem()->parent()->data(0, Qt::UserRole).toULongLong()]
                      .renamable);
 }

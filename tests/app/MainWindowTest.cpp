@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,7 @@
 #include "execute/Journal.h"
 #include "platform/DataFiles.h"
 #include "support/RecordingDialogs.h"
+#include "support/ShiftJisLocale.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -474,12 +477,24 @@ TEST_F(MainWindowTest, TheCommandChainAndTheRuleButtonsTakeTurns) {
     EXPECT_FALSE(chain->isChecked());
     EXPECT_EQ(form->Rows()[0].newName, "A.txt");
 
-    // Ctrl+Enter in the chain's box executes, and the key never reaches the box.
+    // Ctrl+Enter and Shift+Enter typed in the chain's box execute, and the key never reaches
+    // the box. The keys go where a person's keys go: to the focused widget, once the first
+    // start's tutorial is closed.
     chain->click();
-    commands->setFocus();
-    QTest::keyClick(commands->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+    Find<QWidget>(*form, "TutorialWindow")->close();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(commands->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), commands);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(Exists(folder_.Path() + "/a.doc"));
     EXPECT_EQ(commands->currentText(), QStringLiteral("txt>doc"));
+    commands->setEditText(QStringLiteral("doc>md"));
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "a.md"; }));
+    // Shift let go before Enter, as people and X servers often do.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Enter, Qt::ShiftModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Enter, Qt::NoModifier);
+    EXPECT_TRUE(Exists(folder_.Path() + "/a.md"));
 }
 
 TEST_F(MainWindowTest, TheCountsFollowTheSelectionWithTheCommandChainOn) {
@@ -739,6 +754,239 @@ TEST_F(MainWindowTest, AFolderNameThatIsNotTextOpensFromTheCommandLineTheTreeAnd
         form->close();
         EXPECT_EQ(SettingsStore().Read({1920, 1080}).lastPath, cafe);
     }
+}
+
+TEST_F(MainWindowTest, AFolderReachedThroughALinkListsItsOwnFiles) {
+    folder_.MakeFile("real/sub/s1.txt");
+    folder_.MakeFile("top.txt");
+    std::filesystem::create_directory_symlink("real", folder_.Path() + "/link");
+    const std::string sub = folder_.Path() + "/link/sub";
+    const auto dropFile = [&](MainWindow& form) {
+        form.HandleDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(sub + "/s1.txt"))});
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<MainWindow>()> open;
+    } cases[] = {
+        {"folder on the command line", [&] { return StartWithBytes({sub}); }},
+        {"file on the command line", [&] { return StartWithBytes({sub + "/s1.txt"}); }},
+        {"drop of the file",
+         [&] {
+             auto form = StartWithBytes({folder_.Path()});
+             dropFile(*form);
+             return form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MainWindow> form = c.open();
+        ASSERT_EQ(form->Rows().size(), 1u);
+        EXPECT_EQ(form->Rows()[0].name, "s1.txt");
+        // The path box names the folder whose rows are shown.
+        const std::string shown = Find<QLineEdit>(*form, "Edit_FullPath")->text().toStdString();
+        EXPECT_TRUE(std::filesystem::equivalent(shown, folder_.Path() + "/real/sub")) << shown;
+        EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, UnderAShiftJisLocaleAJapaneseFolderOpensFromTheCommandLineAndADrop) {
+    testing::ShiftJisLocale locale;
+    ASSERT_TRUE(locale.Made());
+    ASSERT_TRUE(locale.Switch());
+    // "ソ表" in Shift-JIS: both second bytes are 0x5C, the backslash, and the name is no UTF-8.
+    const std::string japanese = folder_.Path() + "/\x83\x5c\x95\x5c";
+    folder_.MakeFile("\x83\x5c\x95\x5c/inside.txt");
+    folder_.MakeFile("other/o.txt");
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<MainWindow>()> open;
+    } cases[] = {
+        {"command line", [&] { return StartWithBytes({japanese}); }},
+        {"drop",
+         [&] {
+             auto form = StartWithBytes({folder_.Path() + "/other"});
+             form->HandleDroppedFiles({QUrl::fromEncoded(
+                 "file://" + QByteArray::fromStdString(folder_.Path()) + "/%83%5C%95%5C")});
+             return form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MainWindow> form = c.open();
+        EXPECT_EQ(form->ListedFolder(), japanese);
+        ASSERT_EQ(form->Rows().size(), 1u);
+        EXPECT_EQ(form->Rows()[0].name, "inside.txt");
+        EXPECT_EQ(Find<QLineEdit>(*form, "Edit_FullPath")->text(),
+                  QString::fromStdString(folder_.Path()) + QStringLiteral("/ソ表"));
+        EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, ARightClickOnTheBarsOpensNoMenuOfTheirOwn) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    for (const char* bar : {"ToolBar", "MainMenu"}) {
+        SCOPED_TRACE(bar);
+        QWidget* widget = form->findChild<QWidget*>(QString::fromLatin1(bar));
+        ASSERT_NE(widget, nullptr);
+        // A menu that opens runs its own event loop: note it and close it.
+        QString opened;
+        bool looked = false;
+        QTimer::singleShot(100, form.get(), [&opened, &looked] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                for (QAction* action : popup->actions()) {
+                    opened += action->text() + QLatin1Char(' ');
+                }
+                popup->close();
+            }
+            looked = true;
+        });
+        const QPoint at = widget->rect().bottomRight() - QPoint(4, 4);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &click);
+        ASSERT_TRUE(WaitFor([&] { return looked; }));
+        EXPECT_EQ(opened, QString());
+    }
+    EXPECT_FALSE(Find<QWidget>(*form, "ToolBar")->isHidden());
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("M_ToolButton"))->isChecked());
+}
+
+/// The texts a label-like widget showed each time it was painted, read through text.
+class PaintedTexts : public QObject {
+  public:
+    PaintedTexts(QWidget* widget, std::function<QString()> text)
+        : widget_(widget), text_(std::move(text)) {
+        widget_->installEventFilter(this);
+    }
+    ~PaintedTexts() override { widget_->removeEventFilter(this); }
+    const QStringList& Texts() const { return texts_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            texts_ << text_();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+    std::function<QString()> text_;
+    QStringList texts_;
+};
+
+TEST_F(MainWindowTest, LongWorkShowsWhatItDoesBeforeItStarts) {
+    folder_.MakeFile("sub/b.txt");
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    auto* status = Find<StatusLine>(*form, "StatusBar");
+    {
+        PaintedTexts painted(status, [status] { return status->Text(); });
+        form->findChild<QAction*>(QStringLiteral("M_Refresh"))->trigger();
+        EXPECT_TRUE(painted.Texts().contains(QStringLiteral("[ TreeMaking. ]")))
+            << painted.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    auto* strip = form->findChild<QLabel*>(QStringLiteral("Panel"));
+    ASSERT_NE(strip, nullptr);
+    PaintedTexts painted(strip, [strip] { return strip->text(); });
+    Find<QCheckBox>(*form, "CheckBox_LowDir")->click();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto& rows = form->Rows();
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const FileEntry& row) { return row.name == "b.txt"; });
+    }));
+    EXPECT_TRUE(painted.Texts().contains(QStringLiteral("ソート中")))
+        << painted.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedAfterAResetAndAtClose) {
+    namespace fs = std::filesystem;
+    const fs::path file = SettingsFilePath().toStdString();
+    const fs::path folder = file.parent_path();
+    const struct {
+        const char* name;
+        std::function<void()> block;
+    } cases[] = {
+        {"a file where the folder should be",
+         [&] {
+             fs::remove_all(folder);
+             fs::create_directories(folder.parent_path());
+             std::ofstream(folder) << "not a folder";
+         }},
+        {"a folder where the file should be", [&] { fs::create_directories(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.block();
+        dialogs_.messages.clear();
+        {
+            auto form = Start({QString::fromStdString(folder_.Path())});
+            form->findChild<QAction*>(QStringLiteral("M_Clear"))->trigger();
+            ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
+            EXPECT_TRUE(dialogs_.MessageTexts().last().startsWith(
+                QStringLiteral("設定を保存できませんでした。")));
+            EXPECT_TRUE(dialogs_.MessageTexts().last().endsWith(SettingsFilePath()));
+            form->close();
+            ASSERT_EQ(dialogs_.MessageTexts().size(), 2);
+            EXPECT_TRUE(dialogs_.MessageTexts().last().endsWith(SettingsFilePath()));
+        }
+        fs::remove_all(folder);
+    }
+}
+
+TEST_F(MainWindowTest, StoredValuesThatWouldHideTheWindowAreBroughtBackIntoUse) {
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("System/Top"), -5000);
+        store.setValue(QStringLiteral("System/Left"), 99999);
+        store.setValue(QStringLiteral("System/ListFontSize"), -200);
+        store.setValue(QStringLiteral("System/RefreshMode"), QStringLiteral("garbage"));
+        store.setValue(QStringLiteral("ListBox/WidthColumn1"), 0);
+        store.setValue(QStringLiteral("ListBox/WidthColumn2"), 333);
+    }
+    {
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        const QRect available = form->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(form->frameGeometry())) << available.x();
+        auto* list = Find<FileListView>(*form, "ListView");
+        EXPECT_EQ(list->font().pixelSize(), 12);
+        EXPECT_EQ(list->columnWidth(0), 140);
+        EXPECT_EQ(list->columnWidth(1), 333);
+        EXPECT_EQ(Find<QToolButton>(*form, "ToolButton_Refresh")->text(),
+                  QStringLiteral("全て更新"));
+        form->close();
+    }
+    QSettings store(SettingsFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(store.value(QStringLiteral("System/ListFontSize")).toInt(), -12);
+    EXPECT_EQ(store.value(QStringLiteral("System/RefreshMode")).toString(),
+              QStringLiteral("全て更新"));
+    EXPECT_EQ(store.value(QStringLiteral("ListBox/WidthColumn1")).toInt(), 140);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(QPoint(store.value(QStringLiteral("System/Left")).toInt(),
+                                          store.value(QStringLiteral("System/Top")).toInt())));
+}
+
+TEST_F(MainWindowTest, AHandEditedSettingsFileWithAStrayQuoteIsSetAsideWithAMessage) {
+    std::filesystem::create_directories(
+        std::filesystem::path(SettingsFilePath().toStdString()).parent_path());
+    std::ofstream(SettingsFilePath().toStdString())
+        << "[System]\nCaretWord=\"oops\n[ListBox]\nWidthColumn1=99\n";
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), 99);
+    ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs_.MessageTexts()[0].endsWith(SettingsFilePath() + QStringLiteral(".bad")));
+    EXPECT_TRUE(QFile::exists(SettingsFilePath() + QStringLiteral(".bad")));
+}
+
+TEST_F(MainWindowTest, ThePathStoredIsTheRunningProgramsOwn) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    form->close();
+    // The test program runs the window here, under its own name.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(QSettings(SettingsFilePath(), QSettings::IniFormat)
+                  .value(QStringLiteral("Path"))
+                  .toString()
+                  .toStdString(),
+              self);
 }
 
 TEST_F(MainWindowTest, ResetSettingsGoesBackToTheDefaults) {

@@ -154,7 +154,7 @@ AppSettings ChangedSettings(Scheme scheme) {
     a.caretWord = in(" lead and trail ");
     a.keepHistory = false;
     a.refreshMode = in("リスト更新");
-    a.widthColumn = {1, 2, 3, 4, 5, 6};
+    a.widthColumn = {21, 22, 23, 24, 25, 26};
     a.fileSizeByte = true;
     a.timeSecond = true;
     a.doubleClickEdit = false;
@@ -349,6 +349,64 @@ TEST_P(SettingsBytesTest, TextThatIsNotValidInTheSchemeComesBackAsItsBytes) {
     EXPECT_NE(text.find("\nListPath=/tmp/plain\n"), std::string::npos);
 }
 
+TEST_P(SettingsBytesTest, EveryPathComesBackAsItsBytes) {
+    const SchemeScope scope(GetParam());
+    const TempFolder folder;
+    SettingsStore store(ConfIn(folder));
+    // Bytes that are no text in one scheme or the other, and texts with what the file format
+    // quotes or escapes.
+    const std::vector<std::string> paths = {
+        "/tmp/caf\xE9",         "/tmp/\x83\x5c\x95\x5c", "/tmp/a\\b\"c;d,e=f#g",
+        "/tmp/ edge ",          "@ByteArray(x)",         "@Variant(y)",
+        "/tmp/tab\there\nline", "/tmp/\xFF\xFE)",        "/tmp/\xC3",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        AppSettings a;
+        a.startPath = path;
+        a.lastPath = path + "/last";
+        a.listPath = path + "/list";
+        a.extraPluginFolder = path + "/plugins";
+        for (std::size_t i = 0; i < a.favorites.size(); ++i) {
+            a.favorites[i] = path + std::to_string(i);
+        }
+        ASSERT_TRUE(store.Write(a, WindowState::Normal, "/opt/velmor"));
+        const AppSettings read = store.Read({1920, 1080});
+        EXPECT_EQ(read.startPath, a.startPath);
+        EXPECT_EQ(read.lastPath, a.lastPath);
+        EXPECT_EQ(read.listPath, a.listPath);
+        EXPECT_EQ(read.extraPluginFolder, a.extraPluginFolder);
+        EXPECT_EQ(read.favorites, a.favorites);
+    }
+}
+
+TEST(SettingsStoreTest, AStrayQuoteLosesOnlyItsOwnLineAndTheFileIsSetAside) {
+    const TempFolder folder;
+    const std::string file =
+        "[System]\nWidthTree=201\nCaretWord=\"abc\nMaxHDirList=7\n"
+        "[Velmor]\nWord=\"say \\\"hi\\\"\"\n"
+        "[ListBox]\nWidthColumn1=99\n";
+    WriteRawFile(ConfIn(folder), file);
+    SettingsStore store(ConfIn(folder));
+    const AppSettings read = store.Read({1920, 1080});
+    EXPECT_EQ(read.widthTree, 201);
+    EXPECT_EQ(read.caretWord, AppSettings().caretWord);
+    EXPECT_EQ(read.backHistoryLimit, 7);
+    EXPECT_EQ(read.rename.word, "say \"hi\"");
+    EXPECT_EQ(read.widthColumn[0], 99);
+
+    const std::optional<QString> aside = store.SetAsideUnreadable();
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(*aside, ConfIn(folder) + QStringLiteral(".bad"));
+    std::string kept;
+    ASSERT_EQ(platform::ReadWholeFile(aside->toStdString(), kept), 0);
+    EXPECT_EQ(kept, file);
+    // What is written from there on reads as a whole.
+    ASSERT_TRUE(store.Write(read, WindowState::Normal, "/opt/velmor"));
+    EXPECT_FALSE(store.SetAsideUnreadable().has_value());
+    EXPECT_EQ(store.Read({1920, 1080}).widthColumn[0], 99);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsBytesTest, velmor::testing::kBothSchemes,
                          velmor::testing::SchemeName);
 
@@ -393,6 +451,11 @@ TEST(SettingsStoreTest, ReadsStoredTextsAsNumbersFlagsAndLists) {
     };
     const auto height = [](const AppSettings& a) { return a.height; };
     const auto visibleTree = [](const AppSettings& a) { return a.visibleTree ? 1 : 0; };
+    const auto fontSize = [](const AppSettings& a) { return a.listFontSize; };
+    const auto thirdColumn = [](const AppSettings& a) { return a.widthColumn[2]; };
+    const auto refreshAll = [](const AppSettings& a) {
+        return ToQString(a.refreshMode) == QStringLiteral("全て更新") ? 1 : 0;
+    };
     const Case cases[] = {
         {"Status 3 stays 3", "[View]\nStatus=3\n",
          [](const AppSettings& a) { return static_cast<int>(a.fileChoice); }, 3},
@@ -409,11 +472,18 @@ TEST(SettingsStoreTest, ReadsStoredTextsAsNumbersFlagsAndLists) {
         {"a value of another group is not read", "[View]\nVisibleTree=0\n", visibleTree, 1},
         {"unquoted commas in a hand-edited history", "[HList]\nWValue=a,b,c\n",
          [](const AppSettings& a) { return static_cast<int>(a.wordHistory.size()); }, 3},
-        {"stored empty text replaces a default", "[System]\nRefreshMode=\n[Velmor]\nDateString=\n",
-         [](const AppSettings& a) {
-             return static_cast<int>(a.refreshMode.size() + a.rename.dateFormat.size());
-         },
-         0},
+        {"stored empty text replaces a default", "[Velmor]\nDateString=\n",
+         [](const AppSettings& a) { return static_cast<int>(a.rename.dateFormat.size()); }, 0},
+        // What the window could not show goes back to its default; the edges stay.
+        {"font too large: default", "[System]\nListFontSize=-200\n", fontSize, -12},
+        {"font too small: default", "[System]\nListFontSize=2\n", fontSize, -12},
+        {"smallest font stays", "[System]\nListFontSize=-6\n", fontSize, -6},
+        {"column of width 0: default", "[ListBox]\nWidthColumn3=0\n", thirdColumn, 80},
+        {"narrowest column stays", "[ListBox]\nWidthColumn3=16\n", thirdColumn, 16},
+        {"window of width 20: default", "[System]\nWidth=20\n",
+         [](const AppSettings& a) { return a.width; }, 630},
+        {"unknown refresh mode: default", "[System]\nRefreshMode=garbage\n", refreshAll, 1},
+        {"empty refresh mode: default", "[System]\nRefreshMode=\n", refreshAll, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,12 @@
-// What the first command-line argument opens, and the one slot of deferred work.
+// What the first command-line argument opens, Qt's own texts, and the one slot of deferred work.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QTest>
+#include <QTranslator>
+#include <memory>
 
 #include "app/IdleAction.h"
 #include "app/StartUp.h"
@@ -44,6 +48,18 @@ TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
         EXPECT_EQ(target.fromSettings, c.fromSettings);
         EXPECT_EQ(target.folder, c.target);
     }
+}
+
+TEST(QtTranslations, QtsOwnTextsFollowTheLocale) {
+    const std::unique_ptr<QTranslator> japanese =
+        QtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
+    ASSERT_NE(japanese, nullptr);
+    ASSERT_TRUE(QCoreApplication::installTranslator(japanese.get()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QStringLiteral("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("元に戻す(&U)"));
+    QCoreApplication::removeTranslator(japanese.get());
+    EXPECT_EQ(QtTranslations(QLocale::c()), nullptr);
 }
 
 TEST(FitIntoScreen, MovesInFirstThenShrinksWhatStillSticksOut) {

@@ -12,8 +12,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 #include <ostream>
 
@@ -141,6 +143,29 @@ TEST_F(WindowNamesTest, EveryControlOfTheWindowAndItsDialogsHasAName) {
         auto* control = form_->findChild<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(AccessibleName(*control), c.name);
+    }
+}
+
+TEST_F(WindowNamesTest, ButtonsWithAMenuCanBePressedAndOpenedByAssistiveTools) {
+    for (const char* name :
+         {"ToolButton_Refresh", "ToolButton_BackFolder", "ToolButton_ForwardFolder"}) {
+        SCOPED_TRACE(name);
+        auto* button = form_->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        if (!button->isEnabled()) {
+            continue;  // nothing to go back or forward to: no action at all, as Qt has it
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames(),
+                  (QStringList{QAccessibleActionInterface::pressAction(),
+                               QAccessibleActionInterface::showMenuAction()}));
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+        QSignalSpy clicked(button, &QToolButton::clicked);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }, 5000));
     }
 }
 

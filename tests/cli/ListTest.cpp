@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "support/ShiftJisLocale.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -109,6 +111,24 @@ TEST_F(ListTest, OddNamesStayOnOneLine) {
               "caf\xE9\t0 KB\t\t ファイル\t2009/05/19 08:07:42\t-----\n"
               "new\\nline.txt\t0 KB\t\tplain text document\t2009/05/19 08:07:42\t-----\n"
               "tab\\tand\\\\backslash\t0 KB\t\t ファイル\t2009/05/19 08:07:42\t-----\n");
+}
+
+TEST_F(ListTest, UnderShiftJisOnlyAWholeBackslashIsEscaped) {
+    velmor::testing::ShiftJisLocale locale;
+    ASSERT_TRUE(locale.Made());
+    ASSERT_TRUE(locale.Switch());
+    MakeFile("\x83\x5c.txt");  // "ソ.txt": its second byte is that of "\\"
+    MakeFile("a\\b\x83\x5c");
+    const Outcome outcome = List({});
+    EXPECT_EQ(outcome.status, 0);
+    std::vector<std::string> names;
+    for (std::size_t from = 0; from < outcome.out.size();) {
+        const std::size_t end = outcome.out.find('\n', from);
+        names.push_back(outcome.out.substr(from, outcome.out.find('\t', from) - from));
+        from = end + 1;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a\\\\b\x83\x5c", "\x83\x5c.txt"}));
 }
 
 TEST_F(ListTest, BadCallsExitWithOneLine) {
