@@ -1,5 +1,6 @@
 #include "cli/ListingOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -19,6 +20,13 @@ namespace {
 // Appends text so that a line of TAB-separated fields still reads as one row.
 void AppendField(std::string& out, std::string_view text, engine::Scheme scheme,
                  std::vector<engine::ByteKind>& kinds) {
+    // Nearly every field has none of the three bytes and is copied whole, without working out
+    // which of its bytes belong to multibyte characters.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '\\' || c == '\n' || c == '\t'; })) {
+        out += text;
+        return;
+    }
     engine::ByteKinds(text, scheme, kinds);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
