@@ -11,6 +11,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "engine/Codec.h"
 #include "listing/ColumnText.h"
@@ -313,6 +314,39 @@ void Permute(std::vector<FileEntry>& rows, const std::vector<std::uint32_t>& ord
     }
 }
 
+// What the sort by name reads of a row, in one record that the sort moves about itself, so that
+// comparing two rows of the usual kind touches no other memory: rows whose names have the same
+// text before the same first number share a stem, and then the numbers' values decide.
+struct NameKey {
+    static constexpr std::uint32_t kNoStem = static_cast<std::uint32_t>(-1);
+    std::uint32_t row;
+    std::uint32_t stem;  ///< kNoStem when the name's first number is absent or its last character
+    std::int32_t value;  ///< the first number's value, 0 when it does not fit
+    bool hasValue;
+    unsigned char firstLetter;
+};
+
+std::vector<NameKey> NameKeys(const RowTexts& names, const std::vector<unsigned char>& firstLetters,
+                              std::vector<FirstNumber>& numbers) {
+    std::vector<NameKey> keys;
+    keys.reserve(firstLetters.size());
+    std::unordered_map<std::string_view, std::uint32_t> stems;
+    for (std::uint32_t k = 0; k < firstLetters.size(); ++k) {
+        const std::string_view name = names.Text(k);
+        const FirstNumber& number = numbers.emplace_back(FirstNumber::Of(name));
+        std::uint32_t stem = NameKey::kNoStem;
+        if (number.position != FirstNumber::kNone && number.position + 1 < name.size()) {
+            stem = stems
+                       .try_emplace(name.substr(0, number.position),
+                                    static_cast<std::uint32_t>(stems.size()))
+                       .first->second;
+        }
+        keys.push_back(
+            NameKey{k, stem, number.value.value_or(0), number.value.has_value(), firstLetters[k]});
+    }
+    return keys;
+}
+
 }  // namespace
 
 void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& collator) {
@@ -335,12 +369,7 @@ void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& col
     } else if (column == 1 || ColumnText(FileEntry{}, column) != nullptr) {
         names.emplace(rows, collator,
                       [](const FileEntry& row) -> std::string_view { return row.name; });
-        if (column == 1) {
-            numbers.reserve(rows.size());
-            for (const FileEntry& row : rows) {
-                numbers.push_back(FirstNumber::Of(row.name));
-            }
-        } else {
+        if (column != 1) {
             columnTexts.emplace(rows, collator, [column](const FileEntry& row) -> std::string_view {
                 return *ColumnText(row, column);
             });
@@ -370,11 +399,31 @@ void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& col
     };
 
     std::vector<std::uint32_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0u);
     // The natural comparison is not transitive for every set of names (x2 < x3z < x10z < x2);
     // the merge sort stays within bounds all the same, and keeps equal rows in scan order.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return compare(x, y) < 0; });
+    if (column == 1) {
+        numbers.reserve(rows.size());
+        std::vector<NameKey> keys = NameKeys(*names, firstLetters, numbers);
+        std::stable_sort(keys.begin(), keys.end(), [&](const NameKey& x, const NameKey& y) {
+            if (x.firstLetter != y.firstLetter || x.stem != y.stem || x.stem == NameKey::kNoStem) {
+                return compare(x.row, y.row) < 0;
+            }
+            // What NaturalCompareNumbered does for the same text before the same first number.
+            const bool bothValues = x.hasValue && y.hasValue;
+            const std::int32_t vx = bothValues ? x.value : 0;
+            const std::int32_t vy = bothValues ? y.value : 0;
+            if (vx != vy) {
+                return sign * (vx < vy ? -1 : 1) < 0;
+            }
+            return compare(x.row, y.row) < 0;
+        });
+        std::transform(keys.begin(), keys.end(), order.begin(),
+                       [](const NameKey& key) { return key.row; });
+    } else {
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return compare(x, y) < 0; });
+    }
     Permute(rows, order);
 }
 

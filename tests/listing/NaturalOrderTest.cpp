@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Codec.h"
@@ -154,6 +156,65 @@ TEST(SortListByNameTest, AgreesWithCompareByName) {
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_LT(CompareByName(rows[i], rows[i + 1], collator), 0);
+    }
+}
+
+// Sorting by name, either way, gives the order a plain stable sort with the pairwise comparison
+// gives, on names that share stems and numbers in the ways that decide early or late.
+TEST(SortListByNameTest, SameOrderAsThePairwiseComparison) {
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"IMG_0010.jpg", false},
+        {"img_2.jpg", false},
+        {"IMG_0002.jpg", false},
+        {"IMG_10.jpg", false},
+        {"IMG_2.jpg", false},
+        {"IMG_0010.jpg", false},
+        {"IMG_10", false},
+        {"IMG_9", false},
+        {"IMG_", false},
+        {"IMG_x10000000000y", false},
+        {"IMG_x9y", false},
+        {"IMG_x20y", false},
+        {"IMG_30000000000.jpg", false},
+        {"IMG_20.jpg", false},
+        {"IMG_9.jpg", false},
+        {"IMG_3.jpg", true},
+        {"IMG_12.jpg", true},
+        {"12", false},
+        {"3a", false},
+        {"03a", false},
+        {"\u5199\u771f10.jpg", false},
+        {"\u5199\u771f2.jpg", false},
+        {"\u30bd10x", false},
+        {"\u30bd2x", false},
+        {"\u30bd2X", false},
+        {"\uff21x2.jpg", false},
+        {"ax10.jpg", false},
+        {"", false},
+        {"a1b2", false},
+        {"A1b10", false},
+        {"a1B3", false},
+    };
+    for (Scheme scheme : {Scheme::Utf8, Scheme::Cp932}) {
+        const NameCollator collator(scheme);
+        std::vector<FileEntry> rows;
+        for (const auto& [name, folder] : names) {
+            rows.push_back(Row(engine::FromUtf8(name, scheme), folder));
+        }
+        for (int sign : {1, -1}) {
+            SCOPED_TRACE((scheme == Scheme::Utf8 ? "UTF-8, " : "CP932, ") + std::to_string(sign));
+            std::vector<FileEntry> expected = rows;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const FileEntry& a, const FileEntry& b) {
+                                 if (a.IsFolder() != b.IsFolder()) {
+                                     return a.IsFolder();
+                                 }
+                                 return sign * NaturalCompare(a.name, b.name, collator) < 0;
+                             });
+            std::vector<FileEntry> sorted = rows;
+            SortList(sorted, sign, collator);
+            EXPECT_EQ(Names(sorted), Names(expected));
+        }
     }
 }
 
