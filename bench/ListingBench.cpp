@@ -1,7 +1,9 @@
 // Listing a folder of 100,000 files and a tree of 200,000 files in 2,000 folders (sorted, with
-// every column text), each beside the plain readdir+lstat loop in C over the same folders,
-// timed in the same iterations: the ratio_to_loop counter is the listing's cost over the least
-// any listing must do. find -printf producing the same fields is measured the same way. The
+// every column text), each beside the plain readdir+lstat loop in C over the same folders (with
+// a read of user.DOSATTRIB of each entry when the listing reads it too), timed in the same
+// iterations: the ratio_to_loop counter is the listing's cost over the least any listing must
+// do. find -printf producing the same fields, and the whole velmor-cli list process writing
+// every row, are measured the same way. The
 // folders are made once under the temporary folder and kept for later runs; the file system's
 // caches are warm, as they are when a user lists a folder a second time.
 #include <benchmark/benchmark.h>
@@ -116,12 +118,12 @@ double Seconds(Clock::time_point from) {
 }
 
 // Times the C loop over folder outside the benchmark's own clock.
-void TimeLoop(benchmark::State& state, const std::string& folder, bool recursive,
+void TimeLoop(benchmark::State& state, const std::string& folder, bool recursive, bool xattrs,
               std::vector<double>& seconds) {
     state.PauseTiming();
     unsigned long long checksum = 0;
     const auto start = Clock::now();
-    const long count = VelmorReadLoop(folder.c_str(), recursive ? 1 : 0, &checksum);
+    const long count = VelmorReadLoop(folder.c_str(), recursive ? 1 : 0, xattrs ? 1 : 0, &checksum);
     seconds.push_back(Seconds(start));
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(checksum);
@@ -161,7 +163,7 @@ void BM_List(benchmark::State& state, bool tree, bool dosAttributes) {
     std::vector<FileEntry> rows;
     List(folder, inputs, lister.services, rows);
     for (auto _ : state) {
-        TimeLoop(state, folder, tree, loop);
+        TimeLoop(state, folder, tree, dosAttributes, loop);
         const auto start = Clock::now();
         List(folder, inputs, lister.services, rows);
         own.push_back(Seconds(start));
@@ -178,14 +180,15 @@ BENCHMARK_CAPTURE(BM_List, Tree200k_NoDosAttrib, true, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// find printing the same fields: name, size, relative path, modified time, mode.
-void BM_FindPrintf(benchmark::State& state, bool tree) {
+// The command line of a process that lists folder (with tree, and its subfolders).
+using CommandLine = std::vector<std::string> (*)(const std::string& folder, bool tree);
+
+// Runs the command line (its program looked up in PATH) with its output thrown away, each run
+// timed from the start of the process to its end beside the C loop (xattrs: with the attribute
+// reads).
+void BM_Process(benchmark::State& state, CommandLine commandLine, bool tree, bool xattrs) {
     const std::string& folder = tree ? TreeFolder() : FlatFolder();
-    std::vector<std::string> args = {"find", folder, "-mindepth", "1"};
-    if (!tree) {
-        args.insert(args.end(), {"-maxdepth", "1"});
-    }
-    args.insert(args.end(), {"-printf", "%f\\t%s\\t%h\\t%TY/%Tm/%Td %TH:%TM\\t%M\\n"});
+    std::vector<std::string> args = commandLine(folder, tree);
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -194,25 +197,56 @@ void BM_FindPrintf(benchmark::State& state, bool tree) {
     std::vector<double> loop;
     std::vector<double> own;
     for (auto _ : state) {
-        TimeLoop(state, folder, tree, loop);
+        TimeLoop(state, folder, tree, xattrs, loop);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         const auto start = Clock::now();
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot run find");
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+            state.SkipWithError("the command failed");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
         own.push_back(Seconds(start));
-        posix_spawn_file_actions_destroy(&actions);
     }
     ReportRatio(state, own, loop);
 }
-BENCHMARK_CAPTURE(BM_FindPrintf, Flat100k, false)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_FindPrintf, Tree200k, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// find printing the same fields: name, size, relative path, modified time, mode.
+std::vector<std::string> FindPrintf(const std::string& folder, bool tree) {
+    std::vector<std::string> args = {"find", folder, "-mindepth", "1"};
+    if (!tree) {
+        args.insert(args.end(), {"-maxdepth", "1"});
+    }
+    args.insert(args.end(), {"-printf", "%f\\t%s\\t%h\\t%TY/%Tm/%Td %TH:%TM\\t%M\\n"});
+    return args;
+}
+
+// The whole command: start-up, the listing with DOS attributes, the sort and every row written.
+std::vector<std::string> CliList(const std::string& folder, bool tree) {
+    std::vector<std::string> args = {VELMOR_CLI, "list"};
+    if (tree) {
+        args.emplace_back("--recursive");
+    }
+    args.push_back(folder);
+    return args;
+}
+
+BENCHMARK_CAPTURE(BM_Process, FindPrintf_Flat100k, FindPrintf, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Process, FindPrintf_Tree200k, FindPrintf, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Process, CliList_Flat100k, CliList, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Process, CliList_Tree200k, CliList, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // The sort alone: 100,000 listed rows by name, as ListFolder sorts them.
 void BM_SortList_Flat100k(benchmark::State& state) {
