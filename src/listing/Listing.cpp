@@ -1,5 +1,6 @@
 #include "listing/Listing.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr int kFolderIcon = 2;
 constexpr int kFileIcon = 22;
 constexpr std::size_t kProgressEveryRows = 1024;
+constexpr std::uint64_t kMostReservedRows = 1 << 18;
 
 struct FolderId {
     std::uint64_t device;
@@ -38,6 +40,7 @@ class Scan {
     void Folder(platform::FolderReader& reader, const std::string& relativePath,
                 const std::string& fullPath) {
         Report(fullPath);
+        ReserveFor(reader.Self().size);
         path_.push_back({reader.Self().device, reader.Self().inode});
         std::vector<std::string> subfolders;
         std::string_view name;
@@ -75,6 +78,19 @@ class Scan {
     }
 
   private:
+    // Rows are large, and a list grown one doubling at a time copies each of them again and
+    // touches fresh memory every time. A folder's size in bytes tells roughly how many entries
+    // it holds (ext4 keeps 45 bytes an entry of 22-byte names, tmpfs 20 for any), so room for
+    // that many rows is taken before its scan; pages a reserve leaves unused are never touched.
+    // The bound keeps a folder that once held far more entries than now from taking much more.
+    void ReserveFor(std::uint64_t folderBytes) {
+        const std::size_t expected =
+            rows_.size() + static_cast<std::size_t>(std::min(folderBytes / 32, kMostReservedRows));
+        if (expected > rows_.capacity()) {
+            rows_.reserve(std::max(expected, rows_.capacity() * 2));
+        }
+    }
+
     void Report(const std::string& fullPath) const {
         if (services_.progress) {
             services_.progress(ListingProgress{rows_.size(), fullPath});
