@@ -64,7 +64,7 @@ int HandRenames::Rename(const std::string& folder, const std::string& name,
     int error = 0;
     auto move = [&](Place from, Place to) {
         const MoveOutcome outcome =
-            RunMove(moves, from, to, *journal_, renamer_, [&error](std::size_t, int e) {
+            RunMove(moves, from, to, false, *journal_, renamer_, [&error](std::size_t, int e) {
                 error = e;
                 return true;
             });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 namespace velmor::execute {
@@ -137,7 +138,7 @@ void Journal::BeginUndo() {
     }
 }
 
-int Journal::BeginMove(Place from, Place to) {
+int Journal::BeginMove(Place from, Place to, bool backward) {
     if (broken_ != 0) {
         return broken_;
     }
@@ -145,7 +146,7 @@ int Journal::BeginMove(Place from, Place to) {
     pending_ += PlaceLetter(from);
     pending_ += ' ';
     pending_ += PlaceLetter(to);
-    pending_ += "\r\n";
+    pending_ += backward ? " r\r\n" : "\r\n";
     lastTried_ = 0;
     const int error = Write(true);
     if (error == 0 || !cutBack_) {
@@ -235,6 +236,18 @@ bool RecordMoves::Moves(std::size_t index, Place from, Place to) const {
     return places_[index] == from && NameAt(line, from) != NameAt(line, to);
 }
 
+std::vector<std::size_t> RecordMoves::Movers(Place from, Place to, bool backward) const {
+    std::vector<std::size_t> movers;
+    const std::size_t count = record_.lines.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = backward ? count - 1 - k : k;
+        if (Moves(i, from, to)) {
+            movers.push_back(i);
+        }
+    }
+    return movers;
+}
+
 namespace {
 
 // One journal entry being replayed.
@@ -267,10 +280,21 @@ Place FindOnDisk(const RecordMoves& moves, std::size_t index, Place from, Place 
     return at(from) ? from : at(to) ? to : Place::Old;
 }
 
+// folder + name with ASCII letters in lower case: the same for a name and one that a run may have
+// put in its place in a chain (chains are only made of names that differ at most so).
+std::string ChainKey(const ChangeLine& line, std::string_view name) {
+    std::string key = line.folder;
+    for (const char c : name) {
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
 // Ends the current move as far as the journal tells: the lines it tried and did not fail are at
 // the destination. With complete, every line it moved was tried; otherwise the rest is looked
 // up on disk, and so are the tried lines with a temporary name, which may have gone back
-// unrecorded after the journal broke.
+// unrecorded after the journal broke. The lines are looked up from the last one moved back, so
+// that a name found taken by a later line of a chain is known not to be the earlier one's.
 void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
     if (!replay.haveMove || !replay.moves) {
         return;
@@ -285,16 +309,29 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
             failed[index] = true;
         }
     }
-    for (std::size_t k = 0; k < replay.movers.size(); ++k) {
+    std::unordered_set<std::string> takenByLater;
+    for (std::size_t k = replay.movers.size(); k-- > 0;) {
         const std::size_t index = replay.movers[k];
         if (k < known && failed[index]) {
             continue;
         }
-        if (complete || (k < known && moves.Record().lines[index].tempName.empty())) {
+        const ChangeLine& line = moves.Record().lines[index];
+        const bool direct = line.tempName.empty();
+        if (complete || (k < known && direct)) {
             places[index] = replay.to;
             continue;
         }
-        places[index] = FindOnDisk(moves, index, replay.from, replay.to, exists);
+        if (direct && takenByLater.contains(ChainKey(line, NameAt(line, replay.from)))) {
+            places[index] =
+                exists(moves.Record().header, line.folder, std::string(NameAt(line, replay.to)))
+                    ? replay.to
+                    : Place::Old;
+        } else {
+            places[index] = FindOnDisk(moves, index, replay.from, replay.to, exists);
+        }
+        if (direct && places[index] == replay.to) {
+            takenByLater.insert(ChainKey(line, NameAt(line, replay.to)));
+        }
     }
     replay.haveMove = false;
     replay.failed.clear();
@@ -302,20 +339,15 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
     replay.tried = 0;
 }
 
-void StartMove(Replay& replay, Place from, Place to) {
+void StartMove(Replay& replay, Place from, Place to, bool backward) {
     replay.haveMove = true;
     replay.from = from;
     replay.to = to;
     replay.tried = 0;
     replay.failed.clear();
     replay.movers.clear();
-    if (!replay.moves) {
-        return;
-    }
-    for (std::size_t i = 0; i < replay.moves->Record().lines.size(); ++i) {
-        if (replay.moves->Moves(i, from, to)) {
-            replay.movers.push_back(i);
-        }
+    if (replay.moves) {
+        replay.movers = replay.moves->Movers(from, to, backward);
     }
 }
 
@@ -404,7 +436,8 @@ std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const E
         } else if (word == "*move") {
             Place from;
             Place to;
-            if (argument.size() != 3 || !ReadPlace(argument[0], from) ||
+            const bool backward = argument.size() == 5 && argument.substr(3) == " r";
+            if ((argument.size() != 3 && !backward) || !ReadPlace(argument[0], from) ||
                 !ReadPlace(argument[2], to)) {
                 continue;
             }
@@ -414,7 +447,7 @@ std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const E
                 readingPlan = false;
             }
             FinishMove(*replay, true, exists);
-            StartMove(*replay, from, to);
+            StartMove(*replay, from, to, backward);
         } else if (word == "*done") {
             std::size_t count = 0;
             if (ReadNumber(argument, count) && replay->haveMove) {

@@ -22,6 +22,7 @@
 //   *undo           an undo of the newest record
 //   *move o t       a move begins: the lines at their old (o), temporary (t) or new (n) name go
 //                   to another one; written and synced before the first rename of the move
+//   *move t o r     the same, the lines taken in reverse line order
 //   *done N         the first N lines of the move have been tried (written every few thousand)
 //   *fail I         line I (from 0) could not be moved and stayed where it was
 //   *end            the run ended; "*end N" the undo ended with N lines restored
@@ -29,8 +30,10 @@
 // When the journal stops inside a move, each line that the move had not finished, and each line
 // with a temporary name that it had, is found on disk: a line with a temporary name is at it
 // exactly when an entry has that name (no other file has a name ending in the run's suffix), a
-// line without one is still at the name it was leaving when an entry has that name; an entry
-// found at none of its names is gone and left out of the record. A rename never replaces an
+// line without one is still at the name it was leaving when an entry has that name, unless a
+// line later in the move goes to that name and has got it (a run renames a chain of names in
+// the order in which they come free, so the later one could only move after this one did); an
+// entry found at none of its names is gone and left out of the record. A rename never replaces an
 // entry, so even a wrong guess loses no file: the undo's rename then fails and says so.
 
 namespace velmor::execute {
@@ -78,8 +81,9 @@ class Journal {
     [[nodiscard]] int BeginRun(const CList& plan);
     /// "*undo"; written with the first move.
     void BeginUndo();
-    /// "*move from to", after whatever is pending; synced. Returns 0 or the errno.
-    [[nodiscard]] int BeginMove(Place from, Place to);
+    /// "*move from to" (with " r" when backward), after whatever is pending; synced. Returns 0
+    /// or the errno.
+    [[nodiscard]] int BeginMove(Place from, Place to, bool backward = false);
     /// The move has tried its first count lines; written in batches.
     void Tried(std::size_t count);
     /// Line index of the record could not be moved.
@@ -146,6 +150,10 @@ class RecordMoves {
     /// Whether line index takes part in a move from to to: it is at from, and its name there
     /// differs from its name at to.
     bool Moves(std::size_t index, Place from, Place to) const;
+
+    /// The lines that take part in a move from to to, in the order it takes them: line order,
+    /// or its reverse when backward.
+    std::vector<std::size_t> Movers(Place from, Place to, bool backward) const;
 
   private:
     CList record_;

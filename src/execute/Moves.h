@@ -15,14 +15,15 @@ struct MoveOutcome {
     int journalError = 0;  ///< the move could not be recorded, nor made unrecorded: nothing moved
 };
 
-/// Moves every line of moves that is at from (and named differently at to) to to, in line order,
+/// Moves every line of moves that is at from (and named differently at to) to to, in line order
+/// (its reverse when backward: a chain renamed in the order its names came free goes back so),
 /// after writing the move's mark to the journal; the journal then learns of each failure and,
 /// in batches, of the progress. A journal that broke earlier takes no mark: the move then runs
 /// only where the journal allows it unrecorded, for the lines with a temporary name.
 /// after(index, error) runs after each try (error 0 when the entry moved, whose place is then to)
 /// and returns whether to go on.
 template <class After>
-MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, Journal& journal,
+MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, bool backward, Journal& journal,
                     FolderRenamer& renamer, After&& after) {
     MoveOutcome outcome;
     const bool unrecorded = journal.Broken() != 0;
@@ -31,13 +32,14 @@ MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, Journal& journal,
         return outcome;
     }
     if (!unrecorded) {
-        if (const int error = journal.BeginMove(from, to); error != 0) {
+        if (const int error = journal.BeginMove(from, to, backward); error != 0) {
             outcome.journalError = error;
             return outcome;
         }
     }
     const std::size_t count = moves.Record().lines.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = backward ? count - 1 - k : k;
         if (!moves.Moves(i, from, to) || (unrecorded && moves.Record().lines[i].tempName.empty())) {
             continue;
         }

@@ -57,6 +57,121 @@ std::string FixedText(const RenameContext& context, std::string_view text) {
     return engine::FromUtf8(text, context.environment->scheme);
 }
 
+// Whether a and b differ at most in the case of ASCII letters: the only names a chain joins, so
+// that the recovery of a killed run, which knows no scheme, sees every link of a chain too.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The order of the entries of a run whose new names overlap current names of the selection
+// (work: row numbers), and which of them go through a temporary name. An entry whose new name is
+// the current name of another one that moves comes right after it, so that the name is free when
+// its turn comes; an entry on a cycle of such names cannot wait for a free name and takes a
+// temporary one, as does one whose new name is its own (a change of case only) or belongs to a
+// selected entry that keeps its name. Two selected entries whose names differ only in case make
+// the names ambiguous: then every entry takes a temporary name.
+struct OverlapPlan {
+    std::vector<std::size_t> order;  // row numbers
+    std::vector<bool> temporary;     // by position in order
+    std::vector<bool> awaited;       // another entry waits for its name; by position in order
+};
+
+OverlapPlan PlanOverlaps(const std::vector<FileEntry>& rows, const std::vector<std::size_t>& work,
+                         engine::Scheme scheme, bool orderChains) {
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t n = work.size();
+    OverlapPlan plan{work, std::vector<bool>(n, true), std::vector<bool>(n, false)};
+    if (!orderChains) {
+        return plan;
+    }
+    std::vector<std::size_t> workOf(rows.size(), none);
+    for (std::size_t w = 0; w < n; ++w) {
+        workOf[work[w]] = w;
+    }
+    std::string key;
+    auto keyOf = [&](const FileEntry& row, std::string_view name) -> std::string_view {
+        key.assign(row.relativePath);
+        key += '/';
+        AppendCaseKey(name, scheme, key);
+        return key;
+    };
+    // The mover holding each current name of the selection (none for one that stays).
+    KeyTable table;
+    table.Reserve(rows.size());
+    std::vector<std::size_t> holder;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].selected) {
+            continue;
+        }
+        const std::size_t at = table.Add(keyOf(rows[i], rows[i].name));
+        if (++table.At(at).count > 1) {
+            return plan;
+        }
+        holder.push_back(workOf[i]);
+    }
+    std::vector<std::size_t> target(n, none);
+    std::vector<bool> temporary(n, false);
+    for (std::size_t w = 0; w < n; ++w) {
+        const FileEntry& row = rows[work[w]];
+        const std::size_t at = table.Find(keyOf(row, row.newName));
+        if (at == KeyTable::npos) {
+            continue;
+        }
+        const std::size_t h = holder[at];
+        if (h == none || h == w || !SameIgnoringAsciiCase(row.newName, rows[work[h]].name)) {
+            temporary[w] = true;
+        } else {
+            target[w] = h;
+        }
+    }
+    auto next = [&](std::size_t w) { return temporary[w] ? none : target[w]; };
+    // Cycles: each path is walked once; one that comes back onto itself closes a cycle.
+    std::vector<char> state(n, 0);  // 0 not seen, 1 on the path being walked, 2 done
+    std::vector<std::size_t> path;
+    for (std::size_t s = 0; s < n; ++s) {
+        path.clear();
+        std::size_t w = s;
+        for (; w != none && state[w] == 0; w = next(w)) {
+            state[w] = 1;
+            path.push_back(w);
+        }
+        if (w != none && state[w] == 1) {
+            for (auto it = std::find(path.begin(), path.end(), w); it != path.end(); ++it) {
+                temporary[*it] = true;
+            }
+        }
+        for (const std::size_t p : path) {
+            state[p] = 2;
+        }
+    }
+    // Each entry after the one whose name it takes.
+    std::vector<bool> awaited(n, false);
+    for (std::size_t w = 0; w < n; ++w) {
+        if (next(w) != none) {
+            awaited[next(w)] = true;
+        }
+    }
+    plan.order.clear();
+    plan.temporary.clear();
+    plan.awaited.clear();
+    std::vector<bool> placed(n, false);
+    for (std::size_t s = 0; s < n; ++s) {
+        path.clear();
+        for (std::size_t w = s; w != none && !placed[w]; w = next(w)) {
+            placed[w] = true;
+            path.push_back(w);
+        }
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            plan.order.push_back(work[*it]);
+            plan.temporary.push_back(temporary[*it]);
+            plan.awaited.push_back(awaited[*it]);
+        }
+    }
+    return plan;
+}
+
 // The steps that close every run that got past the dialog.
 void CloseRun(RenameContext& context) {
     if (context.window != nullptr) {
@@ -144,7 +259,7 @@ RunResult Run::Direct() {
         const std::string total =
             " / " + std::to_string(selected) + FixedText(c_, texts::kFinished);
         const MoveOutcome outcome =
-            RunMove(moves, Place::Old, Place::Temp, JournalOrNone(), renamer_,
+            RunMove(moves, Place::Old, Place::Temp, false, JournalOrNone(), renamer_,
                     [&](std::size_t i, int error) {
                         ++k;
                         FileEntry& row = rows_[rowOf[i]];
@@ -177,28 +292,33 @@ RunResult Run::Direct() {
 
 RunResult Run::TwoPhase() {
     RunResult result;
-    result.twoPhase = true;
     const std::string suffix =
         TemporarySuffix(c_.clock != nullptr ? c_.clock->Now() : SystemClock().Now());
-    std::vector<std::size_t> rowOf;
+    std::vector<std::size_t> work;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (HasNewName(rows_[i])) {
-            rowOf.push_back(i);
+            work.push_back(i);
         }
     }
-    std::stable_sort(rowOf.begin(), rowOf.end(), [&](std::size_t a, std::size_t b) {
+    std::stable_sort(work.begin(), work.end(), [&](std::size_t a, std::size_t b) {
         return FolderTextLess(rows_[a].relativePath, rows_[b].relativePath);
     });
+    const OverlapPlan overlaps = PlanOverlaps(rows_, work, c_.environment->scheme, c_.orderChains);
+    const std::vector<std::size_t>& rowOf = overlaps.order;
     CList plan;
     plan.header = c_.listedFolder;
     plan.lines.reserve(rowOf.size());
-    for (const std::size_t i : rowOf) {
-        const FileEntry& row = rows_[i];
+    for (std::size_t w = 0; w < rowOf.size(); ++w) {
+        const FileEntry& row = rows_[rowOf[w]];
         plan.lines.push_back(
             {FolderText(row), row.name,
-             TemporaryName(row.newName, suffix, plan.lines.size(), c_.environment->scheme),
+             overlaps.temporary[w]
+                 ? TemporaryName(row.newName, suffix, plan.lines.size(), c_.environment->scheme)
+                 : std::string(),
              row.newName});
     }
+    result.twoPhase = std::find(overlaps.temporary.begin(), overlaps.temporary.end(), true) !=
+                      overlaps.temporary.end();
     if (!Record(plan)) {
         result.outcome = RunOutcome::JournalFailed;
         return result;
@@ -210,12 +330,30 @@ RunResult Run::TwoPhase() {
     c_.status->ProcessEvents();
     result.outcome = RunOutcome::Renamed;
 
-    const MoveOutcome first =
-        RunMove(moves, Place::Old, Place::Temp, journal, renamer_, [&](std::size_t i, int error) {
+    std::size_t k = 0;
+    const std::string total =
+        " / " + std::to_string(rowOf.size()) + FixedText(c_, texts::kFinished) + " ]";
+    // An entry that has its new name: its row and folder node follow, and the status counts it.
+    auto renamed = [&](std::size_t i) {
+        ++k;
+        FileEntry& row = rows_[rowOf[i]];
+        const std::string& newName = moves.Record().lines[i].newName;
+        RenamedFolder(row, newName);
+        row.name = newName;
+        statusText_.assign("[ ").append(std::to_string(k)).append(total);
+        c_.status->ShowStatus(statusText_, StatusColour::LightRed);
+        c_.status->ProcessEvents();
+    };
+    // The first phase takes each entry to its temporary name, or, renamed directly, to its new
+    // one. An entry that fails to move holds the name that the rest of its chain waits for:
+    // their renames could only fail too, so the phase stops there.
+    const MoveOutcome first = RunMove(
+        moves, Place::Old, Place::Temp, false, journal, renamer_, [&](std::size_t i, int error) {
+            const ChangeLine& line = moves.Record().lines[i];
             if (error != 0) {
                 ++result.failed;
-                const ChangeLine& line = moves.Record().lines[i];
                 Message(MessageKind::Error, line.folder + line.oldName + FailureText(error));
+                return !overlaps.awaited[i];
             }
             return true;
         });
@@ -227,34 +365,35 @@ RunResult Run::TwoPhase() {
             std::find(moves.Places().begin(), moves.Places().end(), Place::Old) -
             moves.Places().begin());
     } else if (!journalFailed) {
-        std::size_t k = 0;
-        const std::string total =
-            " / " + std::to_string(rowOf.size()) + FixedText(c_, texts::kFinished) + " ]";
-        const MoveOutcome second = RunMove(
-            moves, Place::Temp, Place::New, journal, renamer_, [&](std::size_t i, int error) {
-                if (error != 0) {
-                    failing = i;
-                    return false;
-                }
-                ++k;
-                FileEntry& row = rows_[rowOf[i]];
-                const std::string& newName = moves.Record().lines[i].newName;
-                RenamedFolder(row, newName);
-                row.name = newName;
-                statusText_.assign("[ ").append(std::to_string(k)).append(total);
-                c_.status->ShowStatus(statusText_, StatusColour::LightRed);
-                c_.status->ProcessEvents();
-                return true;
-            });
+        // The entries renamed directly count once the whole first phase has held, as the others
+        // do in the second phase: a failure after them takes them back too.
+        for (std::size_t i = 0; i < rowOf.size(); ++i) {
+            if (moves.Record().lines[i].tempName.empty()) {
+                renamed(i);
+            }
+        }
+    }
+    if (failing == rowOf.size() && !journalFailed && result.twoPhase) {
+        const MoveOutcome second = RunMove(moves, Place::Temp, Place::New, false, journal, renamer_,
+                                           [&](std::size_t i, int error) {
+                                               if (error != 0) {
+                                                   failing = i;
+                                                   return false;
+                                               }
+                                               renamed(i);
+                                               return true;
+                                           });
         journalFailed = second.journalError != 0;
     }
     if (failing != rowOf.size() || journalFailed) {
         // Back in two steps, new names to temporary ones and then to the old ones, so that no
         // entry waits for a name that another entry still holds. A broken journal allows only
         // the steps its replay would read right; the rest stays where it is, recorded.
-        RunMove(moves, Place::New, Place::Temp, journal, renamer_,
+        // The second step goes backward, so that a chain renamed directly comes back in the
+        // reverse of the order its names came free in.
+        RunMove(moves, Place::New, Place::Temp, false, journal, renamer_,
                 [](std::size_t, int) { return true; });
-        RunMove(moves, Place::Temp, Place::Old, journal, renamer_,
+        RunMove(moves, Place::Temp, Place::Old, true, journal, renamer_,
                 [](std::size_t, int) { return true; });
         for (std::size_t i = 0; i < rowOf.size(); ++i) {
             rows_[rowOf[i]].name = std::string(NameAt(moves.Record().lines[i], moves.Places()[i]));
@@ -281,7 +420,8 @@ RunResult Run::TwoPhase() {
         result.outcome = journalFailed ? RunOutcome::JournalFailed : RunOutcome::RolledBack;
     }
     for (std::size_t i = 0; i < rowOf.size(); ++i) {
-        if (moves.Places()[i] == Place::New) {
+        const ChangeLine& line = moves.Record().lines[i];
+        if (moves.Places()[i] != Place::Old && NameAt(line, moves.Places()[i]) == line.newName) {
             ++result.renamed;
         }
     }

@@ -32,6 +32,11 @@ struct RenameContext {
     CollisionDialog* collisions = nullptr;  ///< required
     WindowHooks* window = nullptr;          ///< may be null
     const Clock* clock = nullptr;           ///< for the temporary suffix; null: the system's
+    /// When new names overlap current names of the selection: true renames each entry whose new
+    /// name is free, or comes free once another entry has moved, directly in that order, and
+    /// only entries on a cycle (a swap, a rotation) through temporary names; false takes every
+    /// entry through a temporary name.
+    bool orderChains = true;
     /// The timestamp and attribute rules; may be empty.
     std::function<void()> changeTimestamps;
     std::function<void()> changeAttributes;
@@ -55,7 +60,7 @@ struct RunResult {
     RunOutcome outcome = RunOutcome::NothingSelected;
     std::size_t renamed = 0;  ///< entries that have their new names
     std::size_t failed = 0;   ///< renames that failed, each with its message
-    bool twoPhase = false;
+    bool twoPhase = false;    ///< some entry went through a temporary name
 };
 
 /// ".wn" + hour and minute ("hhnn") of time: the suffix of the temporary names of a run.
@@ -78,8 +83,9 @@ RunResult ExecuteCommand(RenameContext& context);
 
 /// ApplyNewNames: refuses, each with its message, the new names that no entry can have
 /// (IsAcceptableNewName; they count as failed renames), checks the others, then renames directly,
-/// or in two phases through temporary names when new names overlap current names of the selection,
-/// or asks the duplicate dialog when they collide with other files. Each run that renames leaves
+/// or in two phases when new names overlap current names of the selection (see orderChains for
+/// which entries go through temporary names), or asks the duplicate dialog when they collide with
+/// other files. Each run that renames leaves
 /// one record on the history, written to the journal before its first rename. A second-phase
 /// failure, or a journal that cannot be written, brings every entry back to its old name (through
 /// its temporary name) as far as that can be done and recorded; what is left under temporary names

@@ -76,22 +76,24 @@ UndoResult UndoLastChange(UndoContext& context) {
                 RecordPath(moves.Record().header, line.folder, line.newName) + restoreFailed);
         }
     };
-    auto run = [&](Place from, Place to, auto&& after) {
+    auto run = [&](Place from, Place to, bool backward, auto&& after) {
         if (!AnyMoves(moves, from, to)) {
             return true;
         }
-        return RunMove(moves, from, to, journal, renamer, after).journalError == 0;
+        return RunMove(moves, from, to, backward, journal, renamer, after).journalError == 0;
     };
 
     journal.BeginUndo();
-    bool journalFailed = !run(Place::New, Place::Temp, [&](std::size_t i, int error) {
+    bool journalFailed = !run(Place::New, Place::Temp, false, [&](std::size_t i, int error) {
         if (error != 0) {
             report(i);
         }
         return true;
     });
     if (!journalFailed) {
-        journalFailed = !run(Place::Temp, Place::Old, [&](std::size_t i, int error) {
+        // Backward: a chain of direct renames made in the order its names came free comes back
+        // only in the reverse one.
+        journalFailed = !run(Place::Temp, Place::Old, true, [&](std::size_t i, int error) {
             if (error != 0) {
                 report(i);
                 return true;
@@ -106,7 +108,7 @@ UndoResult UndoLastChange(UndoContext& context) {
         });
     }
     // An entry left under its temporary name goes back to the name the user knows.
-    run(Place::Temp, Place::New, [](std::size_t, int) { return true; });
+    run(Place::Temp, Place::New, false, [](std::size_t, int) { return true; });
     journal.EndUndo(result.restored);
 
     const std::size_t stranded = moves.AtTemporaryNames();

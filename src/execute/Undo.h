@@ -44,8 +44,9 @@ UndoPreview MakeUndoPreview(const CList& record, StatusSink* status,
 
 /// UndoLastChange: after the confirmation, every entry of the newest record goes back to its old
 /// name: first each entry at its new name to its temporary name (records of two-phase runs),
-/// then each to its old name, so that names that were swapped or rotated come back too. An entry
-/// of a direct run goes from its new name straight back. An entry that cannot reach its old name
+/// then each to its old name, the last line first, so that names that were swapped or rotated,
+/// or passed along a chain, come back too. An entry renamed directly goes from its new name
+/// straight back. An entry that cannot reach its old name
 /// is reported with its new-name path and keeps its new name (one left under its temporary
 /// name is moved back to the new one). With at least one entry restored, the count message
 /// shows and the record goes; with none, the record stays.

@@ -145,6 +145,50 @@ TEST(JournalReplayTest, ACutOffRunLeavesARecordOfWhereEachEntryIs) {
     }
 }
 
+// A chain renamed directly in the order its names come free (3 to 4, then 2 to 3, then 1 to 2),
+// and its undo (backward), cut off after each rename with no progress written: every name but
+// one is taken at each moment, by a different entry than before.
+TEST(JournalReplayTest, ACutOffChainIsFoundWhereverItStopped) {
+    const std::vector<ChangeLine> chain = {
+        {"/", "3", "", "4"}, {"/", "2", "", "3"}, {"/", "1", "", "2"}};
+    std::string plan = "*run\r\n/f\r\n";
+    for (const ChangeLine& line : chain) {
+        plan += FormatChangeLine(line) + "\r\n";
+    }
+    for (const bool undo : {false, true}) {
+        for (std::size_t done = 0; done <= chain.size(); ++done) {
+            SCOPED_TRACE((undo ? "undo, " : "run, ") + std::to_string(done) + " done");
+            // The run takes the lines in order, the undo from the last one back.
+            std::set<std::string> onDisk;
+            std::vector<ChangeLine> left;
+            for (std::size_t k = 0; k < chain.size(); ++k) {
+                const bool moved = undo ? k >= chain.size() - done : k < done;
+                const bool atNew = moved != undo;
+                onDisk.insert("/f/" + (atNew ? chain[k].newName : chain[k].oldName));
+                if (atNew) {
+                    left.push_back(chain[k]);
+                }
+            }
+            ChangeHistory history;
+            history.Push({"/older", {{"/", "x", "", "y"}}});
+            if (undo) {
+                history.Push({"/f", chain});
+            }
+            ReplayJournal(
+                undo ? "*undo\r\n*move t o r\r\n" : plan + "*move o t\r\n", history,
+                [&](const std::string& top, std::string_view folder, const std::string& name) {
+                    return onDisk.contains(RecordPath(top, folder, name));
+                });
+            if (left.empty()) {
+                EXPECT_EQ(history.Depth(), 1u);
+            } else {
+                ASSERT_EQ(history.Depth(), 2u);
+                EXPECT_EQ(history.Top(), (CList{"/f", left}));
+            }
+        }
+    }
+}
+
 TEST(JournalReplayTest, UndoEntriesPopTheirRecordOrLeaveWhatIsNotBack) {
     const CList swap{"/f", {{"/", "a", "b.wn0905", "b"}, {"/", "b", "a.wn0905", "a"}}};
     const CList direct{"/f", {{"/", "x", "", "y"}, {"/", "p", "", "q"}}};

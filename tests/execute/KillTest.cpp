@@ -1,7 +1,9 @@
-// A real run of 10,000 renames in two phases, killed (SIGKILL) at random moments after its first
-// rename, then undone after a restart: every file must be back under its old name, with nothing
-// lost. The undo and the recovery of a killed run are killed too now and then. VELMOR_KILL_ROUNDS
-// sets the number of rounds (scripts/killtest runs many), VELMOR_KILL_SEED the random seed.
+// A real run of 10,000 renames, killed (SIGKILL) at random moments after its first rename, then
+// undone after a restart; the run either rotates the names (in two phases) or shifts each name to
+// the next (directly, from the last one back): every file must be back under its old name, with
+// nothing lost. The undo and the recovery of a killed run are killed too now and then.
+// VELMOR_KILL_ROUNDS sets the number of rounds (scripts/killtest runs many), VELMOR_KILL_SEED the
+// random seed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,12 +46,18 @@ class KillTest : public RenameFixture {
         }
     }
 
-    // Each file takes the next one's name, the last the first's: all in two phases.
+    // Each file takes the next one's name; in a rotation the last takes the first's (all in two
+    // phases), in a shift a free one (all directly, in the order the names come free).
     void Rows() {
         rows_.clear();
         for (int i = 0; i < kFiles; ++i) {
-            AddRow(NameOf(i), NameOf((i + 1) % kFiles), false);
+            AddRow(NameOf(i), NameOf(shift_ ? i + 1 : (i + 1) % kFiles), false);
         }
+    }
+
+    // The name that the run's first rename makes.
+    std::string FirstRenamed() const {
+        return shift_ ? NameOf(kFiles) : NameOf(1) + TemporarySuffix(clock_.now);
     }
 
     enum class Act { Run, Undo, Recover };
@@ -92,10 +100,9 @@ class KillTest : public RenameFixture {
     // landed between the run's first rename and its end, as the journal left on disk tells.
     bool KillRunMidway(std::chrono::microseconds delay, std::chrono::microseconds runTime) {
         const pid_t pid = Start(Act::Run);
-        const std::string firstTemporary = Path(NameOf(1) + TemporarySuffix(clock_.now));
+        const std::string first = Path(FirstRenamed());
         const auto giveUp = std::chrono::steady_clock::now() + 2 * runTime;
-        while (access(firstTemporary.c_str(), F_OK) != 0 &&
-               std::chrono::steady_clock::now() < giveUp) {
+        while (access(first.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         if (!Kill(pid, delay)) {
@@ -117,12 +124,16 @@ class KillTest : public RenameFixture {
         return std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
     }
+
+    void KillRounds();
+
+    bool shift_ = false;
 };
 
 // Each round kills a run at a random moment after its first rename; every third round then
 // also kills the undo of what it left, and every third the recovery that the next start makes.
 // VELMOR_KILL_SEED repeats the rounds of an earlier test run.
-TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
+void KillTest::KillRounds() {
     MakeFiles();
     // One whole run and undo tell how long a session takes here.
     const auto runTime = TimeSession(Act::Run);
@@ -164,6 +175,15 @@ TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
         midway, rounds, undoKills, recoveryKills, static_cast<long>(runTime.count() / 1000),
         static_cast<long>(undoTime.count() / 1000));
     EXPECT_GT(midway, 0) << "no kill landed in the middle of a run: the test proved nothing";
+}
+
+TEST_F(KillTest, AKilledRunLosesNoFileAndUndoBringsEveryOneBack) {
+    KillRounds();
+}
+
+TEST_F(KillTest, AKilledShiftLosesNoFileAndUndoBringsEveryOneBack) {
+    shift_ = true;
+    KillRounds();
 }
 
 }  // namespace
