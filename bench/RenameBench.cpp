@@ -1,7 +1,11 @@
-// Renaming 100,000 files in one folder, directly (every name gets a prefix) and in two phases
-// (every file takes the next one's name, so all go through temporary names), beside a plain C
-// loop of renameat2 over the same files timed in the same iterations, and beside Debian's perl
-// rename doing the prefix rename. ratio_to_loop is each one's median over the loop's median.
+// Renaming 100,000 files in one folder, directly (every name gets a prefix), in two phases
+// (every file takes the next one's name, the last the first's: a rotation, so all go through
+// temporary names), and as a shifted series (every file takes the next one's name, the last a
+// free one: renamed directly, from the last file back), beside a plain C loop of renameat2 over
+// the same files timed in the same iterations (for the series, the loop renames in the same
+// order), and beside Debian's perl rename doing the prefix rename. ratio_to_loop is each one's
+// median over the loop's median; the series also times itself taken through temporary names
+// (two_phase_ms).
 // Velmor's time is ApplyNewNames as the window runs it: the collision check (the folder read
 // once), the journal written and synced before the first rename, the renames, the record.
 #include <benchmark/benchmark.h>
@@ -44,8 +48,12 @@ const fs::path& Base() {
 struct Names {
     std::vector<std::string> plain;     // IMG_000000_holiday.jpg
     std::vector<std::string> prefixed;  // new_IMG_000000_holiday.jpg
+    std::vector<std::string> shifted;   // the next plain name; the last: IMG_100000_holiday.jpg
     std::vector<const char*> plainPtr;
     std::vector<const char*> prefixedPtr;
+    // The shift from the last file back, and back again from the first file on.
+    std::vector<const char*> shiftFrom;
+    std::vector<const char*> shiftTo;
 };
 
 const Names& FileNames() {
@@ -57,9 +65,16 @@ const Names& FileNames() {
             n.plain.emplace_back(name);
             n.prefixed.push_back("new_" + n.plain.back());
         }
+        std::snprintf(name, sizeof name, "IMG_%06d_holiday.jpg", kFiles);
+        n.shifted.assign(n.plain.begin() + 1, n.plain.end());
+        n.shifted.emplace_back(name);
         for (int i = 0; i < kFiles; ++i) {
             n.plainPtr.push_back(n.plain[i].c_str());
             n.prefixedPtr.push_back(n.prefixed[i].c_str());
+        }
+        for (int i = kFiles - 1; i >= 0; --i) {
+            n.shiftFrom.push_back(n.plain[i].c_str());
+            n.shiftTo.push_back(n.shifted[i].c_str());
         }
         return n;
     }();
@@ -106,13 +121,41 @@ double Loop(int dirfd, bool toPrefixed) {
     return seconds;
 }
 
+// The shifted series by the loop, from the last file back; or back, from the first file on.
+double ShiftLoop(int dirfd, bool back) {
+    const Names& n = FileNames();
+    std::vector<const char*> from = n.shiftFrom;
+    std::vector<const char*> to = n.shiftTo;
+    if (back) {
+        std::reverse(from.begin(), from.end());
+        std::reverse(to.begin(), to.end());
+        std::swap(from, to);
+    }
+    const auto start = Clock::now();
+    const long failed = VelmorRenameLoop(dirfd, from.data(), to.data(), kFiles);
+    const double seconds = Seconds(start);
+    if (failed != 0) {
+        std::fprintf(stderr, "shift loop: %ld renames failed\n", failed);
+    }
+    return seconds;
+}
+
+enum class Work {
+    Prefix,
+    Rotation,
+    Shift,
+    ShiftThroughTemporaryNames,
+};
+
 // Velmor renaming the rows as the window would: selected rows with their new names.
-double Velmor(bool twoPhase, std::size_t& renamed) {
+double Velmor(Work work, std::size_t& renamed) {
     const Names& n = FileNames();
     std::vector<FileEntry> rows(kFiles);
     for (int i = 0; i < kFiles; ++i) {
         rows[i].name = n.plain[i];
-        rows[i].newName = twoPhase ? n.plain[(i + 1) % kFiles] : n.prefixed[i];
+        rows[i].newName = work == Work::Prefix     ? n.prefixed[i]
+                          : work == Work::Rotation ? n.plain[(i + 1) % kFiles]
+                                                   : n.shifted[i];
         rows[i].attributes = "-----";
         rows[i].selected = true;
     }
@@ -147,6 +190,7 @@ double Velmor(bool twoPhase, std::size_t& renamed) {
     context.status = &quiet;
     context.collisions = &quiet;
     context.clock = &clock;
+    context.orderChains = work != Work::ShiftThroughTemporaryNames;
 
     const auto start = Clock::now();
     const execute::RunResult result = execute::ApplyNewNames(context);
@@ -162,6 +206,18 @@ void Report(benchmark::State& state, const std::vector<double>& own,
     state.counters["ratio_to_loop"] = Median(own) / Median(loop);
 }
 
+// Velmor's run of work, its time added to times; false (and the benchmark stopped) when some file
+// was not renamed.
+bool TimeVelmor(benchmark::State& state, Work work, std::vector<double>& times) {
+    std::size_t renamed = 0;
+    times.push_back(Velmor(work, renamed));
+    if (renamed != kFiles) {
+        state.SkipWithError("not every file was renamed");
+        return false;
+    }
+    return true;
+}
+
 void BM_RenameDirect(benchmark::State& state) {
     const velmor::platform::FolderHandle folder(Folder());
     std::vector<double> loop;
@@ -169,13 +225,10 @@ void BM_RenameDirect(benchmark::State& state) {
     for (auto _ : state) {
         loop.push_back(Loop(folder.Fd(), true));
         Loop(folder.Fd(), false);
-        std::size_t renamed = 0;
-        own.push_back(Velmor(false, renamed));
-        state.SetIterationTime(own.back());
-        if (renamed != kFiles) {
-            state.SkipWithError("not every file was renamed");
+        if (!TimeVelmor(state, Work::Prefix, own)) {
             break;
         }
+        state.SetIterationTime(own.back());
         Loop(folder.Fd(), false);
     }
     Report(state, own, loop);
@@ -189,15 +242,34 @@ void BM_RenameTwoPhase(benchmark::State& state) {
         loop.push_back(Loop(folder.Fd(), true));
         Loop(folder.Fd(), false);
         // Every file takes the next one's name: the names stay the same set.
-        std::size_t renamed = 0;
-        own.push_back(Velmor(true, renamed));
-        state.SetIterationTime(own.back());
-        if (renamed != kFiles) {
-            state.SkipWithError("not every file was renamed");
+        if (!TimeVelmor(state, Work::Rotation, own)) {
             break;
         }
+        state.SetIterationTime(own.back());
     }
     Report(state, own, loop);
+}
+
+void BM_RenameShift(benchmark::State& state) {
+    const velmor::platform::FolderHandle folder(Folder());
+    std::vector<double> loop;
+    std::vector<double> own;
+    std::vector<double> twoPhase;
+    for (auto _ : state) {
+        loop.push_back(ShiftLoop(folder.Fd(), false));
+        ShiftLoop(folder.Fd(), true);
+        if (!TimeVelmor(state, Work::Shift, own)) {
+            break;
+        }
+        state.SetIterationTime(own.back());
+        ShiftLoop(folder.Fd(), true);
+        if (!TimeVelmor(state, Work::ShiftThroughTemporaryNames, twoPhase)) {
+            break;
+        }
+        ShiftLoop(folder.Fd(), true);
+    }
+    Report(state, own, loop);
+    state.counters["two_phase_ms"] = Median(twoPhase) * 1e3;
 }
 
 // perl rename 's/^/new_/' reading the names from its standard input, in the folder.
@@ -252,6 +324,7 @@ void BM_PerlRename(benchmark::State& state) {
 
 BENCHMARK(BM_RenameDirect)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenameTwoPhase)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenameShift)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerlRename)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
