@@ -85,7 +85,7 @@ AboutDialog::AboutDialog(UserDialogs& dialogs, QWidget* parent)
 
     QPushButton* support = AddLink("Label5");
     support->setText(SupportPage().toString());
-    connect(support, &QPushButton::clicked, this, [this] { open_(SupportPage()); });
+    connect(support, &QPushButton::clicked, this, &AboutDialog::OpenSupportPage);
 
     regexLink_ = AddLink("Label_BRegexp");
     connect(regexLink_, &QPushButton::clicked, this,

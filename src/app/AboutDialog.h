@@ -2,8 +2,10 @@
 
 #include <QDialog>
 #include <QUrl>
-#include <functional>
 #include <string>
+#include <utility>
+
+#include "app/HelpPages.h"
 
 class QLabel;
 class QPushButton;
@@ -18,9 +20,6 @@ class UserDialogs;
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    /// Opens an address with the desktop's default handler; false when nothing could.
-    using UrlOpener = std::function<bool(const QUrl&)>;
-
     AboutDialog(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     /// The support page address of this build.
@@ -30,6 +29,8 @@ class AboutDialog : public QDialog {
 
     /// Replaces the desktop's handler (tests record the addresses instead).
     void SetUrlOpener(UrlOpener opener) { open_ = std::move(opener); }
+    /// Label5 and the Help menu's "サポートページへ": the support page in the browser.
+    void OpenSupportPage() { open_(SupportPage()); }
     /// Label_BRegexp: the regular-expression library's version line, set once at start-up.
     void SetRegexVersion(const std::string& versionLine);
     /// Label_SList: whether the fixed list has been loaded.

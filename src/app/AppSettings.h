@@ -59,7 +59,7 @@ struct AppSettings {
     int flexModeLimit = 200;
     int folderPreview = 0;
     bool subfolderWarningShown = false;  ///< AlartLower
-    bool showTutorial = false;  ///< Tutorial: show the tutorial at start (set by a reset)
+    bool showTutorial = false;           ///< Tutorial: show the tutorial at start (set by a reset)
     bool autoSelect = false;
     bool saveStartValue = false;
     bool showFolder = true;

@@ -205,6 +205,9 @@ void MainWindow::BuildSecondaryWindows() {
     BuildSettingsWindow();
     duplicateDialog_ = new DuplicateDialog(this);
     aboutDialog_ = new AboutDialog(*dialogs_, this);
+    if (options_.openUrl) {
+        aboutDialog_->SetUrlOpener(options_.openUrl);
+    }
     oneByOneRenameDialog_ = new OneByOneRenameDialog(this);
     undoConfirmDialog_ = new UndoConfirmDialog(this);
     searchProgress_ = new SearchProgressDialog(this);

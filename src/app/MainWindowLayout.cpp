@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,8 +199,7 @@ void MainWindow::BuildMenus() {
     connect(manual, &QAction::triggered, this, [this] { OpenHelpPage(kManualPage); });
     help->addAction(manual);
     QAction* supportPage = NewAction("M_HP", texts::kSupportPage);
-    connect(supportPage, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(AboutDialog::SupportPage()); });
+    connect(supportPage, &QAction::triggered, this, [this] { aboutDialog_->OpenSupportPage(); });
     help->addAction(supportPage);
     QAction* about = NewAction("M_About", texts::kAbout);
     connect(about, &QAction::triggered, this, [this] { aboutDialog_->ShowModal(); });

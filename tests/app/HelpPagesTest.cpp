@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AboutDialog.h"
 #include "app/HelpPages.h"
 #include "app/MainWindow.h"
 #include "app/QtText.h"
@@ -82,6 +83,14 @@ TEST_F(HelpPagesTest, EachHelpCommandOpensItsPageWhateverBlanksItsFolderHas) {
         EXPECT_EQ(*path, share_ + "/" + std::string(c.page));
         EXPECT_TRUE(std::filesystem::is_regular_file(*path));
     }
+}
+
+TEST_F(HelpPagesTest, TheSupportPageGoesThroughTheSameOpener) {
+    auto* entry = form_->findChild<QAction*>(QStringLiteral("M_HP"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(opened_, std::vector<QUrl>{AboutDialog::SupportPage()});
 }
 
 TEST(HelpPagesFolders, TheProgramFindsThePagesBesideItself) {
