@@ -1,15 +1,24 @@
 #include "platform/FolderReader.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/Paths.h"
 
@@ -26,6 +35,19 @@ constexpr const char* kDosAttribName = "user.DOSATTRIB";
 constexpr std::uint32_t kDosInfoAttribValid = 0x1;
 // Samba's own values are under 100 bytes; a longer one is not its format.
 constexpr std::size_t kDosAttribCapacity = 256;
+
+// The names of a folder are handed to the threads in batches of this many: few enough that a
+// folder of 100 entries keeps two threads busy, enough that handing them out costs next to
+// nothing beside their system calls.
+constexpr std::size_t kBatchEntries = 32;
+// The batches read ahead of the caller: two at first, twice as many after each one the caller
+// has taken, up to the most. A caller that stops after a few entries wastes little; one that
+// reads on keeps the threads busy, with a bounded amount of memory.
+constexpr std::size_t kFirstBatchesAhead = 2;
+constexpr std::size_t kMostBatchesAhead = 128;
+// One getdents64 call reads this many bytes of entries (about 700 names of 20 bytes).
+constexpr std::size_t kDirentBytes = 32 * 1024;
+constexpr unsigned kMostWorkers = 3;
 
 struct XattrArgs {
     std::uint64_t value;
@@ -101,6 +123,159 @@ EntryStatus StatusOf(const struct stat& st) {
     return status;
 }
 
+// What the threads read of an open folder: fixed while the folder is open, but for the
+// attribute switch, which any of them may turn off.
+struct EntrySource {
+    int fd = -1;
+    std::string path;  // for the lgetxattr fallback where getxattrat is missing
+    std::atomic<bool> dosAttributes{false};
+};
+
+std::optional<std::uint32_t> EntryDosAttrib(EntrySource& source, const char* name) {
+    char buffer[kDosAttribCapacity];
+    ssize_t length = -1;
+    if (gHasGetxattrat.load(std::memory_order_relaxed) >= 0) {
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), sizeof buffer, 0};
+        length = syscall(SYS_getxattrat, source.fd, name, AT_SYMLINK_NOFOLLOW, kDosAttribName,
+                         &args, sizeof args);
+        if (length < 0 && (errno == ENOSYS || errno == EPERM)) {
+            gHasGetxattrat.store(-1, std::memory_order_relaxed);
+        } else {
+            gHasGetxattrat.store(1, std::memory_order_relaxed);
+        }
+    }
+    if (gHasGetxattrat.load(std::memory_order_relaxed) < 0) {
+        length =
+            lgetxattr(JoinPath(source.path, name).c_str(), kDosAttribName, buffer, sizeof buffer);
+    }
+    if (length < 0) {
+        if (errno == ENOTSUP) {
+            // The file system keeps no extended attributes: none of its entries has any.
+            source.dosAttributes.store(false, std::memory_order_relaxed);
+        }
+        return std::nullopt;
+    }
+    return ParseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+struct PendingEntry {
+    std::uint32_t nameAt = 0;  // in Batch::names
+    std::uint32_t nameLength = 0;
+    bool present = false;  // false when the entry was gone by its lstat
+    EntryStatus status;
+};
+
+// Names read from a folder, and their status once one of the threads has read it.
+struct Batch {
+    EntrySource* source = nullptr;
+    std::string names;  // each name followed by its NUL
+    std::vector<PendingEntry> entries;
+    bool done = false;  // guarded by the pool's mutex
+
+    void Read() {
+        for (PendingEntry& entry : entries) {
+            const char* name = names.data() + entry.nameAt;
+            struct stat st;
+            // An entry removed since the folder was read is no longer an entry.
+            entry.present = fstatat(source->fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!entry.present) {
+                continue;
+            }
+            std::optional<std::uint32_t> dosBits;
+            if ((S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+                source->dosAttributes.load(std::memory_order_relaxed)) {
+                dosBits = EntryDosAttrib(*source, name);
+            }
+            entry.status = StatusOf(st);
+            entry.status.attributes = Attributes(name, st, dosBits);
+        }
+    }
+};
+
+// Worker threads reading batches in the order they were queued. The thread that waits for a
+// batch reads queued ones itself meanwhile, so no core sits idle while it waits and a machine
+// with one core needs no worker at all. The workers start with the first folder that gives
+// more than one batch and stop when the pool goes.
+class StatPool {
+  public:
+    void Submit(Batch& batch) {
+        bool start = false;
+        {
+            const std::lock_guard lock(mutex_);
+            batch.done = false;
+            queue_.push_back(&batch);
+            start = !started_ && queue_.size() > 1;
+            started_ = started_ || start;
+        }
+        if (start) {
+            StartWorkers();
+        } else {
+            queued_.notify_one();
+        }
+    }
+
+    /// Returns once batch has been read, reading queued batches meanwhile.
+    void Await(Batch& batch) {
+        std::unique_lock lock(mutex_);
+        while (!batch.done) {
+            if (queue_.empty()) {
+                finished_.wait(lock);
+            } else {
+                ReadFront(lock);
+            }
+        }
+    }
+
+    /// Takes batch back unread if no thread has started it, else waits until it is read.
+    void Withdraw(Batch& batch) {
+        std::unique_lock lock(mutex_);
+        const auto queued = std::find(queue_.begin(), queue_.end(), &batch);
+        if (queued != queue_.end()) {
+            queue_.erase(queued);
+            batch.done = true;
+            return;
+        }
+        finished_.wait(lock, [&batch] { return batch.done; });
+    }
+
+  private:
+    void StartWorkers() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::min(cores > 1 ? cores - 1 : 0, kMostWorkers);
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+            } catch (const std::system_error&) {
+                break;  // the waiting thread reads every batch itself
+            }
+        }
+    }
+
+    void Work(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        while (queued_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+            ReadFront(lock);
+        }
+    }
+
+    void ReadFront(std::unique_lock<std::mutex>& lock) {
+        Batch* batch = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        batch->Read();
+        lock.lock();
+        batch->done = true;
+        finished_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any queued_;
+    std::condition_variable finished_;
+    std::deque<Batch*> queue_;
+    bool started_ = false;
+    std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
+};
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseDosAttrib(std::string_view value) {
@@ -162,136 +337,196 @@ int FolderAccessError(const std::string& path) {
     return 0;
 }
 
+class FolderReader::Folder {
+  public:
+    // Takes fd (closed with the folder); a negative fd gives a folder that is not open, with
+    // error as its reason.
+    Folder(int fd, std::string path, bool dosAttributes, int error, const Folder* parent)
+        : error_(error),
+          dosRequested_(dosAttributes),
+          pool_(parent != nullptr ? parent->pool_ : std::make_shared<StatPool>()) {
+        source_.path = std::move(path);
+        source_.dosAttributes = dosAttributes;
+        if (fd < 0) {
+            return;
+        }
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            error_ = errno;
+            close(fd);
+            return;
+        }
+        self_ = StatusOf(st);
+        if (parent != nullptr && parent->self_.device == self_.device) {
+            // A file system that refused extended attributes refuses them in every folder.
+            source_.dosAttributes = parent->source_.dosAttributes.load(std::memory_order_relaxed);
+        }
+        source_.fd = fd;
+    }
+
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    ~Folder() {
+        // The threads must be done with the folder's names and descriptor before they go.
+        for (const std::unique_ptr<Batch>& batch : ahead_) {
+            pool_->Withdraw(*batch);
+        }
+        if (source_.fd >= 0) {
+            close(source_.fd);
+        }
+    }
+
+    bool IsOpen() const { return source_.fd >= 0; }
+    int Error() const { return error_; }
+    const EntryStatus& Self() const { return self_; }
+
+    std::unique_ptr<Folder> OpenSubfolder(std::string_view name) const {
+        const std::string childName(name);
+        std::string childPath = JoinPath(source_.path, childName);
+        if (!IsOpen()) {
+            return std::make_unique<Folder>(-1, std::move(childPath), dosRequested_, EBADF, this);
+        }
+        const int fd =
+            openat(source_.fd, childName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return std::make_unique<Folder>(fd, std::move(childPath), dosRequested_, fd < 0 ? errno : 0,
+                                        this);
+    }
+
+    bool Next(std::string_view& name, EntryStatus& status) {
+        if (!IsOpen()) {
+            return false;
+        }
+        for (;;) {
+            if (reading_ != nullptr) {
+                while (readAt_ < reading_->entries.size()) {
+                    const PendingEntry& entry = reading_->entries[readAt_++];
+                    if (entry.present) {
+                        name = std::string_view(reading_->names.data() + entry.nameAt,
+                                                entry.nameLength);
+                        status = entry.status;
+                        return true;
+                    }
+                }
+                spare_.push_back(std::move(ahead_.front()));
+                ahead_.pop_front();
+                reading_ = nullptr;
+                mostAhead_ = std::min(mostAhead_ * 2, kMostBatchesAhead);
+            }
+            ReadAhead();
+            if (ahead_.empty()) {
+                return false;
+            }
+            pool_->Await(*ahead_.front());
+            reading_ = ahead_.front().get();
+            readAt_ = 0;
+        }
+    }
+
+  private:
+    // Queues batches of the names that follow until mostAhead_ are queued or the folder ends.
+    void ReadAhead() {
+        while (!atEnd_ && ahead_.size() < mostAhead_) {
+            std::unique_ptr<Batch> batch;
+            if (spare_.empty()) {
+                batch = std::make_unique<Batch>();
+                batch->source = &source_;
+            } else {
+                batch = std::move(spare_.back());
+                spare_.pop_back();
+            }
+            ReadNames(*batch);
+            if (batch->entries.empty()) {
+                spare_.push_back(std::move(batch));
+                break;
+            }
+            pool_->Submit(*batch);
+            ahead_.push_back(std::move(batch));
+        }
+    }
+
+    void ReadNames(Batch& batch) {
+        batch.names.clear();
+        batch.entries.clear();
+        while (batch.entries.size() < kBatchEntries) {
+            if (direntAt_ == direntEnd_) {
+                if (!dirents_) {
+                    dirents_ = std::make_unique<char[]>(kDirentBytes);
+                }
+                const ssize_t length = getdents64(source_.fd, dirents_.get(), kDirentBytes);
+                if (length <= 0) {
+                    if (length < 0) {
+                        error_ = errno;
+                    }
+                    atEnd_ = true;
+                    return;
+                }
+                direntAt_ = 0;
+                direntEnd_ = static_cast<std::size_t>(length);
+            }
+            const auto* entry = reinterpret_cast<const dirent64*>(dirents_.get() + direntAt_);
+            direntAt_ += entry->d_reclen;
+            if (IsDot(entry->d_name)) {
+                continue;
+            }
+            const std::size_t length = std::strlen(entry->d_name);
+            batch.entries.push_back({static_cast<std::uint32_t>(batch.names.size()),
+                                     static_cast<std::uint32_t>(length),
+                                     false,
+                                     {}});
+            batch.names.append(entry->d_name, length + 1);
+        }
+    }
+
+    EntrySource source_;
+    int error_ = 0;
+    EntryStatus self_;
+    bool dosRequested_ = false;  // what the caller asked for; source_ knows whether still asked
+    std::shared_ptr<StatPool> pool_;
+
+    std::unique_ptr<char[]> dirents_;  // what the last getdents64 gave
+    std::size_t direntAt_ = 0;
+    std::size_t direntEnd_ = 0;
+    bool atEnd_ = false;
+    std::deque<std::unique_ptr<Batch>> ahead_;  // queued, in the folder's order
+    std::vector<std::unique_ptr<Batch>> spare_;
+    std::size_t mostAhead_ = kFirstBatchesAhead;
+    const Batch* reading_ = nullptr;  // ahead_'s first, read, handed out from readAt_
+    std::size_t readAt_ = 0;
+};
+
+FolderReader::FolderReader(std::unique_ptr<Folder> folder) : folder_(std::move(folder)) {}
+FolderReader::FolderReader(FolderReader&& other) noexcept = default;
+FolderReader& FolderReader::operator=(FolderReader&& other) noexcept = default;
+FolderReader::~FolderReader() = default;
+
 FolderReader FolderReader::Open(const std::string& path, bool dosAttributes) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return FromDescriptor(fd, path, dosAttributes, fd < 0 ? errno : 0, nullptr);
+    return FolderReader(
+        std::make_unique<Folder>(fd, path, dosAttributes, fd < 0 ? errno : 0, nullptr));
 }
 
 FolderReader FolderReader::OpenSubfolder(std::string_view name) const {
-    const std::string childName(name);
-    std::string childPath = JoinPath(path_, childName);
-    if (dir_ == nullptr) {
-        return FromDescriptor(-1, std::move(childPath), dosRequested_, EBADF, this);
+    if (folder_ == nullptr) {
+        return FolderReader(std::make_unique<Folder>(-1, std::string(name), false, EBADF, nullptr));
     }
-    const int fd =
-        openat(dirfd(dir_), childName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return FromDescriptor(fd, std::move(childPath), dosRequested_, fd < 0 ? errno : 0, this);
+    return FolderReader(folder_->OpenSubfolder(name));
 }
 
-FolderReader FolderReader::FromDescriptor(int fd, std::string path, bool dosAttributes, int error,
-                                          const FolderReader* parent) {
-    FolderReader reader;
-    reader.path_ = std::move(path);
-    reader.dosRequested_ = dosAttributes;
-    reader.dosAttributes_ = dosAttributes;
-    reader.error_ = error;
-    if (fd < 0) {
-        return reader;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        reader.error_ = errno;
-        close(fd);
-        return reader;
-    }
-    reader.self_ = StatusOf(st);
-    if (parent != nullptr && parent->self_.device == reader.self_.device) {
-        // A file system that refused extended attributes refuses them in every folder.
-        reader.dosAttributes_ = parent->dosAttributes_;
-    }
-    reader.dir_ = fdopendir(fd);
-    if (reader.dir_ == nullptr) {
-        reader.error_ = errno;
-        close(fd);
-    }
-    return reader;
+bool FolderReader::IsOpen() const {
+    return folder_ != nullptr && folder_->IsOpen();
 }
 
-FolderReader::FolderReader(FolderReader&& other) noexcept
-    : dir_(std::exchange(other.dir_, nullptr)),
-      error_(other.error_),
-      self_(other.self_),
-      path_(std::move(other.path_)),
-      dosRequested_(other.dosRequested_),
-      dosAttributes_(other.dosAttributes_) {}
-
-FolderReader& FolderReader::operator=(FolderReader&& other) noexcept {
-    if (this != &other) {
-        if (dir_ != nullptr) {
-            closedir(dir_);
-        }
-        dir_ = std::exchange(other.dir_, nullptr);
-        error_ = other.error_;
-        self_ = other.self_;
-        path_ = std::move(other.path_);
-        dosRequested_ = other.dosRequested_;
-        dosAttributes_ = other.dosAttributes_;
-    }
-    return *this;
+int FolderReader::Error() const {
+    return folder_ != nullptr ? folder_->Error() : 0;
 }
 
-FolderReader::~FolderReader() {
-    if (dir_ != nullptr) {
-        closedir(dir_);
-    }
-}
-
-std::optional<std::uint32_t> FolderReader::EntryDosAttrib(const char* name) {
-    char buffer[kDosAttribCapacity];
-    ssize_t length = -1;
-    if (gHasGetxattrat.load(std::memory_order_relaxed) >= 0) {
-        XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), sizeof buffer, 0};
-        length = syscall(SYS_getxattrat, dirfd(dir_), name, AT_SYMLINK_NOFOLLOW, kDosAttribName,
-                         &args, sizeof args);
-        if (length < 0 && (errno == ENOSYS || errno == EPERM)) {
-            gHasGetxattrat.store(-1, std::memory_order_relaxed);
-        } else {
-            gHasGetxattrat.store(1, std::memory_order_relaxed);
-        }
-    }
-    if (gHasGetxattrat.load(std::memory_order_relaxed) < 0) {
-        length = lgetxattr(JoinPath(path_, name).c_str(), kDosAttribName, buffer, sizeof buffer);
-    }
-    if (length < 0) {
-        if (errno == ENOTSUP) {
-            // The file system keeps no extended attributes: none of its entries has any.
-            dosAttributes_ = false;
-        }
-        return std::nullopt;
-    }
-    return ParseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(length)));
+const EntryStatus& FolderReader::Self() const {
+    return folder_->Self();
 }
 
 bool FolderReader::Next(std::string_view& name, EntryStatus& status) {
-    if (dir_ == nullptr) {
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir_);
-        if (entry == nullptr) {
-            if (errno != 0) {
-                error_ = errno;
-            }
-            return false;
-        }
-        if (IsDot(entry->d_name)) {
-            continue;
-        }
-        struct stat st;
-        if (fstatat(dirfd(dir_), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Removed since the folder was read: it is no longer an entry.
-            continue;
-        }
-        std::optional<std::uint32_t> dosBits;
-        if (dosAttributes_ && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-            dosBits = EntryDosAttrib(entry->d_name);
-        }
-        status = StatusOf(st);
-        status.attributes = Attributes(entry->d_name, st, dosBits);
-        name = entry->d_name;
-        return true;
-    }
+    return folder_ != nullptr && folder_->Next(name, status);
 }
 
 }  // namespace velmor::platform

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <dirent.h>
-
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +48,11 @@ std::optional<std::uint32_t> ReadDosAttrib(const std::string& path);
 [[nodiscard]] int FolderAccessError(const std::string& path);
 
 /// One open folder, read entry by entry with one lstat each, relative to the folder (no path
-/// is built per entry). Errors are values: a reader that failed to open or read says so in
-/// Error(); nothing throws.
+/// is built per entry). The lstat and attribute reads of the entries ahead of the one asked for
+/// run on a few worker threads while the caller goes on with the entries before them; the
+/// entries still come in the order the file system gives them, and a reader (with the readers
+/// opened from it) belongs to one thread at a time. Errors are values: a reader that failed to
+/// open or read says so in Error(); nothing throws.
 class FolderReader {
   public:
     /// Opens the folder at path, following a symbolic link at its end as the user named it.
@@ -66,11 +68,11 @@ class FolderReader {
     FolderReader& operator=(const FolderReader&) = delete;
     ~FolderReader();
 
-    bool IsOpen() const { return dir_ != nullptr; }
+    bool IsOpen() const;
     /// errno of the failed open or of a failed read; 0 when none.
-    int Error() const { return error_; }
+    int Error() const;
     /// The status of the folder itself (of what was opened); valid when open.
-    const EntryStatus& Self() const { return self_; }
+    const EntryStatus& Self() const;
 
     /// The next entry other than "." and "..", in the order the file system gives them; name is
     /// valid until the next call. An entry gone before its lstat is skipped. false at the end,
@@ -78,17 +80,10 @@ class FolderReader {
     bool Next(std::string_view& name, EntryStatus& status);
 
   private:
-    FolderReader() = default;
-    static FolderReader FromDescriptor(int fd, std::string path, bool dosAttributes, int error,
-                                       const FolderReader* parent);
-    std::optional<std::uint32_t> EntryDosAttrib(const char* name);
+    class Folder;
+    explicit FolderReader(std::unique_ptr<Folder> folder);
 
-    DIR* dir_ = nullptr;
-    int error_ = 0;
-    EntryStatus self_;
-    std::string path_;            // for the lgetxattr fallback where getxattrat is missing
-    bool dosRequested_ = false;   // what the caller asked for
-    bool dosAttributes_ = false;  // still asked: off once the file system refused
+    std::unique_ptr<Folder> folder_;
 };
 
 }  // namespace velmor::platform
