@@ -1,9 +1,9 @@
-// Listing a folder of 100,000 files and a tree of 200,000 files in 2,000 folders (sorted, with
-// every column text), each beside the plain readdir+lstat loop in C over the same folders (with
-// a read of user.DOSATTRIB of each entry when the listing reads it too), timed in the same
-// iterations: the ratio_to_loop counter is the listing's cost over the least any listing must
-// do. find -printf producing the same fields, and the whole velmor-cli list process writing
-// every row, are measured the same way. The
+// Listing a folder of 100,000 files, the same with user.DOSATTRIB set on every file as Samba
+// leaves it, and a tree of 200,000 files in 2,000 folders (sorted, with every column text), each
+// beside the plain readdir+lstat loop in C over the same folders (with a read of user.DOSATTRIB of
+// each entry when the listing reads it too), timed in the same iterations: the ratio_to_loop
+// counter is the listing's cost over the least any listing must do. find -printf producing the same
+// fields, and the whole velmor-cli list process writing every row, are measured the same way. The
 // folders are made once under the temporary folder and kept for later runs; the file system's
 // caches are warm, as they are when a user lists a folder a second time.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +56,10 @@ void List(const std::string& folder, const velmor::listing::ListingInputs& input
     }
 }
 
-void MakeFiles(const fs::path& folder, int count, int seed) {
+// The folders listed: which one, and whether its files carry a DOS attribute.
+enum class Fixture { Flat, FlatWithDosAttrib, Tree };
+
+void MakeFiles(const fs::path& folder, int count, int seed, bool dosAttrib = false) {
     fs::create_directories(folder);
     char name[64];
     for (int i = 0; i < count; ++i) {
@@ -67,22 +71,34 @@ void MakeFiles(const fs::path& folder, int count, int seed) {
             if (write(fd, content.data(), content.size()) < 0) {
                 std::perror("write");
             }
+            // Samba's older form: the archive bit as hex text with its NUL.
+            static const char kArchive[] = "0x20";
+            if (dosAttrib && fsetxattr(fd, "user.DOSATTRIB", kArchive, sizeof kArchive, 0) != 0) {
+                std::perror("fsetxattr");
+            }
             close(fd);
         }
     }
 }
 
 // The folders, made on first use; a marker beside each says it is complete.
+std::string MakeFlatFolder(const std::string& name, bool dosAttrib) {
+    const fs::path base = fs::temp_directory_path() / "velmor-bench-listing";
+    if (!fs::exists(base / (name + ".done"))) {
+        fs::remove_all(base / name);
+        MakeFiles(base / name, kFlatFiles, 0, dosAttrib);
+        std::ofstream(base / (name + ".done")) << "done\n";
+    }
+    return (base / name).string();
+}
+
 const std::string& FlatFolder() {
-    static const std::string folder = [] {
-        const fs::path base = fs::temp_directory_path() / "velmor-bench-listing";
-        if (!fs::exists(base / "flat.done")) {
-            fs::remove_all(base / "flat");
-            MakeFiles(base / "flat", kFlatFiles, 0);
-            std::ofstream(base / "flat.done") << "done\n";
-        }
-        return (base / "flat").string();
-    }();
+    static const std::string folder = MakeFlatFolder("flat", false);
+    return folder;
+}
+
+const std::string& FlatWithDosAttribFolder() {
+    static const std::string folder = MakeFlatFolder("flat-dosattrib", true);
     return folder;
 }
 
@@ -106,6 +122,18 @@ const std::string& TreeFolder() {
         return (base / "tree").string();
     }();
     return folder;
+}
+
+const std::string& FolderOf(Fixture fixture) {
+    switch (fixture) {
+        case Fixture::Flat:
+            return FlatFolder();
+        case Fixture::FlatWithDosAttrib:
+            return FlatWithDosAttribFolder();
+        case Fixture::Tree:
+            break;
+    }
+    return TreeFolder();
 }
 
 double Median(std::vector<double> v) {
@@ -152,8 +180,9 @@ struct Lister {
     velmor::listing::ListingServices services;
 };
 
-void BM_List(benchmark::State& state, bool tree, bool dosAttributes) {
-    const std::string& folder = tree ? TreeFolder() : FlatFolder();
+void BM_List(benchmark::State& state, Fixture fixture, bool dosAttributes) {
+    const std::string& folder = FolderOf(fixture);
+    const bool tree = fixture == Fixture::Tree;
     Lister lister(dosAttributes);
     velmor::listing::ListingInputs inputs;
     inputs.subfolders = tree;
@@ -171,12 +200,19 @@ void BM_List(benchmark::State& state, bool tree, bool dosAttributes) {
     state.counters["rows"] = static_cast<double>(rows.size());
     ReportRatio(state, own, loop);
 }
-BENCHMARK_CAPTURE(BM_List, Flat100k, false, true)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_List, Flat100k_NoDosAttrib, false, false)
+BENCHMARK_CAPTURE(BM_List, Flat100k, Fixture::Flat, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK_CAPTURE(BM_List, Tree200k, true, true)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_List, Tree200k_NoDosAttrib, true, false)
+BENCHMARK_CAPTURE(BM_List, Flat100k_NoDosAttrib, Fixture::Flat, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, FlatDosAttrib100k, Fixture::FlatWithDosAttrib, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, Tree200k, Fixture::Tree, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, Tree200k_NoDosAttrib, Fixture::Tree, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
@@ -186,8 +222,9 @@ using CommandLine = std::vector<std::string> (*)(const std::string& folder, bool
 // Runs the command line (its program looked up in PATH) with its output thrown away, each run
 // timed from the start of the process to its end beside the C loop (xattrs: with the attribute
 // reads).
-void BM_Process(benchmark::State& state, CommandLine commandLine, bool tree, bool xattrs) {
-    const std::string& folder = tree ? TreeFolder() : FlatFolder();
+void BM_Process(benchmark::State& state, CommandLine commandLine, Fixture fixture, bool xattrs) {
+    const std::string& folder = FolderOf(fixture);
+    const bool tree = fixture == Fixture::Tree;
     std::vector<std::string> args = commandLine(folder, tree);
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -235,16 +272,23 @@ std::vector<std::string> CliList(const std::string& folder, bool tree) {
     return args;
 }
 
-BENCHMARK_CAPTURE(BM_Process, FindPrintf_Flat100k, FindPrintf, false, false)
+BENCHMARK_CAPTURE(BM_Process, FindPrintf_Flat100k, FindPrintf, Fixture::Flat, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK_CAPTURE(BM_Process, FindPrintf_Tree200k, FindPrintf, true, false)
+BENCHMARK_CAPTURE(BM_Process, FindPrintf_FlatDosAttrib100k, FindPrintf, Fixture::FlatWithDosAttrib,
+                  false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK_CAPTURE(BM_Process, CliList_Flat100k, CliList, false, true)
+BENCHMARK_CAPTURE(BM_Process, FindPrintf_Tree200k, FindPrintf, Fixture::Tree, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Process, CliList_Flat100k, CliList, Fixture::Flat, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Process, CliList_Tree200k, CliList, true, true)
+BENCHMARK_CAPTURE(BM_Process, CliList_FlatDosAttrib100k, CliList, Fixture::FlatWithDosAttrib, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Process, CliList_Tree200k, CliList, Fixture::Tree, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
