@@ -180,6 +180,16 @@ struct Lister {
     velmor::listing::ListingServices services;
 };
 
+// How the benchmarks are run: a few iterations each (every one lists 100,000 files or more),
+// reported in milliseconds.
+void TwiceInMilliseconds(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(2);
+}
+
+void FiveTimesInMilliseconds(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
 void BM_List(benchmark::State& state, Fixture fixture, bool dosAttributes) {
     const std::string& folder = FolderOf(fixture);
     const bool tree = fixture == Fixture::Tree;
@@ -200,21 +210,12 @@ void BM_List(benchmark::State& state, Fixture fixture, bool dosAttributes) {
     state.counters["rows"] = static_cast<double>(rows.size());
     ReportRatio(state, own, loop);
 }
-BENCHMARK_CAPTURE(BM_List, Flat100k, Fixture::Flat, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_List, Flat100k_NoDosAttrib, Fixture::Flat, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_List, Flat100k, Fixture::Flat, true)->Apply(TwiceInMilliseconds);
+BENCHMARK_CAPTURE(BM_List, Flat100k_NoDosAttrib, Fixture::Flat, false)->Apply(TwiceInMilliseconds);
 BENCHMARK_CAPTURE(BM_List, FlatDosAttrib100k, Fixture::FlatWithDosAttrib, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_List, Tree200k, Fixture::Tree, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_List, Tree200k_NoDosAttrib, Fixture::Tree, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Apply(TwiceInMilliseconds);
+BENCHMARK_CAPTURE(BM_List, Tree200k, Fixture::Tree, true)->Apply(TwiceInMilliseconds);
+BENCHMARK_CAPTURE(BM_List, Tree200k_NoDosAttrib, Fixture::Tree, false)->Apply(TwiceInMilliseconds);
 
 // The command line of a process that lists folder (with tree, and its subfolders).
 using CommandLine = std::vector<std::string> (*)(const std::string& folder, bool tree);
@@ -273,24 +274,18 @@ std::vector<std::string> CliList(const std::string& folder, bool tree) {
 }
 
 BENCHMARK_CAPTURE(BM_Process, FindPrintf_Flat100k, FindPrintf, Fixture::Flat, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Apply(TwiceInMilliseconds);
 BENCHMARK_CAPTURE(BM_Process, FindPrintf_FlatDosAttrib100k, FindPrintf, Fixture::FlatWithDosAttrib,
                   false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Apply(TwiceInMilliseconds);
 BENCHMARK_CAPTURE(BM_Process, FindPrintf_Tree200k, FindPrintf, Fixture::Tree, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Apply(TwiceInMilliseconds);
 BENCHMARK_CAPTURE(BM_Process, CliList_Flat100k, CliList, Fixture::Flat, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Apply(FiveTimesInMilliseconds);
 BENCHMARK_CAPTURE(BM_Process, CliList_FlatDosAttrib100k, CliList, Fixture::FlatWithDosAttrib, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Apply(FiveTimesInMilliseconds);
 BENCHMARK_CAPTURE(BM_Process, CliList_Tree200k, CliList, Fixture::Tree, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Apply(TwiceInMilliseconds);
 
 // The sort alone: 100,000 listed rows by name, as ListFolder sorts them.
 void BM_SortList_Flat100k(benchmark::State& state) {
@@ -308,7 +303,7 @@ void BM_SortList_Flat100k(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.data());
     }
 }
-BENCHMARK(BM_SortList_Flat100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortList_Flat100k)->Apply(TwiceInMilliseconds);
 
 // Memory held by 100,000 rows: heap in use before and after the listing, and the peak RSS.
 void BM_Memory_Flat100k(benchmark::State& state) {
