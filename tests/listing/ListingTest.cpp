@@ -61,6 +61,12 @@ class ListingTest : public ::testing::Test {
 
     std::vector<std::string> Names() { return Describe(List()); }
 
+    // "rows folder": the rows found and the folder below the listed one.
+    std::string ProgressLine(const ListingProgress& p) const {
+        return std::to_string(p.rowsFound) + " " +
+               std::string(p.folder.substr(folder_.Path().size()));
+    }
+
     testing::TempFolder folder_;
     FileTypeNamer types_;
     NameCollator collator_;
@@ -330,8 +336,7 @@ TEST_F(ListingTest, CancelKeepsTheRowsFoundSoFarUnsorted) {
     inputs_.subfolders = true;
     std::vector<std::string> progress;
     services_.progress = [&](const ListingProgress& p) {
-        progress.push_back(std::to_string(p.rowsFound) + " " +
-                           std::string(p.folder.substr(folder_.Path().size())));
+        progress.push_back(ProgressLine(p));
         if (progress.size() == 2) {
             cancel_ = true;  // while the first subfolder is being scanned
         }
@@ -349,6 +354,26 @@ TEST_F(ListingTest, CancelKeepsTheRowsFoundSoFarUnsorted) {
     services_.progress = nullptr;
     EXPECT_EQ(List().size(), 11u);
     EXPECT_FALSE(outcome_->cancelled);
+}
+
+TEST_F(ListingTest, ThousandsOfRowsComeWholeWithProgressEvery1024) {
+    std::vector<std::string> expected = {"/sub|g", "|sub"};
+    for (int i = 0; i < 2500; ++i) {
+        const std::string name = "f" + std::to_string(10000 + i);
+        folder_.MakeFile(name);
+        expected.push_back("|" + name);
+    }
+    folder_.MakeFile("sub/g");
+    inputs_.subfolders = true;
+    std::vector<std::string> progress;
+    services_.progress = [&](const ListingProgress& p) { progress.push_back(ProgressLine(p)); };
+    const std::vector<FileEntry> rows = List();
+    EXPECT_EQ(progress, (std::vector<std::string>{"0 ", "1024 ", "2048 ", "2501 /sub"}));
+    EXPECT_EQ(Sorted(Describe(rows)), Sorted(expected));
+    ASSERT_EQ(rows.size(), 2502u);
+    EXPECT_EQ(rows[0].name, "sub");
+    EXPECT_EQ(rows[1].name, "f10000");
+    EXPECT_EQ(rows[2501].name, "g");
 }
 
 TEST_F(ListingTest, FoldersThatVanishOrRefuseGiveNoRows) {

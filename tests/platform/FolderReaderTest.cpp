@@ -5,6 +5,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -85,8 +88,58 @@ class FolderReaderTest : public ::testing::Test {
         return false;
     }
 
+    // Files f0, f1, ... in folder (relative, "" for the temporary folder itself), each of its
+    // number plus one bytes (sparse: nothing is written), so that a status tells whose it is.
+    void MakeSizedFiles(const std::string& folder, int count) const {
+        const std::string path = folder.empty() ? folder_.Path() : folder_.MakeFolder(folder);
+        for (int i = 0; i < count; ++i) {
+            const std::string file = path + "/f" + std::to_string(i);
+            const int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0) << file;
+            ASSERT_EQ(ftruncate(fd, i + 1), 0);
+            close(fd);
+        }
+    }
+
     testing::TempFolder folder_;
 };
+
+// The size MakeSizedFiles gave the file name.
+std::uint64_t SizeOf(std::string_view name) {
+    return std::stoull(std::string(name.substr(1))) + 1;
+}
+
+// Reads up to count entries (all with -1), checking each one's status against its name.
+std::vector<std::string> ReadSized(FolderReader& reader, int count = -1) {
+    std::vector<std::string> names;
+    std::string_view name;
+    EntryStatus status;
+    while (count-- != 0 && reader.Next(name, status)) {
+        if (name.substr(0, 1) == "f") {
+            EXPECT_EQ(status.size, SizeOf(name)) << name;
+        }
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+// The names of the folder at path in the order readdir gives them.
+std::vector<std::string> ReaddirOrder(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) {
+        ADD_FAILURE() << path;
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    return names;
+}
 
 TEST_F(FolderReaderTest, GivesEachEntryOnceWithItsOwnStatus) {
     // 2009-05-19 08:07:43 in Tokyo.
@@ -189,6 +242,51 @@ TEST_F(FolderReaderTest, OpeningFailsWithTheReasonAsAValue) {
     EntryStatus status;
     FolderReader missing = parent.OpenSubfolder("missing");
     EXPECT_FALSE(missing.Next(name, status));
+}
+
+TEST_F(FolderReaderTest, ALargeFolderComesWholeInTheFileSystemsOrder) {
+    // Enough entries for the statuses to be read ahead on other threads many times over.
+    MakeSizedFiles("", 6000);
+    MakeSizedFiles("sub", 300);
+
+    FolderReader reader = FolderReader::Open(folder_.Path(), true);
+    EXPECT_EQ(ReadSized(reader), ReaddirOrder(folder_.Path()));
+    EXPECT_EQ(reader.Error(), 0);
+
+    // A subfolder read in full while its parent is half read, and a reader left after a few
+    // entries, take nothing from the parent.
+    FolderReader parent = FolderReader::Open(folder_.Path(), true);
+    std::vector<std::string> parentNames = ReadSized(parent, 100);
+    {
+        FolderReader left = FolderReader::Open(folder_.Path(), false);
+        EXPECT_EQ(ReadSized(left, 3).size(), 3u);
+    }
+    FolderReader sub = parent.OpenSubfolder("sub");
+    EXPECT_EQ(ReadSized(sub), ReaddirOrder(Path("sub")));
+    for (const std::string& name : ReadSized(parent)) {
+        parentNames.push_back(name);
+    }
+    EXPECT_EQ(parentNames, ReaddirOrder(folder_.Path()));
+}
+
+TEST_F(FolderReaderTest, AnEntryRemovedBeforeItsStatusIsReadIsSkipped) {
+    constexpr int kFiles = 3000;
+    MakeSizedFiles("", kFiles);
+    FolderReader reader = FolderReader::Open(folder_.Path(), true);
+    // The folder's first names are read with the first entry; the files go after it.
+    std::vector<std::string> names = ReadSized(reader, 1);
+    ASSERT_EQ(names.size(), 1u);
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_EQ(unlink(Path("f" + std::to_string(i)).c_str()), 0);
+    }
+    // What still comes had its status read before; ReadSized checks each one's size.
+    for (const std::string& name : ReadSized(reader)) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(reader.Error(), 0);
+    EXPECT_LT(names.size(), static_cast<std::size_t>(kFiles));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
 }  // namespace
