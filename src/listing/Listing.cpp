@@ -1,6 +1,7 @@
 #include "listing/Listing.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <utility>
 
@@ -20,6 +21,8 @@ constexpr int kFolderIcon = 2;
 constexpr int kFileIcon = 22;
 constexpr std::size_t kProgressEveryRows = 1024;
 constexpr std::uint64_t kMostReservedRows = 1 << 18;
+constexpr std::size_t kFoldersAhead = 4;
+constexpr std::size_t kMostHeldAhead = 64;
 
 struct FolderId {
     std::uint64_t device;
@@ -64,8 +67,21 @@ class Scan {
                 Report(fullPath);
             }
         }
+        // Subfolders are opened a few ahead of the one being searched: opening one reads its
+        // first names and queues their lstat, so the reader's threads work on the next folders
+        // while this thread turns the current one's entries into rows. The bound on folders
+        // held open ahead keeps a deep tree within the descriptors a process may have.
+        std::deque<platform::FolderReader> ahead;
+        std::size_t opened = 0;
         for (const std::string& subfolder : subfolders) {
-            platform::FolderReader child = reader.OpenSubfolder(subfolder);
+            while (opened < subfolders.size() && (ahead.empty() || (ahead.size() < kFoldersAhead &&
+                                                                    heldAhead_ < kMostHeldAhead))) {
+                ahead.push_back(reader.OpenSubfolder(subfolders[opened++]));
+                ++heldAhead_;
+            }
+            platform::FolderReader child = std::move(ahead.front());
+            ahead.pop_front();
+            --heldAhead_;
             if (child.IsOpen() && !OnPath(child)) {
                 Folder(child, relativePath + "/" + subfolder,
                        platform::JoinPath(fullPath, subfolder));
@@ -74,6 +90,7 @@ class Scan {
                 break;
             }
         }
+        heldAhead_ -= ahead.size();
         path_.pop_back();
     }
 
@@ -125,6 +142,7 @@ class Scan {
     const NameFilter filter_;
     std::vector<FileEntry>& rows_;
     std::vector<FolderId> path_;  // the folders being scanned, from the listed one down
+    std::size_t heldAhead_ = 0;   // subfolders opened before their turn, at every depth
 };
 
 }  // namespace

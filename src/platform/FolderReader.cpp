@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -40,14 +41,15 @@ constexpr std::size_t kDosAttribCapacity = 256;
 // folder of 100 entries keeps two threads busy, enough that handing them out costs next to
 // nothing beside their system calls.
 constexpr std::size_t kBatchEntries = 32;
-// The batches read ahead of the caller: two at first, twice as many after each one the caller
-// has taken, up to the most. A caller that stops after a few entries wastes little; one that
-// reads on keeps the threads busy, with a bounded amount of memory.
-constexpr std::size_t kFirstBatchesAhead = 2;
+// The batches read ahead of the caller: four at first (from the folder's opening on), twice as many
+// after each one the caller has taken, up to the most. A caller that stops after a few entries
+// wastes little; one that reads on keeps the threads busy, with a bounded amount of memory.
+constexpr std::size_t kFirstBatchesAhead = 4;
 constexpr std::size_t kMostBatchesAhead = 128;
 // One getdents64 call reads this many bytes of entries (about 700 names of 20 bytes).
 constexpr std::size_t kDirentBytes = 32 * 1024;
 constexpr unsigned kMostWorkers = 3;
+constexpr std::chrono::microseconds kSpinForWork{100};
 
 struct XattrArgs {
     std::uint64_t value;
@@ -204,6 +206,7 @@ class StatPool {
             const std::lock_guard lock(mutex_);
             batch.done = false;
             queue_.push_back(&batch);
+            queuedCount_.store(queue_.size(), std::memory_order_relaxed);
             start = !started_ && queue_.size() > 1;
             started_ = started_ || start;
         }
@@ -232,6 +235,7 @@ class StatPool {
         const auto queued = std::find(queue_.begin(), queue_.end(), &batch);
         if (queued != queue_.end()) {
             queue_.erase(queued);
+            queuedCount_.store(queue_.size(), std::memory_order_relaxed);
             batch.done = true;
             return;
         }
@@ -253,14 +257,33 @@ class StatPool {
 
     void Work(const std::stop_token& stop) {
         std::unique_lock lock(mutex_);
-        while (queued_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+        for (;;) {
+            if (queue_.empty()) {
+                lock.unlock();
+                SpinForWork(stop);
+                lock.lock();
+            }
+            if (!queued_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+                return;
+            }
             ReadFront(lock);
+        }
+    }
+
+    // Between two folders of a search the queue is empty for a few microseconds, less than
+    // falling asleep and being woken takes: a worker looks for work a little before it sleeps.
+    void SpinForWork(const std::stop_token& stop) const {
+        const auto until = std::chrono::steady_clock::now() + kSpinForWork;
+        while (queuedCount_.load(std::memory_order_relaxed) == 0 && !stop.stop_requested() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
         }
     }
 
     void ReadFront(std::unique_lock<std::mutex>& lock) {
         Batch* batch = queue_.front();
         queue_.pop_front();
+        queuedCount_.store(queue_.size(), std::memory_order_relaxed);
         lock.unlock();
         batch->Read();
         lock.lock();
@@ -272,6 +295,7 @@ class StatPool {
     std::condition_variable_any queued_;
     std::condition_variable finished_;
     std::deque<Batch*> queue_;
+    std::atomic<std::size_t> queuedCount_{0};  // queue_.size(), for a look without the lock
     bool started_ = false;
     std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
 };
@@ -362,6 +386,7 @@ class FolderReader::Folder {
             source_.dosAttributes = parent->source_.dosAttributes.load(std::memory_order_relaxed);
         }
         source_.fd = fd;
+        ReadAhead();
     }
 
     Folder(const Folder&) = delete;
@@ -369,9 +394,7 @@ class FolderReader::Folder {
 
     ~Folder() {
         // The threads must be done with the folder's names and descriptor before they go.
-        for (const std::unique_ptr<Batch>& batch : ahead_) {
-            pool_->Withdraw(*batch);
-        }
+        WithdrawAhead();
         if (source_.fd >= 0) {
             close(source_.fd);
         }
@@ -396,6 +419,15 @@ class FolderReader::Folder {
     bool Next(std::string_view& name, EntryStatus& status) {
         if (!IsOpen()) {
             return false;
+        }
+        if (!started_) {
+            started_ = true;
+            // Opened a while ago and removed since: what was read ahead of it is gone too.
+            struct stat st;
+            if (fstat(source_.fd, &st) == 0 && st.st_nlink == 0) {
+                atEnd_ = true;
+                WithdrawAhead();
+            }
         }
         for (;;) {
             if (reading_ != nullptr) {
@@ -424,6 +456,14 @@ class FolderReader::Folder {
     }
 
   private:
+    void WithdrawAhead() {
+        for (const std::unique_ptr<Batch>& batch : ahead_) {
+            pool_->Withdraw(*batch);
+        }
+        ahead_.clear();
+        reading_ = nullptr;
+    }
+
     // Queues batches of the names that follow until mostAhead_ are queued or the folder ends.
     void ReadAhead() {
         while (!atEnd_ && ahead_.size() < mostAhead_) {
@@ -493,6 +533,7 @@ class FolderReader::Folder {
     std::size_t mostAhead_ = kFirstBatchesAhead;
     const Batch* reading_ = nullptr;  // ahead_'s first, read, handed out from readAt_
     std::size_t readAt_ = 0;
+    bool started_ = false;  // Next has been called
 };
 
 FolderReader::FolderReader(std::unique_ptr<Folder> folder) : folder_(std::move(folder)) {}

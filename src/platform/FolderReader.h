@@ -48,10 +48,11 @@ std::optional<std::uint32_t> ReadDosAttrib(const std::string& path);
 [[nodiscard]] int FolderAccessError(const std::string& path);
 
 /// One open folder, read entry by entry with one lstat each, relative to the folder (no path
-/// is built per entry). The lstat and attribute reads of the entries ahead of the one asked for
-/// run on a few worker threads while the caller goes on with the entries before them; the
-/// entries still come in the order the file system gives them, and a reader (with the readers
-/// opened from it) belongs to one thread at a time. Errors are values: a reader that failed to
+/// is built per entry). From its opening on, the lstat and attribute reads of the entries ahead
+/// of the one asked for run on a few worker threads while the caller goes on with the entries
+/// before them; the entries still come in the order the file system gives them, and a reader
+/// (with the readers opened from it) belongs to one thread at a time. A folder removed between
+/// its opening and the first Next gives no entries. Errors are values: a reader that failed to
 /// open or read says so in Error(); nothing throws.
 class FolderReader {
   public:
