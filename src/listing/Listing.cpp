@@ -1,9 +1,12 @@
 #include "listing/Listing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "listing/ColumnText.h"
 #include "listing/NameFilter.h"
@@ -22,7 +25,6 @@ constexpr int kFileIcon = 22;
 constexpr std::size_t kProgressEveryRows = 1024;
 constexpr std::uint64_t kMostReservedRows = 1 << 18;
 constexpr std::size_t kFoldersAhead = 4;
-constexpr std::size_t kMostHeldAhead = 64;
 
 struct FolderId {
     std::uint64_t device;
@@ -69,32 +71,70 @@ class Scan {
         }
         // Subfolders are opened a few ahead of the one being searched: opening one reads its
         // first names and queues their lstat, so the reader's threads work on the next folders
-        // while this thread turns the current one's entries into rows. The bound on folders
-        // held open ahead keeps a deep tree within the descriptors a process may have.
-        std::deque<platform::FolderReader> ahead;
+        // while this thread turns the current one's entries into rows.
+        Ahead ahead;
+        ahead_.push_back(&ahead);
         std::size_t opened = 0;
         for (const std::string& subfolder : subfolders) {
             while (opened < subfolders.size() && (ahead.empty() || (ahead.size() < kFoldersAhead &&
-                                                                    heldAhead_ < kMostHeldAhead))) {
-                ahead.push_back(reader.OpenSubfolder(subfolders[opened++]));
-                ++heldAhead_;
+                                                                    heldAhead_ < mostHeldAhead_))) {
+                ahead.push_back(OpenAhead(reader, subfolders[opened++]));
             }
-            platform::FolderReader child = std::move(ahead.front());
+            std::optional<platform::FolderReader> child = std::move(ahead.front());
             ahead.pop_front();
-            --heldAhead_;
-            if (child.IsOpen() && !OnPath(child)) {
-                Folder(child, relativePath + "/" + subfolder,
+            if (child) {
+                --heldAhead_;
+            } else {
+                child = OpenNow(reader, subfolder);
+            }
+            if (child->IsOpen() && !OnPath(*child)) {
+                Folder(*child, relativePath + "/" + subfolder,
                        platform::JoinPath(fullPath, subfolder));
             }
             if (services_.cancel != nullptr && services_.cancel->load()) {
                 break;
             }
         }
-        heldAhead_ -= ahead.size();
+        heldAhead_ -= static_cast<std::size_t>(
+            std::count_if(ahead.begin(), ahead.end(), [](const auto& r) { return r.has_value(); }));
+        ahead_.pop_back();
         path_.pop_back();
     }
 
   private:
+    // Subfolders of one folder opened before their turn; nullopt for one to open at its turn.
+    using Ahead = std::deque<std::optional<platform::FolderReader>>;
+
+    static bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+    // A subfolder opened before its turn, within a small share of the process's descriptors.
+    std::optional<platform::FolderReader> OpenAhead(const platform::FolderReader& parent,
+                                                    const std::string& name) {
+        platform::FolderReader child = parent.OpenSubfolder(name);
+        if (OutOfDescriptors(child.Error())) {
+            return std::nullopt;
+        }
+        ++heldAhead_;
+        return child;
+    }
+
+    // A subfolder opened at its turn. Should the folders opened ahead have taken the last
+    // descriptors, they are closed (to be opened again at their turn): the search needs no more
+    // than the folders on its path, as it would without them.
+    platform::FolderReader OpenNow(const platform::FolderReader& parent, const std::string& name) {
+        platform::FolderReader child = parent.OpenSubfolder(name);
+        if (OutOfDescriptors(child.Error()) && heldAhead_ > 0) {
+            for (Ahead* level : ahead_) {
+                for (std::optional<platform::FolderReader>& reader : *level) {
+                    reader.reset();
+                }
+            }
+            heldAhead_ = 0;
+            child = parent.OpenSubfolder(name);
+        }
+        return child;
+    }
+
     // Rows are large, and a list grown one doubling at a time copies each of them again and
     // touches fresh memory every time. A folder's size in bytes tells roughly how many entries
     // it holds (ext4 keeps 45 bytes an entry of 22-byte names, tmpfs 20 for any), so room for
@@ -142,7 +182,9 @@ class Scan {
     const NameFilter filter_;
     std::vector<FileEntry>& rows_;
     std::vector<FolderId> path_;  // the folders being scanned, from the listed one down
-    std::size_t heldAhead_ = 0;   // subfolders opened before their turn, at every depth
+    std::vector<Ahead*> ahead_;   // those of every folder on the path
+    std::size_t heldAhead_ = 0;   // open readers in ahead_
+    const std::size_t mostHeldAhead_ = platform::FoldersToOpenAhead();
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -350,6 +351,15 @@ std::optional<std::uint32_t> ReadDosAttrib(const std::string& path) {
         return std::nullopt;
     }
     return ParseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+std::size_t FoldersToOpenAhead() {
+    constexpr rlim_t kMost = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::min(limit.rlim_cur / 16, kMost));
 }
 
 int FolderAccessError(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,6 +47,10 @@ std::optional<std::uint32_t> ReadDosAttrib(const std::string& path);
 /// 0 when path names a folder (following a link) that can be opened for reading, else the
 /// errno that opening it gave (ENOENT, ENOTDIR, EACCES, ...).
 [[nodiscard]] int FolderAccessError(const std::string& path);
+
+/// How many folders a search may hold open before their turn: a small share of the descriptors
+/// the process may open, so that the folders on the path down a deep tree still find theirs.
+std::size_t FoldersToOpenAhead();
 
 /// One open folder, read entry by entry with one lstat each, relative to the folder (no path
 /// is built per entry). From its opening on, the lstat and attribute reads of the entries ahead

@@ -1,7 +1,9 @@
 #include "listing/Listing.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -424,6 +426,50 @@ TEST_F(ListingTest, AnUnreadableSubfolderIsSkipped) {
     int status = 0;
     waitpid(pid, &status, 0);
     chmod(Path("closed").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ListingTest, SubfoldersComeWholeWhenFewDescriptorsAreLeft) {
+    // Four subfolders at each of twelve levels, each with a file.
+    std::vector<std::string> expected;
+    std::string parent;
+    for (int depth = 0; depth < 12; ++depth) {
+        const std::string relative =
+            parent.empty() ? "" : "/" + parent.substr(0, parent.size() - 1);
+        for (const char* name : {"a", "b", "c", "d"}) {
+            folder_.MakeFile(parent + name + "/f");
+            expected.push_back(relative + "|" + name);
+            expected.push_back(relative + "/" + name + "|f");
+        }
+        parent += "a/";
+    }
+    inputs_.subfolders = true;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit few{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0) {
+            _exit(3);
+        }
+        // Fifteen descriptors left: enough for the folders on the path down, not for those
+        // and the ones a search opens ahead as well.
+        std::vector<int> taken;
+        for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) {
+            taken.push_back(fd);
+        }
+        for (int i = 0; i < 15 && !taken.empty(); ++i) {
+            close(taken.back());
+            taken.pop_back();
+        }
+        std::vector<FileEntry> rows;
+        if (!ListFolder(Path(), inputs_, services_, rows)) {
+            _exit(4);
+        }
+        _exit(Sorted(Describe(rows)) == Sorted(expected) ? 0 : 5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
