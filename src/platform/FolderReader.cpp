@@ -42,9 +42,13 @@ constexpr std::size_t kDosAttribCapacity = 256;
 // folder of 100 entries keeps two threads busy, enough that handing them out costs next to
 // nothing beside their system calls.
 constexpr std::size_t kBatchEntries = 32;
-// The batches read ahead of the caller: four at first (from the folder's opening on), twice as many
-// after each one the caller has taken, up to the most. A caller that stops after a few entries
-// wastes little; one that reads on keeps the threads busy, with a bounded amount of memory.
+// A folder's first entries, names and status alike, are read by one of the threads from the
+// folder's opening on: a search that opens the next folders early has them read while it turns
+// the current one's entries into rows. Enough for a folder of 100 entries whole.
+constexpr std::size_t kFirstEntries = 128;
+// The batches read ahead of the caller after those: four at first, twice as many after each one
+// the caller has taken, up to the most. A caller that stops after a few entries wastes little;
+// one that reads on keeps the threads busy, with a bounded amount of memory.
 constexpr std::size_t kFirstBatchesAhead = 4;
 constexpr std::size_t kMostBatchesAhead = 128;
 // One getdents64 call reads this many bytes of entries (about 700 names of 20 bytes).
@@ -168,14 +172,35 @@ struct PendingEntry {
     EntryStatus status;
 };
 
+struct Batch;
+
+// The names of an open folder as getdents64 gives them.
+struct NameStream {
+    int fd = -1;
+    std::unique_ptr<char[]> dirents;  // what the last getdents64 gave
+    std::size_t at = 0;
+    std::size_t end = 0;
+    bool atEnd = false;
+    int error = 0;  // errno of a failed read
+
+    // Fills batch with up to count of the names that follow.
+    void ReadNames(Batch& batch, std::size_t count);
+};
+
 // Names read from a folder, and their status once one of the threads has read it.
 struct Batch {
     EntrySource* source = nullptr;
+    // Set for a batch whose names the thread reads too (the first of a folder): the stream is
+    // the thread's until the batch is done.
+    NameStream* namesFrom = nullptr;
     std::string names;  // each name followed by its NUL
     std::vector<PendingEntry> entries;
     bool done = false;  // guarded by the pool's mutex
 
     void Read() {
+        if (namesFrom != nullptr) {
+            namesFrom->ReadNames(*this, kFirstEntries);
+        }
         for (PendingEntry& entry : entries) {
             const char* name = names.data() + entry.nameAt;
             struct stat st;
@@ -194,6 +219,42 @@ struct Batch {
         }
     }
 };
+
+void NameStream::ReadNames(Batch& batch, std::size_t count) {
+    batch.names.clear();
+    batch.entries.clear();
+    while (batch.entries.size() < count) {
+        if (at == end) {
+            if (atEnd) {
+                return;
+            }
+            if (!dirents) {
+                dirents = std::make_unique<char[]>(kDirentBytes);
+            }
+            const ssize_t length = getdents64(fd, dirents.get(), kDirentBytes);
+            if (length <= 0) {
+                if (length < 0) {
+                    error = errno;
+                }
+                atEnd = true;
+                return;
+            }
+            at = 0;
+            end = static_cast<std::size_t>(length);
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(dirents.get() + at);
+        at += entry->d_reclen;
+        if (IsDot(entry->d_name)) {
+            continue;
+        }
+        const std::size_t length = std::strlen(entry->d_name);
+        batch.entries.push_back({static_cast<std::uint32_t>(batch.names.size()),
+                                 static_cast<std::uint32_t>(length),
+                                 false,
+                                 {}});
+        batch.names.append(entry->d_name, length + 1);
+    }
+}
 
 // Worker threads reading batches in the order they were queued. The thread that waits for a
 // batch reads queued ones itself meanwhile, so no core sits idle while it waits and a machine
@@ -396,7 +457,12 @@ class FolderReader::Folder {
             source_.dosAttributes = parent->source_.dosAttributes.load(std::memory_order_relaxed);
         }
         source_.fd = fd;
-        ReadAhead();
+        names_.fd = fd;
+        std::unique_ptr<Batch> first = TakeBatch();
+        first->namesFrom = &names_;
+        namesAway_ = true;
+        pool_->Submit(*first);
+        ahead_.push_back(std::move(first));
     }
 
     Folder(const Folder&) = delete;
@@ -411,7 +477,7 @@ class FolderReader::Folder {
     }
 
     bool IsOpen() const { return source_.fd >= 0; }
-    int Error() const { return error_; }
+    int Error() const { return error_ != 0 || namesAway_ ? error_ : names_.error; }
     const EntryStatus& Self() const { return self_; }
 
     std::unique_ptr<Folder> OpenSubfolder(std::string_view name) const {
@@ -435,8 +501,8 @@ class FolderReader::Folder {
             // Opened a while ago and removed since: what was read ahead of it is gone too.
             struct stat st;
             if (fstat(source_.fd, &st) == 0 && st.st_nlink == 0) {
-                atEnd_ = true;
                 WithdrawAhead();
+                names_.atEnd = true;
             }
         }
         for (;;) {
@@ -460,6 +526,11 @@ class FolderReader::Folder {
                 return false;
             }
             pool_->Await(*ahead_.front());
+            if (namesAway_) {
+                // The first batch is done: the names that follow are this thread's to read.
+                namesAway_ = false;
+                ReadAhead();
+            }
             reading_ = ahead_.front().get();
             readAt_ = 0;
         }
@@ -472,20 +543,28 @@ class FolderReader::Folder {
         }
         ahead_.clear();
         reading_ = nullptr;
+        namesAway_ = false;
     }
 
-    // Queues batches of the names that follow until mostAhead_ are queued or the folder ends.
+    std::unique_ptr<Batch> TakeBatch() {
+        std::unique_ptr<Batch> batch;
+        if (spare_.empty()) {
+            batch = std::make_unique<Batch>();
+            batch->source = &source_;
+        } else {
+            batch = std::move(spare_.back());
+            spare_.pop_back();
+            batch->namesFrom = nullptr;
+        }
+        return batch;
+    }
+
+    // Queues batches of the names that follow until mostAhead_ are queued or the folder ends;
+    // none while the thread reading the first batch reads the names.
     void ReadAhead() {
-        while (!atEnd_ && ahead_.size() < mostAhead_) {
-            std::unique_ptr<Batch> batch;
-            if (spare_.empty()) {
-                batch = std::make_unique<Batch>();
-                batch->source = &source_;
-            } else {
-                batch = std::move(spare_.back());
-                spare_.pop_back();
-            }
-            ReadNames(*batch);
+        while (!namesAway_ && !names_.atEnd && ahead_.size() < mostAhead_) {
+            std::unique_ptr<Batch> batch = TakeBatch();
+            names_.ReadNames(*batch, kBatchEntries);
             if (batch->entries.empty()) {
                 spare_.push_back(std::move(batch));
                 break;
@@ -495,49 +574,14 @@ class FolderReader::Folder {
         }
     }
 
-    void ReadNames(Batch& batch) {
-        batch.names.clear();
-        batch.entries.clear();
-        while (batch.entries.size() < kBatchEntries) {
-            if (direntAt_ == direntEnd_) {
-                if (!dirents_) {
-                    dirents_ = std::make_unique<char[]>(kDirentBytes);
-                }
-                const ssize_t length = getdents64(source_.fd, dirents_.get(), kDirentBytes);
-                if (length <= 0) {
-                    if (length < 0) {
-                        error_ = errno;
-                    }
-                    atEnd_ = true;
-                    return;
-                }
-                direntAt_ = 0;
-                direntEnd_ = static_cast<std::size_t>(length);
-            }
-            const auto* entry = reinterpret_cast<const dirent64*>(dirents_.get() + direntAt_);
-            direntAt_ += entry->d_reclen;
-            if (IsDot(entry->d_name)) {
-                continue;
-            }
-            const std::size_t length = std::strlen(entry->d_name);
-            batch.entries.push_back({static_cast<std::uint32_t>(batch.names.size()),
-                                     static_cast<std::uint32_t>(length),
-                                     false,
-                                     {}});
-            batch.names.append(entry->d_name, length + 1);
-        }
-    }
-
     EntrySource source_;
-    int error_ = 0;
+    int error_ = 0;  // of the opening
     EntryStatus self_;
     bool dosRequested_ = false;  // what the caller asked for; source_ knows whether still asked
     std::shared_ptr<StatPool> pool_;
 
-    std::unique_ptr<char[]> dirents_;  // what the last getdents64 gave
-    std::size_t direntAt_ = 0;
-    std::size_t direntEnd_ = 0;
-    bool atEnd_ = false;
+    NameStream names_;
+    bool namesAway_ = false;                    // names_ is the first batch's until that is done
     std::deque<std::unique_ptr<Batch>> ahead_;  // queued, in the folder's order
     std::vector<std::unique_ptr<Batch>> spare_;
     std::size_t mostAhead_ = kFirstBatchesAhead;
