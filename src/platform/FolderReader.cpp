@@ -229,7 +229,7 @@ void NameStream::ReadNames(Batch& batch, std::size_t count) {
                 return;
             }
             if (!dirents) {
-                dirents = std::make_unique<char[]>(kDirentBytes);
+                dirents = std::make_unique_for_overwrite<char[]>(kDirentBytes);
             }
             const ssize_t length = getdents64(fd, dirents.get(), kDirentBytes);
             if (length <= 0) {
