@@ -73,7 +73,7 @@ class Scan {
         // first names and queues their lstat, so the reader's threads work on the next folders
         // while this thread turns the current one's entries into rows.
         Ahead ahead;
-        ahead_.push_back(&ahead);
+        aheadOnPath_.push_back(&ahead);
         std::size_t opened = 0;
         for (const std::string& subfolder : subfolders) {
             while (opened < subfolders.size() && (ahead.empty() || (ahead.size() < kFoldersAhead &&
@@ -97,7 +97,7 @@ class Scan {
         }
         heldAhead_ -= static_cast<std::size_t>(
             std::count_if(ahead.begin(), ahead.end(), [](const auto& r) { return r.has_value(); }));
-        ahead_.pop_back();
+        aheadOnPath_.pop_back();
         path_.pop_back();
     }
 
@@ -124,7 +124,7 @@ class Scan {
     platform::FolderReader OpenNow(const platform::FolderReader& parent, const std::string& name) {
         platform::FolderReader child = parent.OpenSubfolder(name);
         if (OutOfDescriptors(child.Error()) && heldAhead_ > 0) {
-            for (Ahead* level : ahead_) {
+            for (Ahead* level : aheadOnPath_) {
                 for (std::optional<platform::FolderReader>& reader : *level) {
                     reader.reset();
                 }
@@ -181,9 +181,9 @@ class Scan {
     const bool subfolders_;
     const NameFilter filter_;
     std::vector<FileEntry>& rows_;
-    std::vector<FolderId> path_;  // the folders being scanned, from the listed one down
-    std::vector<Ahead*> ahead_;   // those of every folder on the path
-    std::size_t heldAhead_ = 0;   // open readers in ahead_
+    std::vector<FolderId> path_;       // the folders being scanned, from the listed one down
+    std::vector<Ahead*> aheadOnPath_;  // those of every folder on the path
+    std::size_t heldAhead_ = 0;        // open readers in aheadOnPath_
     const std::size_t mostHeldAhead_ = platform::FoldersToOpenAhead();
 };
 
