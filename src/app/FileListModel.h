@@ -36,6 +36,8 @@ class FileListModel : public QAbstractTableModel {
 
     /// The rows were replaced or reordered (listing, sort, moves).
     void Reset();
+    /// Adds rows after the last one, as a listing finds them.
+    void Append(std::vector<FileEntry>&& rows);
     /// The new-name column changed (one dataChanged for the whole column).
     void NewNamesChanged();
     /// The new-name cells of rows first..last changed.

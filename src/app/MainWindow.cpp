@@ -25,6 +25,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/AccessibleNames.h"
+#include "app/BackgroundListing.h"
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
@@ -86,6 +87,10 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
         std::make_shared<const platform::MimeDatabase>(platform::MimeDatabase::DefaultDataFolders(),
                                                        platform::MessagesLanguage()),
         environment_.scheme);
+    listing_ = std::make_unique<BackgroundListing>(BackgroundListing::Receivers{
+        [this](std::vector<FileEntry>&& rows) { ListingRowsArrived(std::move(rows)); },
+        [this](const std::optional<listing::ListingOutcome>& outcome,
+               std::vector<FileEntry>&& rows) { ListingFinished(outcome, std::move(rows)); }});
 
     // Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
     BuildActions();
@@ -440,6 +445,7 @@ void MainWindow::SaveSettings() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
+        listing_->Cancel();
         idle_.Clear();
         list_->blockSignals(true);
         SaveSettings();

@@ -13,9 +13,11 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
+#include "app/BackgroundListing.h"
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
@@ -43,6 +45,15 @@
 #include "platform/Paths.h"
 
 namespace velmor::app {
+
+namespace {
+
+// A folder listed within this many rows, or this time, shows complete; a larger one shows its
+// first rows at once and takes in the others while the window goes on.
+constexpr std::size_t kFirstRows = 1024;
+constexpr std::chrono::milliseconds kFirstRowsWait(500);
+
+}  // namespace
 
 bool MainWindow::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
@@ -92,44 +103,88 @@ bool MainWindow::ListFolder(const std::string& folder) {
     services.regex = environment_.regex.get();
     services.types = typeNamer_.get();
     services.collator = collator_.get();
-    services.cancel = &cancel_;
-    if (searching) {
-        searchProgress_->Begin(&cancel_);
-        services.progress = [this](const listing::ListingProgress& progress) {
-            searchProgress_->ShowFolder(ToQString(progress.folder));
-            searchProgress_->SetCount(progress.rowsFound);
-            statusLine_->ProcessEvents();
-        };
-        services.sorting = [this] { searchProgress_->ShowSorting(); };
+    listAgain_ = false;
+    if (!searching) {
+        listingFolder_ = folder;
+        listingSortKey_ = sortKey_;
+        listingShown_ = false;
+        listing_->Start(folder, std::move(inputs), std::move(services));
+        listing_->WaitForFirstRows(kFirstRows, kFirstRowsWait);
+        return true;
     }
+    listing_->Cancel();
+    services.cancel = &cancel_;
+    searchProgress_->Begin(&cancel_);
+    services.progress = [this](const listing::ListingProgress& progress) {
+        searchProgress_->ShowFolder(ToQString(progress.folder));
+        searchProgress_->SetCount(progress.rowsFound);
+        statusLine_->ProcessEvents();
+    };
+    services.sorting = [this] { searchProgress_->ShowSorting(); };
     // Pending events run in the progress callback, after the listing has cleared the cancel
     // flag, so a cancel pressed from then on counts.
     const auto outcome = listing::ListFolder(folder, inputs, services, rows_);
-    if (searching) {
-        searchProgress_->End();
-    }
+    searchProgress_->End();
     if (!outcome) {
         return false;
     }
+    ShowListedRows(folder, *outcome);
+    return true;
+}
+
+void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows) {
+    if (listingShown_) {
+        model_->Append(std::move(rows));
+    } else {
+        listingShown_ = true;
+        rows_ = std::move(rows);
+        listedFolder_ = listingFolder_;
+        ShowInPathBox(listingFolder_);
+        ListRowsChanged();
+    }
+    ShowCounts();
+}
+
+void MainWindow::ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
+                                 std::vector<FileEntry>&& rows) {
+    if (!outcome) {
+        return;
+    }
+    rows_ = std::move(rows);
+    // A column heading clicked meanwhile chose another order.
+    if (sortKey_ != listingSortKey_) {
+        listing::SortList(rows_, sortKey_, *collator_);
+    }
+    ShowListedRows(listingFolder_, *outcome);
+    if (listAgain_) {
+        RefreshList();
+    }
+}
+
+void MainWindow::ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome) {
     listedFolder_ = folder;
     ShowInPathBox(folder);
-    if (!outcome->cancelled && !rows_.empty()) {
+    if (!outcome.cancelled && !rows_.empty()) {
         rows_.front().selected = true;
         rows_.front().focused = true;
     }
     // Listed rows come in the order of the sort key, whatever order the user had made.
     list_->SetSortIndicator(sortKey_);
     ListRowsChanged();
-    if (!outcome->cancelled && !rows_.empty()) {
+    if (!outcome.cancelled && !rows_.empty()) {
         ListViewSelectItem(true, false);
     }
-    fastMode_ = outcome->fastMode;
+    fastMode_ = outcome.fastMode;
     setWindowTitle(FixedText(fastMode_ ? texts::kTitleFast : texts::kTitle));
     if (pane_->AutoSelect()) {
         SelectAllRows();
         list_->setFocus();
     }
-    return true;
+    ShowCounts();
+}
+
+bool MainWindow::Listing() const {
+    return listing_->Running();
 }
 
 void MainWindow::ListRowsChanged() {
@@ -392,6 +447,10 @@ void MainWindow::SetUndoCaption() {
 }
 
 bool MainWindow::BeginHistoryChange() {
+    // The rows a running listing ends with were read before this change.
+    if (started_ && listing_->Running()) {
+        listAgain_ = true;
+    }
     const int error = history_->Begin();
     if (error == EWOULDBLOCK) {
         dialogs_->Show(FixedText(texts::kHistoryBusy), MessageIcon::Warning);

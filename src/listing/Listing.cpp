@@ -91,9 +91,13 @@ class Scan {
         }
     }
 
-    void Report(const std::string& fullPath) const {
+    void Report(const std::string& fullPath) {
         if (services_.progress) {
             services_.progress(ListingProgress{rows_.size(), fullPath});
+        }
+        if (services_.rowsAdded && rows_.size() > rowsHandedOver_) {
+            services_.rowsAdded(std::span<const FileEntry>(rows_).subspan(rowsHandedOver_));
+            rowsHandedOver_ = rows_.size();
         }
     }
 
@@ -124,7 +128,8 @@ class Scan {
     const bool subfolders_;
     const NameFilter filter_;
     std::vector<FileEntry>& rows_;
-    std::vector<FolderId> path_;  // the folders being scanned, from the listed one down
+    std::vector<FolderId> path_;      // the folders being scanned, from the listed one down
+    std::size_t rowsHandedOver_ = 0;  // rows already passed to rowsAdded
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ struct ListingServices {
     const NameCollator* collator = nullptr;
     /// Called on the listing's thread; the place to let window events run. May be empty.
     std::function<void(const ListingProgress&)> progress;
+    /// Called on the listing's thread where progress is reported, with the rows added since its
+    /// last call (scan order, unsorted): lets a window show rows while the scan goes on. May be
+    /// empty.
+    std::function<void(std::span<const FileEntry> added)> rowsAdded;
     /// Called on the listing's thread before the rows are sorted, which takes a while for a
     /// search's many rows. May be empty.
     std::function<void()> sorting;
