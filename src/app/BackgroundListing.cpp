@@ -1,9 +1,18 @@
 #include "app/BackgroundListing.h"
 
+#include <QTimer>
+#include <chrono>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 
 namespace velmor::app {
+
+namespace {
+
+constexpr qint64 kRowsInterval = 100;  // milliseconds between two hand-overs of rows
+
+}  // namespace
 
 BackgroundListing::BackgroundListing(Receivers receivers)
     : receivers_(std::move(receivers)), thread_([this] { Work(); }) {}
@@ -32,6 +41,7 @@ void BackgroundListing::Start(std::string folder, listing::ListingInputs inputs,
         cancel_ = true;
     }
     running_ = true;
+    rowsHandedOver_.invalidate();
     changed_.notify_all();
 }
 
@@ -57,12 +67,29 @@ void BackgroundListing::Cancel() {
     running_ = false;
 }
 
+void BackgroundListing::Discard(std::vector<FileEntry>&& rows) {
+    {
+        const std::lock_guard lock(mutex_);
+        discarded_.push_back(std::move(rows));
+    }
+    changed_.notify_all();
+}
+
 void BackgroundListing::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || waiting_.has_value(); });
+        changed_.wait(lock,
+                      [this] { return stopping_ || waiting_.has_value() || !discarded_.empty(); });
         if (stopping_) {
             return;
+        }
+        if (!discarded_.empty()) {
+            std::vector<std::vector<FileEntry>> discarded;
+            discarded.swap(discarded_);
+            lock.unlock();
+            discarded.clear();
+            lock.lock();
+            continue;
         }
         const Job job = std::move(*waiting_);
         waiting_.reset();
@@ -77,8 +104,9 @@ void BackgroundListing::Run(const Job& job, std::uint64_t generation) {
     listing::ListingServices services = job.services;
     services.cancel = &cancel_;
     services.progress = nullptr;
-    services.rowsAdded = [this, generation](std::span<const FileEntry> added) {
-        Deposit(generation, added);
+    services.rowsAdded = [this, generation](const std::vector<FileEntry>& rows,
+                                            std::size_t firstAdded) {
+        Deposit(generation, rows, firstAdded);
     };
     std::vector<FileEntry> rows;
     std::optional<listing::ListingOutcome> outcome =
@@ -88,6 +116,8 @@ void BackgroundListing::Run(const Job& job, std::uint64_t generation) {
         if (generation == generation_ && !stopping_) {
             ended_ = outcome;
             all_ = std::move(rows);
+            // Even while rows wait for their turn: the end is handed over at once.
+            handOverPosted_ = false;
             PostHandOver();
         }
     }
@@ -95,14 +125,17 @@ void BackgroundListing::Run(const Job& job, std::uint64_t generation) {
     // A dropped listing's rows are freed here, off the window's thread.
 }
 
-void BackgroundListing::Deposit(std::uint64_t generation, std::span<const FileEntry> added) {
+void BackgroundListing::Deposit(std::uint64_t generation, const std::vector<FileEntry>& rows,
+                                std::size_t firstAdded) {
     // Copied outside the lock: the window's thread waits only for the move below.
-    std::vector<FileEntry> copies(added.begin(), added.end());
+    std::vector<FileEntry> copies(rows.begin() + static_cast<std::ptrdiff_t>(firstAdded),
+                                  rows.end());
     {
         const std::lock_guard lock(mutex_);
         if (generation != generation_ || stopping_) {
             return;
         }
+        expected_ = rows.capacity();
         if (arrived_.empty()) {
             arrived_ = std::move(copies);
         } else {
@@ -124,21 +157,32 @@ void BackgroundListing::PostHandOver() {
 
 void BackgroundListing::HandOver() {
     std::vector<FileEntry> arrived;
+    std::size_t expected = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended;
     std::vector<FileEntry> all;
     {
         const std::lock_guard lock(mutex_);
+        if (!ended_ && rowsHandedOver_.isValid() && rowsHandedOver_.elapsed() < kRowsInterval) {
+            // Rows come a few times a second: painting each thousand would take the processor
+            // from the listing. handOverPosted_ stays set, so the listing posts only its end.
+            QTimer::singleShot(std::chrono::milliseconds(kRowsInterval - rowsHandedOver_.elapsed()),
+                               this, [this] { HandOver(); });
+            return;
+        }
         handOverPosted_ = false;
         arrived.swap(arrived_);
+        expected = expected_;
         ended.swap(ended_);
         all.swap(all_);
     }
     if (ended) {
         // The whole list takes the place of any rows still on their way.
         running_ = false;
+        rowsHandedOver_.invalidate();
         receivers_.finished(*ended, std::move(all));
     } else if (!arrived.empty()) {
-        receivers_.rowsArrived(std::move(arrived));
+        rowsHandedOver_.start();
+        receivers_.rowsArrived(std::move(arrived), expected);
     }
 }
 

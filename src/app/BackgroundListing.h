@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +26,9 @@ namespace velmor::app {
 class BackgroundListing : public QObject {
   public:
     struct Receivers {
-        /// Rows in scan order, after the ones handed over before.
-        std::function<void(std::vector<FileEntry>&& rows)> rowsArrived;
+        /// Rows in scan order, after the ones handed over before; expected is how many rows the
+        /// listing has made room for.
+        std::function<void(std::vector<FileEntry>&& rows, std::size_t expected)> rowsArrived;
         /// The end: nullopt when the folder could not be opened, else the outcome and every row.
         std::function<void(const std::optional<listing::ListingOutcome>& outcome,
                            std::vector<FileEntry>&& rows)>
@@ -50,6 +51,8 @@ class BackgroundListing : public QObject {
     void WaitForFirstRows(std::size_t rowCount, std::chrono::milliseconds timeout);
     /// Drops the listing running: nothing more is handed over from it.
     void Cancel();
+    /// Frees rows on the listing's thread: a list of 100,000 rows takes a while to free.
+    void Discard(std::vector<FileEntry>&& rows);
     /// Started and not yet handed over its end.
     bool Running() const { return running_; }
 
@@ -62,13 +65,15 @@ class BackgroundListing : public QObject {
 
     void Work();
     void Run(const Job& job, std::uint64_t generation);
-    void Deposit(std::uint64_t generation, std::span<const FileEntry> added);
+    void Deposit(std::uint64_t generation, const std::vector<FileEntry>& rows,
+                 std::size_t firstAdded);
     /// Under mutex_: a hand-over is queued unless one is already waiting.
     void PostHandOver();
     void HandOver();
 
     Receivers receivers_;
     bool running_ = false;
+    QElapsedTimer rowsHandedOver_;  // since the last rows were handed over
     std::atomic<bool> cancel_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -77,9 +82,11 @@ class BackgroundListing : public QObject {
     std::uint64_t generation_ = 0;
     std::optional<Job> waiting_;
     std::vector<FileEntry> arrived_;
+    std::size_t expected_ = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended_;
     std::vector<FileEntry> all_;
     bool handOverPosted_ = false;
+    std::vector<std::vector<FileEntry>> discarded_;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once everything it reads is made
 };

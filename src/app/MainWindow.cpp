@@ -88,7 +88,9 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
                                                        platform::MessagesLanguage()),
         environment_.scheme);
     listing_ = std::make_unique<BackgroundListing>(BackgroundListing::Receivers{
-        [this](std::vector<FileEntry>&& rows) { ListingRowsArrived(std::move(rows)); },
+        [this](std::vector<FileEntry>&& rows, std::size_t expected) {
+            ListingRowsArrived(std::move(rows), expected);
+        },
         [this](const std::optional<listing::ListingOutcome>& outcome,
                std::vector<FileEntry>&& rows) { ListingFinished(outcome, std::move(rows)); }});
 

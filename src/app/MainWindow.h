@@ -202,8 +202,8 @@ class MainWindow : public QMainWindow {
     /// on their way.
     bool ListFolder(const std::string& folder);
     /// Rows of the folder being listed arrived: the first ones replace the list, the others
-    /// follow them.
-    void ListingRowsArrived(std::vector<FileEntry>&& rows);
+    /// follow them; expected rows in all.
+    void ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected);
     /// The listing on its own thread ended with all its rows.
     void ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
                          std::vector<FileEntry>&& rows);

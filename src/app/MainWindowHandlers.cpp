@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "app/BackgroundListing.h"
 #include "app/DuplicateDialog.h"
@@ -132,12 +133,15 @@ bool MainWindow::ListFolder(const std::string& folder) {
     return true;
 }
 
-void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows) {
+void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected) {
     if (listingShown_) {
         model_->Append(std::move(rows));
     } else {
         listingShown_ = true;
-        rows_ = std::move(rows);
+        // The list before goes at once, freed elsewhere; room for the expected rows is taken now
+        // rather than by copying them over as they come.
+        listing_->Discard(std::exchange(rows_, std::move(rows)));
+        rows_.reserve(expected);
         listedFolder_ = listingFolder_;
         ShowInPathBox(listingFolder_);
         ListRowsChanged();
@@ -150,7 +154,7 @@ void MainWindow::ListingFinished(const std::optional<listing::ListingOutcome>& o
     if (!outcome) {
         return;
     }
-    rows_ = std::move(rows);
+    listing_->Discard(std::exchange(rows_, std::move(rows)));
     // A column heading clicked meanwhile chose another order.
     if (sortKey_ != listingSortKey_) {
         listing::SortList(rows_, sortKey_, *collator_);

@@ -96,7 +96,7 @@ class Scan {
             services_.progress(ListingProgress{rows_.size(), fullPath});
         }
         if (services_.rowsAdded && rows_.size() > rowsHandedOver_) {
-            services_.rowsAdded(std::span<const FileEntry>(rows_).subspan(rowsHandedOver_));
+            services_.rowsAdded(rows_, rowsHandedOver_);
             rowsHandedOver_ = rows_.size();
         }
     }

@@ -1192,5 +1192,91 @@ TEST_F(MainWindowTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing
     EXPECT_EQ(header->sortIndicatorSection(), 0);
 }
 
+// A folder large enough that its rows arrive in several batches while the window goes on.
+class BigFolderTest : public MainWindowTest {
+  protected:
+    static constexpr int kFiles = 20000;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // Made out of order, so that the order of the scan is not already the sorted one.
+        for (int i = 0; i < kFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "big/f%05d.txt", (i * 7919) % kFiles);
+            folder_.MakeFile(name);
+        }
+        folder_.MakeFile("small/only.txt");
+    }
+
+    std::string Big() const { return folder_.Path() + "/big"; }
+    std::string Small() const { return folder_.Path() + "/small"; }
+
+    static bool SortedByName(const std::vector<FileEntry>& rows, bool descending) {
+        return std::is_sorted(rows.begin(), rows.end(),
+                              [&](const FileEntry& a, const FileEntry& b) {
+                                  return descending ? a.name > b.name : a.name < b.name;
+                              });
+    }
+};
+
+TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) {
+    auto form = Start({QString::fromStdString(Big())});
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }));
+    auto* list = Find<FileListView>(*form, "ListView");
+    int batches = 0;
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] { ++batches; });
+
+    form->RefreshList();
+    // Back at once with the first rows in the list, the others on their way.
+    EXPECT_GE(form->Rows().size(), 1024u);
+    EXPECT_EQ(form->ListedFolder(), Big());
+    // A heading clicked before the end orders the whole list that arrives.
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    EXPECT_GE(batches, 1);
+    ASSERT_EQ(form->Rows().size(), static_cast<std::size_t>(kFiles));
+    EXPECT_TRUE(SortedByName(form->Rows(), header->sortIndicatorOrder() == Qt::DescendingOrder));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // As after any listing: the first row selected and focused, the mode decided.
+    EXPECT_TRUE(form->Rows().front().selected);
+    EXPECT_TRUE(form->Rows().front().focused);
+    EXPECT_EQ(list->SelectedCount(), 1u);
+    EXPECT_TRUE(form->FastMode());
+    EXPECT_TRUE(StatusText(*form).contains(QString::number(kFiles)))
+        << StatusText(*form).toStdString();
+}
+
+TEST_F(BigFolderTest, AFolderOpenedWhileAnotherIsListedWins) {
+    folder_.MakeFile("x.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(form->OpenFolder(Big()));
+    ASSERT_TRUE(form->OpenFolder(Small()));
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    // Listings run one after the other: the big folder's end has been dropped by now, and
+    // nothing of it is still on its way.
+    QApplication::processEvents();
+    ASSERT_EQ(form->Rows().size(), 1u);
+    EXPECT_EQ(form->Rows()[0].name, "only.txt");
+    EXPECT_EQ(form->ListedFolder(), Small());
+    EXPECT_TRUE(form->Rows()[0].selected);
+}
+
+TEST_F(BigFolderTest, TheWindowClosedOrDestroyedWhileListingIsLeftAlone) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(form->OpenFolder(Big()));
+    const std::size_t shown = form->Rows().size();
+    form->close();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Rows().size(), shown);
+    EXPECT_FALSE(form->Listing());
+
+    auto second = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(second->OpenFolder(Big()));
+    second.reset();
+    QApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace velmor::app
