@@ -29,6 +29,7 @@
 #include "listing/Listing.h"
 #include "listing/NaturalOrder.h"
 #include "platform/MimeDatabase.h"
+#include "support/PrivateHome.h"
 
 namespace {
 
@@ -301,15 +302,10 @@ BENCHMARK(BM_WindowListsBigFolder)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The window reads and writes its settings under a home of its own.
-    std::string home = "/tmp/velmor-bench-home-XXXXXX";
-    if (mkdtemp(home.data()) == nullptr) {
+    const std::string home = velmor::testing::UsePrivateHome("/tmp/velmor-bench-home-XXXXXX");
+    if (home.empty()) {
         return 2;
     }
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
