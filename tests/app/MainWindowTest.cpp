@@ -1202,7 +1202,7 @@ class BigFolderTest : public MainWindowTest {
         // Made out of order, so that the order of the scan is not already the sorted one.
         for (int i = 0; i < kFiles; ++i) {
             char name[32];
-            std::snprintf(name, sizeof name, "big/f%05d.txt", (i * 7919) % kFiles);
+            std::snprintf(name, sizeof name, "big/写真_%05d.jpg", (i * 7919) % kFiles);
             folder_.MakeFile(name);
         }
         folder_.MakeFile("small/only.txt");
@@ -1210,6 +1210,14 @@ class BigFolderTest : public MainWindowTest {
 
     std::string Big() const { return folder_.Path() + "/big"; }
     std::string Small() const { return folder_.Path() + "/small"; }
+
+    // A picture for a look by eye, when VELMOR_SCREENSHOT_DIR names a folder.
+    static void SaveShot(QWidget& window, const char* file) {
+        const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(file)));
+        }
+    }
 
     static bool SortedByName(const std::vector<FileEntry>& rows, bool descending) {
         return std::is_sorted(rows.begin(), rows.end(),
@@ -1230,6 +1238,7 @@ TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) 
     // Back at once with the first rows in the list, the others on their way.
     EXPECT_GE(form->Rows().size(), 1024u);
     EXPECT_EQ(form->ListedFolder(), Big());
+    SaveShot(*form, "window-listing.png");
     // A heading clicked before the end orders the whole list that arrives.
     QHeaderView* header = list->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -1246,6 +1255,7 @@ TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) 
     EXPECT_TRUE(form->FastMode());
     EXPECT_TRUE(StatusText(*form).contains(QString::number(kFiles)))
         << StatusText(*form).toStdString();
+    SaveShot(*form, "window-listed.png");
 }
 
 TEST_F(BigFolderTest, AFolderOpenedWhileAnotherIsListedWins) {
