@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,6 +210,12 @@ class MainWindow : public QMainWindow {
                          std::vector<FileEntry>&& rows);
     /// The rows of folder are listed: the first row selected, the mode decided, the counts shown.
     void ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome);
+    /// Runs action now, or once the listing running has shown all its rows (not when another
+    /// listing starts before).
+    void RunWhenListed(std::function<void()> action);
+    /// Files were changed: the rows a running listing ends with may be out of date, so the
+    /// folder is listed again after it.
+    void NoteFilesChanged();
     /// Builds the tree from its fixed places, the program folder and the drive groups to show,
     /// with "[ TreeMaking. ]" on the status line meanwhile.
     void MakeTree();
@@ -349,10 +356,11 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<listing::FileTypeNamer> typeNamer_;
     // After what its listings read, so that its thread ends before they go.
     std::unique_ptr<BackgroundListing> listing_;
-    std::string listingFolder_;  ///< the folder being listed on the listing's thread
-    int listingSortKey_ = 1;     ///< the order its rows will arrive in
-    bool listingShown_ = false;  ///< some of its rows are in the list
-    bool listAgain_ = false;     ///< files changed meanwhile: the rows it ends with are old
+    std::string listingFolder_;         ///< the folder being listed on the listing's thread
+    int listingSortKey_ = 1;            ///< the order its rows will arrive in
+    bool listingShown_ = false;         ///< some of its rows are in the list
+    bool listAgain_ = false;            ///< files changed meanwhile: the rows it ends with are old
+    std::function<void()> whenListed_;  ///< RunWhenListed's action, waiting for the end
     execute::SystemClock clock_;
     std::unique_ptr<execute::HistorySession> history_;
     std::unique_ptr<Hooks> hooks_;

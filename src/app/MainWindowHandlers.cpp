@@ -105,6 +105,7 @@ bool MainWindow::ListFolder(const std::string& folder) {
     services.types = typeNamer_.get();
     services.collator = collator_.get();
     listAgain_ = false;
+    whenListed_ = nullptr;
     if (!searching) {
         listingFolder_ = folder;
         listingSortKey_ = sortKey_;
@@ -162,6 +163,22 @@ void MainWindow::ListingFinished(const std::optional<listing::ListingOutcome>& o
     ShowListedRows(listingFolder_, *outcome);
     if (listAgain_) {
         RefreshList();
+    } else if (whenListed_) {
+        std::exchange(whenListed_, nullptr)();
+    }
+}
+
+void MainWindow::RunWhenListed(std::function<void()> action) {
+    if (Listing()) {
+        whenListed_ = std::move(action);
+    } else {
+        action();
+    }
+}
+
+void MainWindow::NoteFilesChanged() {
+    if (Listing()) {
+        listAgain_ = true;
     }
 }
 
@@ -407,6 +424,7 @@ void MainWindow::ExecuteCommand() {
 }
 
 void MainWindow::ChangeTimestamps() {
+    NoteFilesChanged();
     const execute::TimestampStep step{settings_.offsetTimeHour, settings_.offsetTimeMin,
                                       settings_.offsetTimeSec};
     const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
@@ -415,6 +433,7 @@ void MainWindow::ChangeTimestamps() {
 }
 
 void MainWindow::ChangeAttributes() {
+    NoteFilesChanged();
     const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
                                             environment_.scheme, dialogs_};
     execute::ChangeAttributes(pane_->AttributeSwitchStates(), target);
@@ -451,9 +470,9 @@ void MainWindow::SetUndoCaption() {
 }
 
 bool MainWindow::BeginHistoryChange() {
-    // The rows a running listing ends with were read before this change.
-    if (started_ && listing_->Running()) {
-        listAgain_ = true;
+    // The change at start-up only records what a stopped Velmor left.
+    if (started_) {
+        NoteFilesChanged();
     }
     const int error = history_->Begin();
     if (error == EWOULDBLOCK) {
@@ -498,34 +517,38 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
     const bool isFolder = platform::CanEnterFolder(item);
     const std::string folder =
         isFolder ? listing::AbsoluteFolderPath(item) : platform::ParentFolder(item);
-    if (folder != PathBoxText()) {
-        if (!OpenFolder(folder)) {
-            return;
-        }
-        ShowInPathBox(folder);
-        if (!rows_.empty() && rows_.front().selected) {
-            rows_.front().selected = false;
-            rows_.front().newName.clear();
-            list_->SyncSelectionFromRows();
-        }
+    const bool opened = folder != PathBoxText();
+    if (opened && !OpenFolder(folder)) {
+        return;
     }
-    if (isFolder) {
-        SelectAllRows();
-    } else {
-        // Lower-cased as bytes: two names that differ only in bytes that are no text must not
-        // look alike.
-        const std::string name =
-            engine::LowerText(std::string(platform::LastComponent(item)), environment_.scheme);
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (engine::LowerText(rows_[i].name, environment_.scheme) == name) {
-                rows_[i].selected = true;
+    // The entry is selected among all the folder's rows, once they are there.
+    RunWhenListed([this, opened, isFolder, folder, item] {
+        if (opened) {
+            ShowInPathBox(folder);
+            if (!rows_.empty() && rows_.front().selected) {
+                rows_.front().selected = false;
+                rows_.front().newName.clear();
                 list_->SyncSelectionFromRows();
-                ListViewSelectItem(true, false);
-                break;
             }
         }
-    }
-    list_->setFocus();
+        if (isFolder) {
+            SelectAllRows();
+        } else {
+            // Lower-cased as bytes: two names that differ only in bytes that are no text must
+            // not look alike.
+            const std::string name =
+                engine::LowerText(std::string(platform::LastComponent(item)), environment_.scheme);
+            for (std::size_t i = 0; i < rows_.size(); ++i) {
+                if (engine::LowerText(rows_[i].name, environment_.scheme) == name) {
+                    rows_[i].selected = true;
+                    list_->SyncSelectionFromRows();
+                    ListViewSelectItem(true, false);
+                    break;
+                }
+            }
+        }
+        list_->setFocus();
+    });
 }
 
 void MainWindow::ShowInPathBox(const std::string& folder) {

@@ -1231,8 +1231,11 @@ TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) 
     auto form = Start({QString::fromStdString(Big())});
     ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }));
     auto* list = Find<FileListView>(*form, "ListView");
-    int batches = 0;
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] { ++batches; });
+    // Rows handed to the list while the listing still runs.
+    bool shownWhileListing = false;
+    const auto shown = [&] { shownWhileListing = shownWhileListing || form->Listing(); };
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, shown);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, shown);
 
     form->RefreshList();
     // Back at once with the first rows in the list, the others on their way.
@@ -1244,7 +1247,7 @@ TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
-    EXPECT_GE(batches, 1);
+    EXPECT_TRUE(shownWhileListing);
     ASSERT_EQ(form->Rows().size(), static_cast<std::size_t>(kFiles));
     EXPECT_TRUE(SortedByName(form->Rows(), header->sortIndicatorOrder() == Qt::DescendingOrder));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -1271,6 +1274,41 @@ TEST_F(BigFolderTest, AFolderOpenedWhileAnotherIsListedWins) {
     EXPECT_EQ(form->Rows()[0].name, "only.txt");
     EXPECT_EQ(form->ListedFolder(), Small());
     EXPECT_TRUE(form->Rows()[0].selected);
+}
+
+TEST_F(BigFolderTest, WhatHappensWhileRowsArriveHoldsForTheWholeList) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    // A dropped file is selected among all the rows, wherever the scan finds it.
+    const std::string dropped = "写真_12345.jpg";
+    form->HandleDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(Big() + "/" + dropped))});
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    std::vector<std::string> selected;
+    for (const FileEntry& row : form->Rows()) {
+        if (row.selected) {
+            selected.push_back(row.name);
+        }
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{dropped});
+
+    // A file renamed before the end: the list that ends the listing shows its new name.
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("n_"));
+    form->RefreshList();
+    auto* list = Find<FileListView>(*form, "ListView");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    const std::string renamed = form->Rows()[0].name;
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "n_" + renamed; }));
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    ASSERT_TRUE(Exists(Big() + "/n_" + renamed));
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    ASSERT_EQ(form->Rows().size(), static_cast<std::size_t>(kFiles));
+    const auto named = [&](const std::string& name) {
+        return std::any_of(form->Rows().begin(), form->Rows().end(),
+                           [&](const FileEntry& row) { return row.name == name; });
+    };
+    EXPECT_TRUE(named("n_" + renamed));
+    EXPECT_FALSE(named(renamed));
 }
 
 TEST_F(BigFolderTest, TheWindowClosedOrDestroyedWhileListingIsLeftAlone) {
