@@ -83,10 +83,15 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     environment_.separators = platform::LocaleDateSeparators();
     SetTextScheme(environment_.scheme);
     collator_ = std::make_unique<listing::NameCollator>(environment_.scheme);
-    typeNamer_ = std::make_unique<listing::FileTypeNamer>(
-        std::make_shared<const platform::MimeDatabase>(platform::MimeDatabase::DefaultDataFolders(),
-                                                       platform::MessagesLanguage()),
-        environment_.scheme);
+    // Two namers, each with a database of its own (a database loads on first use).
+    const auto typeNamer = [this] {
+        return std::make_unique<listing::FileTypeNamer>(
+            std::make_shared<const platform::MimeDatabase>(
+                platform::MimeDatabase::DefaultDataFolders(), platform::MessagesLanguage()),
+            environment_.scheme);
+    };
+    typeNamer_ = typeNamer();
+    backgroundTypeNamer_ = typeNamer();
     listing_ = std::make_unique<BackgroundListing>(BackgroundListing::Receivers{
         [this](std::vector<FileEntry>&& rows, std::size_t expected) {
             ListingRowsArrived(std::move(rows), expected);

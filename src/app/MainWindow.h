@@ -354,6 +354,9 @@ class MainWindow : public QMainWindow {
     engine::Environment environment_;
     std::unique_ptr<listing::NameCollator> collator_;
     std::unique_ptr<listing::FileTypeNamer> typeNamer_;
+    // The type texts of the listing thread: a search on the window's thread may run while a
+    // dropped listing still ends there, and the namer's memory is no place for two at once.
+    std::unique_ptr<listing::FileTypeNamer> backgroundTypeNamer_;
     // After what its listings read, so that its thread ends before they go.
     std::unique_ptr<BackgroundListing> listing_;
     std::string listingFolder_;         ///< the folder being listed on the listing's thread

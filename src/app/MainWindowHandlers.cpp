@@ -107,6 +107,7 @@ bool MainWindow::ListFolder(const std::string& folder) {
     listAgain_ = false;
     whenListed_ = nullptr;
     if (!searching) {
+        services.types = backgroundTypeNamer_.get();
         listingFolder_ = folder;
         listingSortKey_ = sortKey_;
         listingShown_ = false;
