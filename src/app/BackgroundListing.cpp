@@ -1,5 +1,6 @@
 #include "app/BackgroundListing.h"
 
+#include <malloc.h>
 #include <QTimer>
 #include <chrono>
 #include <cstddef>
@@ -88,6 +89,8 @@ void BackgroundListing::Work() {
             discarded.swap(discarded_);
             lock.unlock();
             discarded.clear();
+            // Rows are many small blocks: without this their memory stays with the process.
+            malloc_trim(0);
             lock.lock();
             continue;
         }
