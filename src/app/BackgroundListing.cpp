@@ -163,22 +163,25 @@ void BackgroundListing::HandOver() {
     std::size_t expected = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended;
     std::vector<FileEntry> all;
+    qint64 wait = 0;
     {
         const std::lock_guard lock(mutex_);
-        if (!ended_ && rowsHandedOver_.isValid() && rowsHandedOver_.elapsed() < kRowsInterval) {
+        const qint64 since = rowsHandedOver_.isValid() ? rowsHandedOver_.elapsed() : kRowsInterval;
+        if (!ended_ && since < kRowsInterval) {
             // Rows come a few times a second: painting each thousand would take the processor
             // from the listing. handOverPosted_ stays set, so the listing posts only its end.
-            QTimer::singleShot(std::chrono::milliseconds(kRowsInterval - rowsHandedOver_.elapsed()),
-                               this, [this] { HandOver(); });
-            return;
+            wait = kRowsInterval - since;
+        } else {
+            handOverPosted_ = false;
+            arrived.swap(arrived_);
+            expected = expected_;
+            ended.swap(ended_);
+            all.swap(all_);
         }
-        handOverPosted_ = false;
-        arrived.swap(arrived_);
-        expected = expected_;
-        ended.swap(ended_);
-        all.swap(all_);
     }
-    if (ended) {
+    if (wait > 0) {
+        QTimer::singleShot(std::chrono::milliseconds(wait), this, [this] { HandOver(); });
+    } else if (ended) {
         // The whole list takes the place of any rows still on their way.
         running_ = false;
         rowsHandedOver_.invalidate();
