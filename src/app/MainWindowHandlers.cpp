@@ -146,6 +146,8 @@ void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t e
         rows_.reserve(expected);
         listedFolder_ = listingFolder_;
         ShowInPathBox(listingFolder_);
+        // The rows come in the order the scan finds them; the sorted list brings the arrow back.
+        list_->ClearSortIndicator();
         ListRowsChanged();
     }
     ShowCounts();

@@ -1241,9 +1241,12 @@ TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) 
     // Back at once with the first rows in the list, the others on their way.
     EXPECT_GE(form->Rows().size(), 1024u);
     EXPECT_EQ(form->ListedFolder(), Big());
+    QHeaderView* header = list->horizontalHeader();
+    if (form->Listing()) {
+        EXPECT_EQ(header->sortIndicatorSection(), -1);  // unsorted rows show no arrow
+    }
     SaveShot(*form, "window-listing.png");
     // A heading clicked before the end orders the whole list that arrives.
-    QHeaderView* header = list->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
