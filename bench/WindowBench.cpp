@@ -4,7 +4,7 @@
 // all rows but one. And the whole window listing a folder of 100,000 files again (F5): the
 // time until its first rows are painted, until the sorted list is complete, and the longest
 // time the window's events waited meanwhile, beside the bare ListFolder on the same folder in
-// the same iterations.
+// the same iterations; and another folder opened while it is being listed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -297,6 +297,41 @@ void BM_WindowListsBigFolder(benchmark::State& state) {
     state.counters["bare_listing_ms"] = Median(bare);
 }
 BENCHMARK(BM_WindowListsBigFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Another folder opened while the big one is still being listed: how long the click keeps the
+// window from its events, and how long until the other folder's rows are there.
+void BM_WindowLeavesBigFolderMidList(benchmark::State& state) {
+    if (!theWindow) {
+        theWindow = std::make_unique<Window>();
+    }
+    Window& w = *theWindow;
+    const std::string small = std::filesystem::path(BigFolder()).parent_path() / "small";
+    std::filesystem::create_directories(small);
+    std::ofstream(small + "/only.txt");
+    std::vector<double> blocked;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window.OpenFolder(BigFolder());
+        if (!w.window.Listing()) {
+            w.window.RefreshList();  // already open: listed again
+        }
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        w.window.OpenFolder(small);
+        blocked.push_back(Milliseconds(Clock::now() - start));
+        while (w.window.Listing()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    if (w.window.Rows().size() != 1 || w.window.ListedFolder() != small) {
+        state.SkipWithError("the other folder is not what the window shows");
+    }
+    state.counters["click_blocked_ms"] = Median(blocked);
+}
+BENCHMARK(BM_WindowLeavesBigFolderMidList)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

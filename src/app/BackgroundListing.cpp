@@ -49,8 +49,12 @@ void BackgroundListing::Start(std::string folder, listing::ListingInputs inputs,
 void BackgroundListing::WaitForFirstRows(std::size_t rowCount, std::chrono::milliseconds timeout) {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, timeout,
-                          [&] { return ended_.has_value() || arrived_.size() >= rowCount; });
+        // Behind a listing still reading a folder it was told to leave, the window waits for
+        // neither: the rows come when they come.
+        changed_.wait_for(lock, timeout, [&] {
+            return ended_.has_value() || arrived_.size() >= rowCount ||
+                   (working_ != 0 && working_ != generation_);
+        });
     }
     HandOver();
 }
@@ -84,7 +88,8 @@ void BackgroundListing::Work() {
         if (stopping_) {
             return;
         }
-        if (!discarded_.empty()) {
+        // A listing waiting goes first: freeing can wait, the user cannot.
+        if (!waiting_) {
             std::vector<std::vector<FileEntry>> discarded;
             discarded.swap(discarded_);
             lock.unlock();
@@ -97,9 +102,11 @@ void BackgroundListing::Work() {
         const Job job = std::move(*waiting_);
         waiting_.reset();
         const std::uint64_t generation = generation_;
+        working_ = generation;
         lock.unlock();
         Run(job, generation);
         lock.lock();
+        working_ = 0;
     }
 }
 

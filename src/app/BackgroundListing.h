@@ -47,7 +47,8 @@ class BackgroundListing : public QObject {
                listing::ListingServices services);
     /// Blocks until the listing started last has found rowCount rows or ended, or timeout has
     /// passed, then hands over what there is: a small folder is listed in full before the
-    /// window paints, a large one shows its first rows at once.
+    /// window paints, a large one shows its first rows at once. Returns at once while an older
+    /// listing still runs.
     void WaitForFirstRows(std::size_t rowCount, std::chrono::milliseconds timeout);
     /// Drops the listing running: nothing more is handed over from it.
     void Cancel();
@@ -81,6 +82,7 @@ class BackgroundListing : public QObject {
     // dropped on arrival.
     std::uint64_t generation_ = 0;
     std::optional<Job> waiting_;
+    std::uint64_t working_ = 0;  // the generation of the listing running, 0 for none
     std::vector<FileEntry> arrived_;
     std::size_t expected_ = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended_;
