@@ -13,7 +13,7 @@ namespace velmor::app {
 /// The seven columns of the file list ("名前", "変更後ファイル名", "サイズ" right-aligned,
 /// "相対パス", "ファイルの種類", "更新日時", "属性") over the window's rows. The model holds no
 /// copy: it reads the vector it was given, which the window changes and then announces through
-/// Reset, NewNamesChanged or RowChanged.
+/// Reset, NewNamesChanged or RowChanged, or which grows through Append.
 class FileListModel : public QAbstractTableModel {
   public:
     enum Column { Name, NewName, Size, RelativePath, Type, Modified, Attributes, ColumnCount };

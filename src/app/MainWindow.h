@@ -199,8 +199,8 @@ class MainWindow : public QMainWindow {
     // Handlers (MainWindowHandlers.cpp).
     /// Lists folder with the filter panel's settings; false when it cannot be read. A subfolder
     /// search runs here behind its progress window; a plain folder is listed on a thread of its
-    /// own, and returns listed when it is small, else with its first rows shown and the others
-    /// on their way.
+    /// own: this returns with a small folder listed in full, with a large one's first rows shown
+    /// and the others on their way.
     bool ListFolder(const std::string& folder);
     /// Rows of the folder being listed arrived: the first ones replace the list, the others
     /// follow them; expected rows in all.
