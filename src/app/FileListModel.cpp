@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "app/QtText.h"
@@ -117,6 +118,17 @@ void FileListModel::SetShowFileIcons(bool on) {
 void FileListModel::Reset() {
     beginResetModel();
     endResetModel();
+}
+
+void FileListModel::Append(std::vector<FileEntry>&& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    rows_->insert(rows_->end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    endInsertRows();
 }
 
 void FileListModel::NewNamesChanged() {

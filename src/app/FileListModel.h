@@ -13,7 +13,7 @@ namespace velmor::app {
 /// The seven columns of the file list ("名前", "変更後ファイル名", "サイズ" right-aligned,
 /// "相対パス", "ファイルの種類", "更新日時", "属性") over the window's rows. The model holds no
 /// copy: it reads the vector it was given, which the window changes and then announces through
-/// Reset, NewNamesChanged or RowChanged.
+/// Reset, NewNamesChanged or RowChanged, or which grows through Append.
 class FileListModel : public QAbstractTableModel {
   public:
     enum Column { Name, NewName, Size, RelativePath, Type, Modified, Attributes, ColumnCount };
@@ -36,6 +36,8 @@ class FileListModel : public QAbstractTableModel {
 
     /// The rows were replaced or reordered (listing, sort, moves).
     void Reset();
+    /// Adds rows after the last one, as a listing finds them.
+    void Append(std::vector<FileEntry>&& rows);
     /// The new-name column changed (one dataChanged for the whole column).
     void NewNamesChanged();
     /// The new-name cells of rows first..last changed.

@@ -25,6 +25,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/AccessibleNames.h"
+#include "app/BackgroundListing.h"
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
@@ -82,10 +83,21 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     environment_.separators = platform::LocaleDateSeparators();
     SetTextScheme(environment_.scheme);
     collator_ = std::make_unique<listing::NameCollator>(environment_.scheme);
-    typeNamer_ = std::make_unique<listing::FileTypeNamer>(
-        std::make_shared<const platform::MimeDatabase>(platform::MimeDatabase::DefaultDataFolders(),
-                                                       platform::MessagesLanguage()),
-        environment_.scheme);
+    // Two namers, each with a database of its own (a database loads on first use).
+    const auto typeNamer = [this] {
+        return std::make_unique<listing::FileTypeNamer>(
+            std::make_shared<const platform::MimeDatabase>(
+                platform::MimeDatabase::DefaultDataFolders(), platform::MessagesLanguage()),
+            environment_.scheme);
+    };
+    typeNamer_ = typeNamer();
+    backgroundTypeNamer_ = typeNamer();
+    listing_ = std::make_unique<BackgroundListing>(BackgroundListing::Receivers{
+        [this](std::vector<FileEntry>&& rows, std::size_t expected) {
+            ListingRowsArrived(std::move(rows), expected);
+        },
+        [this](const std::optional<listing::ListingOutcome>& outcome,
+               std::vector<FileEntry>&& rows) { ListingFinished(outcome, std::move(rows)); }});
 
     // Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
     BuildActions();
@@ -440,6 +452,7 @@ void MainWindow::SaveSettings() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
+        listing_->Cancel();
         idle_.Clear();
         list_->blockSignals(true);
         SaveSettings();

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,11 +37,13 @@ class HistorySession;
 namespace velmor::listing {
 class FileTypeNamer;
 class NameCollator;
+struct ListingOutcome;
 }  // namespace velmor::listing
 
 namespace velmor::app {
 
 class AboutDialog;
+class BackgroundListing;
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
@@ -114,6 +117,8 @@ class MainWindow : public QMainWindow {
     const std::string& ListedFolder() const { return listedFolder_; }
     const execute::ChangeHistory& History() const;
     bool FastMode() const { return fastMode_; }
+    /// A folder is being listed: its rows arrive while the window goes on.
+    bool Listing() const;
     int SortKey() const { return sortKey_; }
     const SpecialFolders& Folders() const { return folders_; }
     /// True once the deferred start-up has run.
@@ -192,8 +197,25 @@ class MainWindow : public QMainWindow {
     void P_AutoStretchClick();
 
     // Handlers (MainWindowHandlers.cpp).
-    /// Lists folder with the filter panel's settings; false when it cannot be read.
+    /// Lists folder with the filter panel's settings; false when it cannot be read. A subfolder
+    /// search runs here behind its progress window; a plain folder is listed on a thread of its
+    /// own: this returns with a small folder listed in full, with a large one's first rows shown
+    /// and the others on their way.
     bool ListFolder(const std::string& folder);
+    /// Rows of the folder being listed arrived: the first ones replace the list, the others
+    /// follow them; expected rows in all.
+    void ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected);
+    /// The listing on its own thread ended with all its rows.
+    void ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
+                         std::vector<FileEntry>&& rows);
+    /// The rows of folder are listed: the first row selected, the mode decided, the counts shown.
+    void ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome);
+    /// Runs action now, or once the listing running has shown all its rows (not when another
+    /// listing starts before).
+    void RunWhenListed(std::function<void()> action);
+    /// Files were changed: the rows a running listing ends with may be out of date, so the
+    /// folder is listed again after it.
+    void NoteFilesChanged();
     /// Builds the tree from its fixed places, the program folder and the drive groups to show,
     /// with "[ TreeMaking. ]" on the status line meanwhile.
     void MakeTree();
@@ -332,6 +354,16 @@ class MainWindow : public QMainWindow {
     engine::Environment environment_;
     std::unique_ptr<listing::NameCollator> collator_;
     std::unique_ptr<listing::FileTypeNamer> typeNamer_;
+    // The type texts of the listing thread: a search on the window's thread may run while a
+    // dropped listing still ends there, and the namer's memory is no place for two at once.
+    std::unique_ptr<listing::FileTypeNamer> backgroundTypeNamer_;
+    // After what its listings read, so that its thread ends before they go.
+    std::unique_ptr<BackgroundListing> listing_;
+    std::string listingFolder_;         ///< the folder being listed on the listing's thread
+    int listingSortKey_ = 1;            ///< the order its rows will arrive in
+    bool listingShown_ = false;         ///< some of its rows are in the list
+    bool listAgain_ = false;            ///< files changed meanwhile: the rows it ends with are old
+    std::function<void()> whenListed_;  ///< RunWhenListed's action, waiting for the end
     execute::SystemClock clock_;
     std::unique_ptr<execute::HistorySession> history_;
     std::unique_ptr<Hooks> hooks_;

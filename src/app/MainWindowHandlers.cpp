@@ -13,9 +13,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <utility>
 
+#include "app/BackgroundListing.h"
 #include "app/DuplicateDialog.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
@@ -43,6 +46,15 @@
 #include "platform/Paths.h"
 
 namespace velmor::app {
+
+namespace {
+
+// A folder listed within this many rows, or this time, shows complete; a larger one shows its
+// first rows at once and takes in the others while the window goes on.
+constexpr std::size_t kFirstRows = 1024;
+constexpr std::chrono::milliseconds kFirstRowsWait(500);
+
+}  // namespace
 
 bool MainWindow::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
@@ -92,44 +104,111 @@ bool MainWindow::ListFolder(const std::string& folder) {
     services.regex = environment_.regex.get();
     services.types = typeNamer_.get();
     services.collator = collator_.get();
-    services.cancel = &cancel_;
-    if (searching) {
-        searchProgress_->Begin(&cancel_);
-        services.progress = [this](const listing::ListingProgress& progress) {
-            searchProgress_->ShowFolder(ToQString(progress.folder));
-            searchProgress_->SetCount(progress.rowsFound);
-            statusLine_->ProcessEvents();
-        };
-        services.sorting = [this] { searchProgress_->ShowSorting(); };
+    listAgain_ = false;
+    whenListed_ = nullptr;
+    if (!searching) {
+        services.types = backgroundTypeNamer_.get();
+        listingFolder_ = folder;
+        listingSortKey_ = sortKey_;
+        listingShown_ = false;
+        listing_->Start(folder, std::move(inputs), std::move(services));
+        listing_->WaitForFirstRows(kFirstRows, kFirstRowsWait);
+        return true;
     }
+    listing_->Cancel();
+    services.cancel = &cancel_;
+    searchProgress_->Begin(&cancel_);
+    services.progress = [this](const listing::ListingProgress& progress) {
+        searchProgress_->ShowFolder(ToQString(progress.folder));
+        searchProgress_->SetCount(progress.rowsFound);
+        statusLine_->ProcessEvents();
+    };
+    services.sorting = [this] { searchProgress_->ShowSorting(); };
     // Pending events run in the progress callback, after the listing has cleared the cancel
     // flag, so a cancel pressed from then on counts.
     const auto outcome = listing::ListFolder(folder, inputs, services, rows_);
-    if (searching) {
-        searchProgress_->End();
-    }
+    searchProgress_->End();
     if (!outcome) {
         return false;
     }
+    ShowListedRows(folder, *outcome);
+    return true;
+}
+
+void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected) {
+    if (listingShown_) {
+        model_->Append(std::move(rows));
+    } else {
+        listingShown_ = true;
+        // The list before goes at once, freed elsewhere; room for the expected rows is taken now
+        // rather than by copying them over as they come.
+        listing_->Discard(std::exchange(rows_, std::move(rows)));
+        rows_.reserve(expected);
+        listedFolder_ = listingFolder_;
+        ShowInPathBox(listingFolder_);
+        // The rows come in the order the scan finds them; the sorted list brings the arrow back.
+        list_->ClearSortIndicator();
+        ListRowsChanged();
+    }
+    ShowCounts();
+}
+
+void MainWindow::ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
+                                 std::vector<FileEntry>&& rows) {
+    if (!outcome) {
+        return;
+    }
+    listing_->Discard(std::exchange(rows_, std::move(rows)));
+    // A column heading clicked meanwhile chose another order.
+    if (sortKey_ != listingSortKey_) {
+        listing::SortList(rows_, sortKey_, *collator_);
+    }
+    ShowListedRows(listingFolder_, *outcome);
+    if (listAgain_) {
+        RefreshList();
+    } else if (whenListed_) {
+        std::exchange(whenListed_, nullptr)();
+    }
+}
+
+void MainWindow::RunWhenListed(std::function<void()> action) {
+    if (Listing()) {
+        whenListed_ = std::move(action);
+    } else {
+        action();
+    }
+}
+
+void MainWindow::NoteFilesChanged() {
+    if (Listing()) {
+        listAgain_ = true;
+    }
+}
+
+void MainWindow::ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome) {
     listedFolder_ = folder;
     ShowInPathBox(folder);
-    if (!outcome->cancelled && !rows_.empty()) {
+    if (!outcome.cancelled && !rows_.empty()) {
         rows_.front().selected = true;
         rows_.front().focused = true;
     }
     // Listed rows come in the order of the sort key, whatever order the user had made.
     list_->SetSortIndicator(sortKey_);
     ListRowsChanged();
-    if (!outcome->cancelled && !rows_.empty()) {
+    if (!outcome.cancelled && !rows_.empty()) {
         ListViewSelectItem(true, false);
     }
-    fastMode_ = outcome->fastMode;
+    fastMode_ = outcome.fastMode;
     setWindowTitle(FixedText(fastMode_ ? texts::kTitleFast : texts::kTitle));
     if (pane_->AutoSelect()) {
         SelectAllRows();
         list_->setFocus();
     }
-    return true;
+    ShowCounts();
+}
+
+bool MainWindow::Listing() const {
+    return listing_->Running();
 }
 
 void MainWindow::ListRowsChanged() {
@@ -348,6 +427,7 @@ void MainWindow::ExecuteCommand() {
 }
 
 void MainWindow::ChangeTimestamps() {
+    NoteFilesChanged();
     const execute::TimestampStep step{settings_.offsetTimeHour, settings_.offsetTimeMin,
                                       settings_.offsetTimeSec};
     const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
@@ -356,6 +436,7 @@ void MainWindow::ChangeTimestamps() {
 }
 
 void MainWindow::ChangeAttributes() {
+    NoteFilesChanged();
     const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
                                             environment_.scheme, dialogs_};
     execute::ChangeAttributes(pane_->AttributeSwitchStates(), target);
@@ -392,6 +473,10 @@ void MainWindow::SetUndoCaption() {
 }
 
 bool MainWindow::BeginHistoryChange() {
+    // The change at start-up only records what a stopped Velmor left.
+    if (started_) {
+        NoteFilesChanged();
+    }
     const int error = history_->Begin();
     if (error == EWOULDBLOCK) {
         dialogs_->Show(FixedText(texts::kHistoryBusy), MessageIcon::Warning);
@@ -435,34 +520,38 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
     const bool isFolder = platform::CanEnterFolder(item);
     const std::string folder =
         isFolder ? listing::AbsoluteFolderPath(item) : platform::ParentFolder(item);
-    if (folder != PathBoxText()) {
-        if (!OpenFolder(folder)) {
-            return;
-        }
-        ShowInPathBox(folder);
-        if (!rows_.empty() && rows_.front().selected) {
-            rows_.front().selected = false;
-            rows_.front().newName.clear();
-            list_->SyncSelectionFromRows();
-        }
+    const bool opened = folder != PathBoxText();
+    if (opened && !OpenFolder(folder)) {
+        return;
     }
-    if (isFolder) {
-        SelectAllRows();
-    } else {
-        // Lower-cased as bytes: two names that differ only in bytes that are no text must not
-        // look alike.
-        const std::string name =
-            engine::LowerText(std::string(platform::LastComponent(item)), environment_.scheme);
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (engine::LowerText(rows_[i].name, environment_.scheme) == name) {
-                rows_[i].selected = true;
+    // The entry is selected among all the folder's rows, once they are there.
+    RunWhenListed([this, opened, isFolder, folder, item] {
+        if (opened) {
+            ShowInPathBox(folder);
+            if (!rows_.empty() && rows_.front().selected) {
+                rows_.front().selected = false;
+                rows_.front().newName.clear();
                 list_->SyncSelectionFromRows();
-                ListViewSelectItem(true, false);
-                break;
             }
         }
-    }
-    list_->setFocus();
+        if (isFolder) {
+            SelectAllRows();
+        } else {
+            // Lower-cased as bytes: two names that differ only in bytes that are no text must
+            // not look alike.
+            const std::string name =
+                engine::LowerText(std::string(platform::LastComponent(item)), environment_.scheme);
+            for (std::size_t i = 0; i < rows_.size(); ++i) {
+                if (engine::LowerText(rows_[i].name, environment_.scheme) == name) {
+                    rows_[i].selected = true;
+                    list_->SyncSelectionFromRows();
+                    ListViewSelectItem(true, false);
+                    break;
+                }
+            }
+        }
+        list_->setFocus();
+    });
 }
 
 void MainWindow::ShowInPathBox(const std::string& folder) {

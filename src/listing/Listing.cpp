@@ -148,9 +148,13 @@ class Scan {
         }
     }
 
-    void Report(const std::string& fullPath) const {
+    void Report(const std::string& fullPath) {
         if (services_.progress) {
             services_.progress(ListingProgress{rows_.size(), fullPath});
+        }
+        if (services_.rowsAdded && rows_.size() > rowsHandedOver_) {
+            services_.rowsAdded(rows_, rowsHandedOver_);
+            rowsHandedOver_ = rows_.size();
         }
     }
 
@@ -185,6 +189,7 @@ class Scan {
     std::vector<Ahead*> aheadOnPath_;  // those of every folder on the path
     std::size_t heldAhead_ = 0;        // open readers in aheadOnPath_
     const std::size_t mostHeldAhead_ = platform::FoldersToOpenAhead();
+    std::size_t rowsHandedOver_ = 0;  // rows already passed to rowsAdded
 };
 
 }  // namespace

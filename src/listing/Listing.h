@@ -54,6 +54,11 @@ struct ListingServices {
     const NameCollator* collator = nullptr;
     /// Called on the listing's thread; the place to let window events run. May be empty.
     std::function<void(const ListingProgress&)> progress;
+    /// Called on the listing's thread where progress is reported, with the rows so far (scan
+    /// order, unsorted; their capacity is the room taken for the rows expected) and the index
+    /// of the first one added since its last call: lets a window show rows while the scan goes
+    /// on. May be empty.
+    std::function<void(const std::vector<FileEntry>& rows, std::size_t firstAdded)> rowsAdded;
     /// Called on the listing's thread before the rows are sorted, which takes a while for a
     /// search's many rows. May be empty.
     std::function<void()> sorting;

@@ -1192,5 +1192,142 @@ TEST_F(MainWindowTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing
     EXPECT_EQ(header->sortIndicatorSection(), 0);
 }
 
+// A folder large enough that its rows arrive in several batches while the window goes on.
+class BigFolderTest : public MainWindowTest {
+  protected:
+    static constexpr int kFiles = 20000;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // Made out of order, so that the order of the scan is not already the sorted one.
+        for (int i = 0; i < kFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "big/写真_%05d.jpg", (i * 7919) % kFiles);
+            folder_.MakeFile(name);
+        }
+        folder_.MakeFile("small/only.txt");
+    }
+
+    std::string Big() const { return folder_.Path() + "/big"; }
+    std::string Small() const { return folder_.Path() + "/small"; }
+
+    // A picture for a look by eye, when VELMOR_SCREENSHOT_DIR names a folder.
+    static void SaveShot(QWidget& window, const char* file) {
+        const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(file)));
+        }
+    }
+
+    static bool SortedByName(const std::vector<FileEntry>& rows, bool descending) {
+        return std::is_sorted(rows.begin(), rows.end(),
+                              [&](const FileEntry& a, const FileEntry& b) {
+                                  return descending ? a.name > b.name : a.name < b.name;
+                              });
+    }
+};
+
+TEST_F(BigFolderTest, RowsShowAsTheyArriveAndTheSortedWholeListTakesTheirPlace) {
+    auto form = Start({QString::fromStdString(Big())});
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }));
+    auto* list = Find<FileListView>(*form, "ListView");
+    // Rows handed to the list while the listing still runs.
+    bool shownWhileListing = false;
+    const auto shown = [&] { shownWhileListing = shownWhileListing || form->Listing(); };
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, shown);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, shown);
+
+    form->RefreshList();
+    // Back at once with the first rows in the list, the others on their way.
+    EXPECT_GE(form->Rows().size(), 1024u);
+    EXPECT_EQ(form->ListedFolder(), Big());
+    QHeaderView* header = list->horizontalHeader();
+    if (form->Listing()) {
+        EXPECT_EQ(header->sortIndicatorSection(), -1);  // unsorted rows show no arrow
+    }
+    SaveShot(*form, "window-listing.png");
+    // A heading clicked before the end orders the whole list that arrives.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    EXPECT_TRUE(shownWhileListing);
+    ASSERT_EQ(form->Rows().size(), static_cast<std::size_t>(kFiles));
+    EXPECT_TRUE(SortedByName(form->Rows(), header->sortIndicatorOrder() == Qt::DescendingOrder));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // As after any listing: the first row selected and focused, the mode decided.
+    EXPECT_TRUE(form->Rows().front().selected);
+    EXPECT_TRUE(form->Rows().front().focused);
+    EXPECT_EQ(list->SelectedCount(), 1u);
+    EXPECT_TRUE(form->FastMode());
+    EXPECT_TRUE(StatusText(*form).contains(QString::number(kFiles)))
+        << StatusText(*form).toStdString();
+    SaveShot(*form, "window-listed.png");
+}
+
+TEST_F(BigFolderTest, AFolderOpenedWhileAnotherIsListedWins) {
+    folder_.MakeFile("x.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(form->OpenFolder(Big()));
+    ASSERT_TRUE(form->OpenFolder(Small()));
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    // Listings run one after the other: the big folder's end has been dropped by now, and
+    // nothing of it is still on its way.
+    QApplication::processEvents();
+    ASSERT_EQ(form->Rows().size(), 1u);
+    EXPECT_EQ(form->Rows()[0].name, "only.txt");
+    EXPECT_EQ(form->ListedFolder(), Small());
+    EXPECT_TRUE(form->Rows()[0].selected);
+}
+
+TEST_F(BigFolderTest, WhatHappensWhileRowsArriveHoldsForTheWholeList) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    // A dropped file is selected among all the rows, wherever the scan finds it.
+    const std::string dropped = "写真_12345.jpg";
+    form->HandleDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(Big() + "/" + dropped))});
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    std::vector<std::string> selected;
+    for (const FileEntry& row : form->Rows()) {
+        if (row.selected) {
+            selected.push_back(row.name);
+        }
+    }
+    EXPECT_EQ(selected, std::vector<std::string>{dropped});
+
+    // A file renamed before the end: the list that ends the listing shows its new name.
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("n_"));
+    form->RefreshList();
+    auto* list = Find<FileListView>(*form, "ListView");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    const std::string renamed = form->Rows()[0].name;
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[0].newName == "n_" + renamed; }));
+    Find<QAbstractButton>(*form, "BitBtn_Execute")->click();
+    ASSERT_TRUE(Exists(Big() + "/n_" + renamed));
+    ASSERT_TRUE(WaitFor([&] { return !form->Listing(); }, 30000));
+    ASSERT_EQ(form->Rows().size(), static_cast<std::size_t>(kFiles));
+    const auto named = [&](const std::string& name) {
+        return std::any_of(form->Rows().begin(), form->Rows().end(),
+                           [&](const FileEntry& row) { return row.name == name; });
+    };
+    EXPECT_TRUE(named("n_" + renamed));
+    EXPECT_FALSE(named(renamed));
+}
+
+TEST_F(BigFolderTest, TheWindowClosedOrDestroyedWhileListingIsLeftAlone) {
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(form->OpenFolder(Big()));
+    const std::size_t shown = form->Rows().size();
+    form->close();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Rows().size(), shown);
+    EXPECT_FALSE(form->Listing());
+
+    auto second = Start({QString::fromStdString(folder_.Path())});
+    ASSERT_TRUE(second->OpenFolder(Big()));
+    second.reset();
+    QApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace velmor::app

@@ -378,6 +378,36 @@ TEST_F(ListingTest, ThousandsOfRowsComeWholeWithProgressEvery1024) {
     EXPECT_EQ(rows[2501].name, "g");
 }
 
+TEST_F(ListingTest, RowsAreHandedOverWhileTheScanGoesOnEachOnce) {
+    for (int i = 0; i < 1500; ++i) {
+        folder_.MakeFile("top" + std::to_string(i));
+        if (i < 1000) {
+            folder_.MakeFile("sub/low" + std::to_string(i));
+        }
+    }
+    inputs_.subfolders = true;
+    std::vector<std::string> handed;
+    services_.rowsAdded = [&](const std::vector<FileEntry>& rows, std::size_t firstAdded) {
+        // Each call starts where the one before ended.
+        EXPECT_EQ(firstAdded, handed.size());
+        EXPECT_GE(rows.capacity(), rows.size());
+        for (std::size_t i = firstAdded; i < rows.size(); ++i) {
+            handed.push_back(rows[i].relativePath + "/" + rows[i].name);
+        }
+    };
+    const std::vector<FileEntry> rows = List();
+    ASSERT_EQ(rows.size(), 2501u);
+    EXPECT_GE(handed.size(), 1024u);
+    std::vector<std::string> listed;
+    for (const FileEntry& row : rows) {
+        listed.push_back(row.relativePath + "/" + row.name);
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(handed.begin(), handed.end());
+    EXPECT_EQ(std::adjacent_find(handed.begin(), handed.end()), handed.end());
+    EXPECT_TRUE(std::includes(listed.begin(), listed.end(), handed.begin(), handed.end()));
+}
+
 TEST_F(ListingTest, FoldersThatVanishOrRefuseGiveNoRows) {
     folder_.MakeFile("a/in-a");
     folder_.MakeFile("b/in-b");

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+#include "support/PrivateHome.h"
+
 int main(int argc, char** argv) {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "Asia/Tokyo", 1);
@@ -17,16 +19,10 @@ int main(int argc, char** argv) {
     if (getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    std::string home = "/tmp/velmor-apptest-XXXXXX";
-    if (mkdtemp(home.data()) == nullptr) {
+    const std::string home = velmor::testing::UsePrivateHome("/tmp/velmor-apptest-XXXXXX");
+    if (home.empty()) {
         return 2;
     }
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    unsetenv("VELMOR_HOME");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "listing/Listing.h"
+#include "model/FileEntry.h"
+
+namespace velmor::app {
+
+/// Lists folders on a thread of its own and hands the rows over on the thread that made it: the
+/// rows found so far in scan order while the scan goes on, then the whole list, sorted. One
+/// listing counts at a time: starting another, or cancelling, drops what the one before would
+/// still hand over.
+class BackgroundListing : public QObject {
+  public:
+    struct Receivers {
+        /// Rows in scan order, after the ones handed over before; expected is how many rows the
+        /// listing has made room for.
+        std::function<void(std::vector<FileEntry>&& rows, std::size_t expected)> rowsArrived;
+        /// The end: nullopt when the folder could not be opened, else the outcome and every row.
+        std::function<void(const std::optional<listing::ListingOutcome>& outcome,
+                           std::vector<FileEntry>&& rows)>
+            finished;
+    };
+
+    explicit BackgroundListing(Receivers receivers);
+    /// Cancels the listing and waits for its thread, which still reads a folder to its end.
+    ~BackgroundListing() override;
+    BackgroundListing(const BackgroundListing&) = delete;
+    BackgroundListing& operator=(const BackgroundListing&) = delete;
+
+    /// Lists folder. What services point to must outlive this object; its progress, rowsAdded
+    /// and cancel are replaced.
+    void Start(std::string folder, listing::ListingInputs inputs,
+               listing::ListingServices services);
+    /// Blocks until the listing started last has found rowCount rows or ended, or timeout has
+    /// passed, then hands over what there is: a small folder is listed in full before the
+    /// window paints, a large one shows its first rows at once. Returns at once while an older
+    /// listing still runs.
+    void WaitForFirstRows(std::size_t rowCount, std::chrono::milliseconds timeout);
+    /// Drops the listing running: nothing more is handed over from it.
+    void Cancel();
+    /// Frees rows on the listing's thread: a list of 100,000 rows takes a while to free.
+    void Discard(std::vector<FileEntry>&& rows);
+    /// Started and not yet handed over its end.
+    bool Running() const { return running_; }
+
+  private:
+    struct Job {
+        std::string folder;
+        listing::ListingInputs inputs;
+        listing::ListingServices services;
+    };
+
+    void Work();
+    void Run(const Job& job, std::uint64_t generation);
+    void Deposit(std::uint64_t generation, const std::vector<FileEntry>& rows,
+                 std::size_t firstAdded);
+    /// Under mutex_: a hand-over is queued unless one is already waiting.
+    void PostHandOver();
+    void HandOver();
+
+    Receivers receivers_;
+    bool running_ = false;
+    QElapsedTimer rowsHandedOver_;  // since the last rows were handed over
+    std::atomic<bool> cancel_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Guarded by mutex_. The generation counts the listings started; rows of an older one are
+    // dropped on arrival.
+    std::uint64_t generation_ = 0;
+    std::optional<Job> waiting_;
+    std::uint64_t working_ = 0;  // the generation of the listing running, 0 for none
+    std::vector<FileEntry> arrived_;
+    std::size_t expected_ = 0;
+    std::optional<std::optional<listing::ListingOutcome>> ended_;
+    std::vector<FileEntry> all_;
+    bool handOverPosted_ = false;
+    std::vector<std::vector<FileEntry>> discarded_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once everything it reads is made
+};
+
+}  // namespace velmor::app
