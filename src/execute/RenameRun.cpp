@@ -684,7 +684,9 @@ RunResult ExecuteCommand(RenameContext& context) {
             context.changeAttributes();
         }
     }
-    engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
+    if (context.refreshNewNames) {
+        engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
+    }
     return result;
 }
 
