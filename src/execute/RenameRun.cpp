@@ -502,21 +502,21 @@ bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& li
         }
     }
     for (std::size_t f = 0; f < folders.size(); ++f) {
-        const auto entries = platform::ReadFolder(platform::JoinPath(listedFolder, folders[f]));
-        if (!entries) {
-            if (f == 0) {
-                return false;
-            }
-            continue;
-        }
-        for (const platform::FolderEntry& entry : *entries) {
-            if (entry.isFolder) {
-                continue;
-            }
-            if (const std::size_t at = table.Find(keyOf(folders[f], entry.name));
-                at != KeyTable::npos) {
-                table.At(at).flags |= kOnDisk;
-            }
+        // Each name is looked at as it is read: a copy of 100,000 names would cost more than
+        // the lookups.
+        const bool read = platform::VisitFolder(
+            platform::JoinPath(listedFolder, folders[f]),
+            [&](std::string_view name, bool isFolder) {
+                if (isFolder) {
+                    return;
+                }
+                if (const std::size_t at = table.Find(keyOf(folders[f], name));
+                    at != KeyTable::npos) {
+                    table.At(at).flags |= kOnDisk;
+                }
+            });
+        if (!read && f == 0) {
+            return false;
         }
     }
 
