@@ -25,6 +25,10 @@ void AppendEscaped(std::string& out, std::string_view text) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        // Every character to escape is a control character or the backslash.
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\\') {
+            continue;
+        }
         const char* escaped = c == '\\'   ? "\\\\"
                               : c == '\t' ? "\\t"
                               : c == '\r' ? "\\r"
