@@ -375,40 +375,44 @@ double VelmorCli(std::vector<std::string> args) {
     return TimeProcess(std::move(args), Base().string());
 }
 
-// A peer renaming every file to its prefixed name beside the loop in the same iterations.
-template <class Peer>
-void TimePrefixPeer(benchmark::State& state, const char* what, Peer peer) {
+// velmor-cli rename as a whole process (listing, new names, collision check, journal, renames and
+// history) giving every file a prefix, and in the same iterations the loop, perl rename and mmv
+// doing the same renames, so that their ratios come from the same moments of a busy machine.
+void BM_CliRenamePrefix(benchmark::State& state) {
     const velmor::platform::FolderHandle folder(Folder());
+    struct Peer {
+        const char* name;
+        double (*run)();
+        std::vector<double> times;
+    };
+    std::vector<Peer> peers = {
+        {"velmor-cli rename",
+         [] {
+             return VelmorCli({"rename", "--rule", "11", "--word", "new_", Folder()});
+         },
+         {}},
+        {"perl rename", PerlRename, {}},
+        {"mmv", Mmv, {}},
+    };
     std::vector<double> loop;
-    std::vector<double> own;
     for (auto _ : state) {
         loop.push_back(Loop(folder.Fd(), true));
         Loop(folder.Fd(), false);
-        own.push_back(peer());
-        if (own.back() < 0) {
-            state.SkipWithError(what);
-            break;
+        for (Peer& peer : peers) {
+            peer.times.push_back(peer.run());
+            if (peer.times.back() < 0) {
+                state.SkipWithError((std::string(peer.name) + " did not run").c_str());
+                return;
+            }
+            Loop(folder.Fd(), false);
         }
-        state.SetIterationTime(own.back());
-        Loop(folder.Fd(), false);
+        state.SetIterationTime(peers[0].times.back());
     }
-    Report(state, own, loop);
-}
-
-void BM_PerlRename(benchmark::State& state) {
-    TimePrefixPeer(state, "perl rename (package rename) did not run", PerlRename);
-}
-
-void BM_Mmv(benchmark::State& state) {
-    TimePrefixPeer(state, "mmv did not run", Mmv);
-}
-
-// velmor-cli rename as a whole process: listing, new names, collision check, journal, renames
-// and history.
-void BM_CliRenamePrefix(benchmark::State& state) {
-    TimePrefixPeer(state, "velmor-cli rename failed", [] {
-        return VelmorCli({"rename", "--rule", "11", "--word", "new_", Folder()});
-    });
+    Report(state, peers[0].times, loop);
+    state.counters["perl_ms"] = Median(peers[1].times) * 1e3;
+    state.counters["mmv_ms"] = Median(peers[2].times) * 1e3;
+    state.counters["perl_ratio_to_loop"] = Median(peers[1].times) / Median(loop);
+    state.counters["mmv_ratio_to_loop"] = Median(peers[2].times) / Median(loop);
 }
 
 // The shifted series by velmor-cli: the sequence rule numbering files 000001.jpg to 100000.jpg
@@ -439,8 +443,6 @@ void BM_CliRenameShift(benchmark::State& state) {
 BENCHMARK(BM_RenameDirect)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenameTwoPhase)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenameShift)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PerlRename)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mmv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRenamePrefix)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRenameShift)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
