@@ -3,11 +3,13 @@
 // temporary names), and as a shifted series (every file takes the next one's name, the last a
 // free one: renamed directly, from the last file back), beside a plain C loop of renameat2 over
 // the same files timed in the same iterations (for the series, the loop renames in the same
-// order), and beside Debian's perl rename doing the prefix rename. ratio_to_loop is each one's
-// median over the loop's median; the series also times itself taken through temporary names
-// (two_phase_ms).
+// order). ratio_to_loop is each one's median over the loop's median; the series also times
+// itself taken through temporary names (two_phase_ms).
 // Velmor's time is ApplyNewNames as the window runs it: the collision check (the folder read
 // once), the journal written and synced before the first rename, the renames, the record.
+// velmor-cli rename is timed as a whole process, listing and history included, for the prefix
+// rule beside the loop, Debian's perl rename and mmv, and for a shifted series beside the loop
+// renaming in the same order.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -81,18 +83,65 @@ const Names& FileNames() {
     return names;
 }
 
+// Makes an empty file of each of the first count names in path.
+void MakeFiles(const fs::path& path, const std::vector<std::string>& names, std::size_t count) {
+    fs::create_directories(path);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int fd = open((path / names[i]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
 // The folder of files under their plain names, made on first use.
 const std::string& Folder() {
     static const std::string folder = [] {
         const fs::path path = Base() / "files";
         fs::remove_all(Base());
-        fs::create_directories(path);
-        for (const std::string& name : FileNames().plain) {
-            const int fd = open((path / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                close(fd);
-            }
+        MakeFiles(path, FileNames().plain, kFiles);
+        return path.string();
+    }();
+    return folder;
+}
+
+// 000001.jpg to 100000.jpg, the shift by one from the last file back (100000.jpg to 100001.jpg
+// first), and back again from the first file on.
+struct Series {
+    std::vector<std::string> names;  // 000001.jpg ... 100001.jpg
+    std::vector<const char*> shiftFrom;
+    std::vector<const char*> shiftTo;
+    std::vector<const char*> backFrom;
+    std::vector<const char*> backTo;
+};
+
+const Series& SeriesNames() {
+    static const Series series = [] {
+        Series s;
+        char name[32];
+        for (int i = 1; i <= kFiles + 1; ++i) {
+            std::snprintf(name, sizeof name, "%06d.jpg", i);
+            s.names.emplace_back(name);
         }
+        for (int i = kFiles - 1; i >= 0; --i) {
+            s.shiftFrom.push_back(s.names[i].c_str());
+            s.shiftTo.push_back(s.names[i + 1].c_str());
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            s.backFrom.push_back(s.names[i + 1].c_str());
+            s.backTo.push_back(s.names[i].c_str());
+        }
+        return s;
+    }();
+    return series;
+}
+
+// The folder of the series under its first names, made on first use.
+const std::string& SeriesFolder() {
+    static const std::string folder = [] {
+        Folder();  // which starts the base folder afresh
+        const fs::path path = Base() / "series";
+        MakeFiles(path, SeriesNames().names, kFiles);
         return path.string();
     }();
     return folder;
@@ -272,20 +321,16 @@ void BM_RenameShift(benchmark::State& state) {
     state.counters["two_phase_ms"] = Median(twoPhase) * 1e3;
 }
 
-// perl rename 's/^/new_/' reading the names from its standard input, in the folder.
-double PerlRename() {
-    const fs::path list = Base() / "names";
-    {
-        std::ofstream out(list, std::ios::binary);
-        for (const std::string& name : FileNames().plain) {
-            out << name << '\0';
-        }
-    }
+// Runs args (args[0] looked up on PATH) in folder with standard input from input (or
+// /dev/null) and standard output to /dev/null; the whole process's time, or -1 when it did not
+// run or did not succeed.
+double TimeProcess(std::vector<std::string> args, const std::string& folder,
+                   const char* input = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, list.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, Folder().c_str());
-    std::vector<std::string> args = {"rename", "-0", "s/^/new_/"};
+    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -293,7 +338,7 @@ double PerlRename() {
     argv.push_back(nullptr);
     pid_t pid = 0;
     const auto start = Clock::now();
-    const int spawned = posix_spawnp(&pid, "rename", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return -1;
@@ -304,20 +349,93 @@ double PerlRename() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-void BM_PerlRename(benchmark::State& state) {
+// perl rename 's/^/new_/' reading the names from its standard input, in the folder.
+double PerlRename() {
+    const fs::path list = Base() / "names";
+    {
+        std::ofstream out(list, std::ios::binary);
+        for (const std::string& name : FileNames().plain) {
+            out << name << '\0';
+        }
+    }
+    return TimeProcess({"rename", "-0", "s/^/new_/"}, Folder(), list.c_str());
+}
+
+// mmv giving every file of the folder the prefix: it reads the folder itself, as velmor-cli does.
+double Mmv() {
+    return TimeProcess({"mmv", "*", "new_#1"}, Folder());
+}
+
+// velmor-cli with a fresh change history, as on the first run of a day.
+double VelmorCli(std::vector<std::string> args) {
+    const fs::path home = Base() / "cli-home";
+    fs::remove_all(home);
+    setenv("VELMOR_HOME", home.c_str(), 1);
+    args.insert(args.begin(), VELMOR_CLI);
+    return TimeProcess(std::move(args), Base().string());
+}
+
+// velmor-cli rename as a whole process (listing, new names, collision check, journal, renames and
+// history) giving every file a prefix, and in the same iterations the loop, perl rename and mmv
+// doing the same renames, so that their ratios come from the same moments of a busy machine.
+void BM_CliRenamePrefix(benchmark::State& state) {
     const velmor::platform::FolderHandle folder(Folder());
+    struct Peer {
+        const char* name;
+        double (*run)();
+        std::vector<double> times;
+    };
+    std::vector<Peer> peers = {
+        {"velmor-cli rename",
+         [] {
+             return VelmorCli({"rename", "--rule", "11", "--word", "new_", Folder()});
+         },
+         {}},
+        {"perl rename", PerlRename, {}},
+        {"mmv", Mmv, {}},
+    };
     std::vector<double> loop;
-    std::vector<double> own;
     for (auto _ : state) {
         loop.push_back(Loop(folder.Fd(), true));
         Loop(folder.Fd(), false);
-        own.push_back(PerlRename());
+        for (Peer& peer : peers) {
+            peer.times.push_back(peer.run());
+            if (peer.times.back() < 0) {
+                state.SkipWithError((std::string(peer.name) + " did not run").c_str());
+                return;
+            }
+            Loop(folder.Fd(), false);
+        }
+        state.SetIterationTime(peers[0].times.back());
+    }
+    Report(state, peers[0].times, loop);
+    state.counters["perl_ms"] = Median(peers[1].times) * 1e3;
+    state.counters["mmv_ms"] = Median(peers[2].times) * 1e3;
+    state.counters["perl_ratio_to_loop"] = Median(peers[1].times) / Median(loop);
+    state.counters["mmv_ratio_to_loop"] = Median(peers[2].times) / Median(loop);
+}
+
+// The shifted series by velmor-cli: the sequence rule numbering files 000001.jpg to 100000.jpg
+// from 2 on, so that every new name but the last is the next file's name; beside the ordered
+// loop (from the last file back).
+void BM_CliRenameShift(benchmark::State& state) {
+    const std::string& series = SeriesFolder();
+    const velmor::platform::FolderHandle folder(series);
+    const Series& names = SeriesNames();
+    std::vector<double> loop;
+    std::vector<double> own;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        VelmorRenameLoop(folder.Fd(), names.shiftFrom.data(), names.shiftTo.data(), kFiles);
+        loop.push_back(Seconds(start));
+        VelmorRenameLoop(folder.Fd(), names.backFrom.data(), names.backTo.data(), kFiles);
+        own.push_back(VelmorCli({"rename", "--word", "", "--digits", "6", "--start", "2", series}));
         if (own.back() < 0) {
-            state.SkipWithError("perl rename (package rename) did not run");
+            state.SkipWithError("velmor-cli rename failed");
             break;
         }
         state.SetIterationTime(own.back());
-        Loop(folder.Fd(), false);
+        VelmorRenameLoop(folder.Fd(), names.backFrom.data(), names.backTo.data(), kFiles);
     }
     Report(state, own, loop);
 }
@@ -325,7 +443,8 @@ void BM_PerlRename(benchmark::State& state) {
 BENCHMARK(BM_RenameDirect)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenameTwoPhase)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenameShift)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PerlRename)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliRenamePrefix)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliRenameShift)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,24 +20,27 @@ std::string RecordPath(std::string_view header, std::string_view folder, std::st
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
+    // Names rarely hold a character to escape: the text between two of them is appended at once,
+    // not byte by byte.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // Every character to escape is a control character or the backslash.
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\\') {
+            continue;
+        }
+        const char* escaped = c == '\\'   ? "\\\\"
+                              : c == '\t' ? "\\t"
+                              : c == '\r' ? "\\r"
+                              : c == '\n' ? "\\n"
+                                          : nullptr;
+        if (escaped != nullptr) {
+            out.append(text, from, i - from);
+            out += escaped;
+            from = i + 1;
         }
     }
+    out.append(text, from);
 }
 
 std::string EscapeField(std::string_view text) {

@@ -7,8 +7,13 @@ namespace velmor::execute {
 
 void KeyTable::Rebuild(std::size_t slots) {
     slots_.assign(slots, kFree);
+    // Four bits for each slot: at most one in eight set, so that seven lookups of eight that find
+    // nothing end at their bit.
+    seen_.assign(slots / 16, 0);
     const std::size_t mask = slots - 1;
     for (std::uint32_t n = 0; n < entries_.size(); ++n) {
+        const std::size_t bit = FilterBit(entries_[n].hash);
+        seen_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         std::size_t i = static_cast<std::size_t>(entries_[n].hash) & mask;
         while (slots_[i] != kFree) {
             i = (i + 1) & mask;
@@ -55,6 +60,8 @@ std::size_t KeyTable::Add(std::string_view key) {
     entry.length = static_cast<std::uint32_t>(key.size());
     keys_ += key;
     slots_[i] = static_cast<std::uint32_t>(entries_.size() - 1);
+    const std::size_t bit = FilterBit(hash);
+    seen_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     return slots_[i];
 }
 
@@ -62,7 +69,12 @@ std::size_t KeyTable::Find(std::string_view key) const {
     if (slots_.empty()) {
         return npos;
     }
-    const std::size_t i = Slot(key, std::hash<std::string_view>()(key));
+    const std::uint64_t hash = std::hash<std::string_view>()(key);
+    const std::size_t bit = FilterBit(hash);
+    if ((seen_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) {
+        return npos;
+    }
+    const std::size_t i = Slot(key, hash);
     return slots_[i] == kFree ? npos : slots_[i];
 }
 

@@ -326,13 +326,20 @@ RunResult Run::TwoPhase() {
     RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
     Journal& journal = JournalOrNone();
 
-    Status(FixedText(c_, texts::kTemporaryReady), StatusColour::LightRed);
-    c_.status->ProcessEvents();
+    // A run whose chains all go in order uses no temporary name: it is a direct rename in
+    // another order, and its status says so in the direct run's words and colour.
+    const StatusColour progressColour =
+        result.twoPhase ? StatusColour::LightRed : StatusColour::WindowText;
+    if (result.twoPhase) {
+        Status(FixedText(c_, texts::kTemporaryReady), progressColour);
+        c_.status->ProcessEvents();
+    }
     result.outcome = RunOutcome::Renamed;
 
     std::size_t k = 0;
-    const std::string total =
-        " / " + std::to_string(rowOf.size()) + FixedText(c_, texts::kFinished) + " ]";
+    const std::string opening = result.twoPhase ? "[ " : "";
+    const std::string total = " / " + std::to_string(rowOf.size()) +
+                              FixedText(c_, texts::kFinished) + (result.twoPhase ? " ]" : "");
     // An entry that has its new name: its row and folder node follow, and the status counts it.
     auto renamed = [&](std::size_t i) {
         ++k;
@@ -340,8 +347,8 @@ RunResult Run::TwoPhase() {
         const std::string& newName = moves.Record().lines[i].newName;
         RenamedFolder(row, newName);
         row.name = newName;
-        statusText_.assign("[ ").append(std::to_string(k)).append(total);
-        c_.status->ShowStatus(statusText_, StatusColour::LightRed);
+        statusText_.assign(opening).append(std::to_string(k)).append(total);
+        c_.status->ShowStatus(statusText_, progressColour);
         c_.status->ProcessEvents();
     };
     // The first phase takes each entry to its temporary name, or, renamed directly, to its new
@@ -495,21 +502,21 @@ bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& li
         }
     }
     for (std::size_t f = 0; f < folders.size(); ++f) {
-        const auto entries = platform::ReadFolder(platform::JoinPath(listedFolder, folders[f]));
-        if (!entries) {
-            if (f == 0) {
-                return false;
-            }
-            continue;
-        }
-        for (const platform::FolderEntry& entry : *entries) {
-            if (entry.isFolder) {
-                continue;
-            }
-            if (const std::size_t at = table.Find(keyOf(folders[f], entry.name));
-                at != KeyTable::npos) {
-                table.At(at).flags |= kOnDisk;
-            }
+        // Each name is looked at as it is read: a copy of 100,000 names would cost more than
+        // the lookups.
+        const bool read = platform::VisitFolder(
+            platform::JoinPath(listedFolder, folders[f]),
+            [&](std::string_view name, bool isFolder) {
+                if (isFolder) {
+                    return;
+                }
+                if (const std::size_t at = table.Find(keyOf(folders[f], name));
+                    at != KeyTable::npos) {
+                    table.At(at).flags |= kOnDisk;
+                }
+            });
+        if (!read && f == 0) {
+            return false;
         }
     }
 
@@ -677,7 +684,9 @@ RunResult ExecuteCommand(RenameContext& context) {
             context.changeAttributes();
         }
     }
-    engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
+    if (context.refreshNewNames) {
+        engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
+    }
     return result;
 }
 

@@ -37,6 +37,9 @@ struct RenameContext {
     /// only entries on a cycle (a swap, a rotation) through temporary names; false takes every
     /// entry through a temporary name.
     bool orderChains = true;
+    /// Whether ExecuteCommand runs the new-name pass again after the run, for rows that stay on
+    /// show; a caller that drops the rows then saves the pass.
+    bool refreshNewNames = true;
     /// The timestamp and attribute rules; may be empty.
     std::function<void()> changeTimestamps;
     std::function<void()> changeAttributes;
@@ -78,7 +81,7 @@ std::string TemporarySuffix(const LocalDateTime& time);
 /// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
 /// (the replacement format error with its help message); a rule that renames, or commands, run
 /// ApplyNewNames, the timestamp and attribute rules their own changes. Then the new-name pass
-/// runs again.
+/// runs again (with refreshNewNames).
 RunResult ExecuteCommand(RenameContext& context);
 
 /// ApplyNewNames: refuses, each with its message, the new names that no entry can have

@@ -119,19 +119,26 @@ std::optional<LocalDateTime> LastWriteTime(const std::string& path) {
 }
 
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-    if (!dir) {
+    std::vector<FolderEntry> entries;
+    if (!VisitFolder(path, [&](std::string_view name, bool isFolder) {
+            entries.push_back({std::string(name), isFolder});
+        })) {
         return std::nullopt;
     }
-    std::vector<FolderEntry> entries;
+    return entries;
+}
+
+bool VisitFolder(const std::string& path,
+                 const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) {
+        return false;
+    }
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir.get());
         if (entry == nullptr) {
-            if (errno != 0) {
-                return std::nullopt;
-            }
-            break;
+            return errno == 0;
         }
         if (IsDot(entry->d_name)) {
             continue;
@@ -143,9 +150,8 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
             isFolder = fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                        S_ISDIR(st.st_mode);
         }
-        entries.push_back({entry->d_name, isFolder});
+        visit(entry->d_name, isFolder);
     }
-    return entries;
 }
 
 }  // namespace velmor::platform

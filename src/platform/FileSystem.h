@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/LocalDateTime.h"
@@ -50,5 +52,11 @@ struct FolderEntry {
 /// The entries of one folder except "." and "..", in the order the file system returns them;
 /// nullopt when the folder cannot be read.
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
+
+/// Calls visit(name, isFolder) for each entry that ReadFolder would return, in the same order,
+/// without keeping any name (name is valid during the call only); false when the folder cannot be
+/// read (some entries may have been visited).
+bool VisitFolder(const std::string& path,
+                 const std::function<void(std::string_view name, bool isFolder)>& visit);
 
 }  // namespace velmor::platform

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "execute/RenameFixture.h"
+#include "execute/RenameTexts.h"
 
 namespace velmor::execute {
 namespace {
@@ -36,7 +37,9 @@ class OrderedRenameTest : public RenameFixture {
         RenameContext context = Context();
         context.listedFolder = folder.Path();
         context.orderChains = ordered;
+        ui_.statuses.clear();
         const RunResult result = ApplyNewNames(context);
+        runStatuses_ = ui_.statuses;
         EXPECT_EQ(result.outcome, RunOutcome::Renamed);
         EXPECT_EQ(result.renamed, renames.size());
         EXPECT_EQ(result.failed, 0u);
@@ -69,6 +72,8 @@ class OrderedRenameTest : public RenameFixture {
         std::sort(found.begin(), found.end());
         return found;
     }
+
+    Texts runStatuses_;  // what the status line showed during the last run
 };
 
 Renames Shift(int first, int last, int by) {
@@ -123,6 +128,18 @@ TEST_F(OrderedRenameTest, EndsAndUndoesAsTheTwoPhaseRunWithTemporaryNamesOnlyOnC
             temporary += !line.tempName.empty();
         }
         EXPECT_EQ(temporary, c.temporary);
+        // Only a run that takes names through temporary ones says so; the others count as a
+        // direct run does.
+        const std::string count = std::to_string(c.renames.size());
+        ASSERT_FALSE(runStatuses_.empty());
+        if (temporary == 0) {
+            EXPECT_EQ(std::count(runStatuses_.begin(), runStatuses_.end(), texts::kTemporaryReady),
+                      0);
+            EXPECT_EQ(runStatuses_.back(), count + " / " + count + " Finished.");
+        } else {
+            EXPECT_EQ(runStatuses_.front(), texts::kTemporaryReady);
+            EXPECT_EQ(runStatuses_.back(), "[ " + count + " / " + count + " Finished. ]");
+        }
     }
 }
 
