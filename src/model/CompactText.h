@@ -51,6 +51,7 @@ class CompactText {
     }
     operator std::string_view() const noexcept { return View(); }
     std::string Str() const { return std::string(View()); }
+    void clear() noexcept { *this = CompactText(); }
 
     const char* data() const noexcept { return View().data(); }
     std::size_t size() const noexcept { return View().size(); }

@@ -9,10 +9,11 @@ namespace velmor {
 
 /// One row of the file list, fields in column order. Texts are byte strings in the system's
 /// multibyte scheme, exactly as the file system gave them. A list may hold hundreds of
-/// thousands of rows, so the short column texts are CompactTexts, held in the row itself.
+/// thousands of rows, so its texts other than the name and the folder are CompactTexts, which hold
+/// a text of up to 23 bytes in the row itself.
 struct FileEntry {
     std::string name;          ///< bare name, no folder
-    std::string newName;       ///< empty while the name would not change, or an error text
+    CompactText newName;       ///< empty while the name would not change, or an error text
     CompactText size;          ///< size column text
     std::string relativePath;  ///< "" in the listed folder, else "/sub/dir" (no trailing "/")
     CompactText type;          ///< type column text
