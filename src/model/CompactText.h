@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,9 +11,9 @@
 
 namespace velmor {
 
-/// An immutable byte string in 24 bytes, for the short texts a list holds once per row. Up to
-/// kInline bytes are kept in place; a longer text lives in a heap block that copies share, so
-/// a long text given to many rows (a type description) is stored once.
+/// A byte string in 24 bytes, never changed in place, for the short texts a list holds once per
+/// row. Up to kInline bytes are kept in place; a longer text lives in a heap block that copies
+/// share, so a long text given to many rows (a type description) is stored once.
 class CompactText {
   public:
     static constexpr std::size_t kInline = 23;
@@ -57,7 +56,6 @@ class CompactText {
     std::size_t size() const noexcept { return View().size(); }
     bool empty() const noexcept { return bytes_.tag == 0; }
     char operator[](std::size_t i) const noexcept { return View()[i]; }
-    bool starts_with(std::string_view prefix) const noexcept { return View().starts_with(prefix); }
 
     friend bool operator==(const CompactText& a, const CompactText& b) noexcept {
         return a.View() == b.View();
@@ -69,10 +67,6 @@ class CompactText {
     friend bool operator==(const CompactText& a, const std::string& b) noexcept {
         return a.View() == b;
     }
-    friend std::strong_ordering operator<=>(const CompactText& a, const CompactText& b) noexcept {
-        return a.View() <=> b.View();
-    }
-
     friend std::ostream& operator<<(std::ostream& out, const CompactText& text) {
         return out << text.View();
     }

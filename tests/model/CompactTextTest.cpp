@@ -61,11 +61,5 @@ TEST(CompactTextTest, CopiesOfALongTextShareItsBytesAndOutliveTheOriginal) {
     EXPECT_EQ(rows[1], text);
 }
 
-TEST(CompactTextTest, OrdersAsItsBytes) {
-    EXPECT_LT(CompactText("2009/05/19 08:07"), CompactText("2009/05/19 08:07:00"));
-    EXPECT_LT(CompactText(std::string(30, 'a')), CompactText("b"));
-    EXPECT_EQ(CompactText(std::string(30, 'a')), CompactText(std::string(30, 'a')));
-}
-
 }  // namespace
 }  // namespace velmor
