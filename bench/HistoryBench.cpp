@@ -6,30 +6,20 @@
 // set that wait4 reports. The counters give the medians and the ratio (time) or difference
 // (memory) of the full history to the empty one.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "execute/HistoryFile.h"
 #include "execute/RenameUi.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFiles = 10000;
 constexpr int kHistoryRecords = 6;
@@ -50,58 +40,12 @@ fs::path FullHome() {
     return Base() / "home-full";
 }
 
-struct Outcome {
-    double seconds = -1;
-    double cpuSeconds = 0;  // user + system: less moved by other work on the machine
-    double peakMb = 0;
-};
+using velmor::bench::ChildOutcome;
+using velmor::bench::Median;
 
-double Seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-// Runs velmor-cli with args and VELMOR_HOME=home, its output thrown away.
-Outcome RunCli(const fs::path& home, std::vector<std::string> args) {
-    args.insert(args.begin(), VELMOR_CLI);
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (!std::string(*e).starts_with("VELMOR_HOME=")) {
-            env.emplace_back(*e);
-        }
-    }
-    env.push_back("VELMOR_HOME=" + home.string());
-    std::vector<char*> envp;
-    for (std::string& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    const int spawned = posix_spawn(&pid, VELMOR_CLI, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome outcome;
-    if (spawned != 0) {
-        return outcome;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        outcome.seconds = seconds;
-        outcome.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-        outcome.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    }
-    return outcome;
+// Runs velmor-cli with args and VELMOR_HOME=home.
+ChildOutcome RunCli(const fs::path& home, std::vector<std::string> args) {
+    return velmor::bench::RunChild(VELMOR_CLI, std::move(args), {"VELMOR_HOME=" + home.string()});
 }
 
 // The files, the --list file renaming each, and both data folders; the full one's history is
@@ -134,16 +78,11 @@ bool Prepare() {
     return RunCli(FullHome(), {"history"}).seconds >= 0;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 struct Samples {
     std::vector<double> seconds;
     std::vector<double> cpuSeconds;
     std::vector<double> peakMb;
-    bool Add(const Outcome& o) {
+    bool Add(const ChildOutcome& o) {
         seconds.push_back(o.seconds);
         cpuSeconds.push_back(o.cpuSeconds);
         peakMb.push_back(o.peakMb);

@@ -19,25 +19,6 @@ QIcon ThemeIcon(const QString& name, const QIcon& fallback) {
     return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : fallback;
 }
 
-const std::string& ColumnText(const FileEntry& row, int column) {
-    switch (column) {
-        case FileListModel::Name:
-            return row.name;
-        case FileListModel::NewName:
-            return row.newName;
-        case FileListModel::Size:
-            return row.size;
-        case FileListModel::RelativePath:
-            return row.relativePath;
-        case FileListModel::Type:
-            return row.type;
-        case FileListModel::Modified:
-            return row.modified;
-        default:
-            return row.attributes;
-    }
-}
-
 }  // namespace
 
 FileListModel::FileListModel(std::vector<FileEntry>* rows, QObject* parent)
@@ -63,7 +44,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const FileEntry& row = (*rows_)[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return ToQString(ColumnText(row, index.column()));
+            return ToQString(ColumnText(row, static_cast<velmor::Column>(index.column())));
         case Qt::DecorationRole:
             if (index.column() != Name) {
                 return {};

@@ -182,7 +182,15 @@ void FolderTree::SetFolderIcon(QTreeWidgetItem* node) {
                node->text(0).compare(QLatin1String(kProgramFolderName), Qt::CaseInsensitive) == 0) {
         icon = QStyle::SP_DirLinkIcon;
     }
-    node->setIcon(0, QApplication::style()->standardIcon(icon));
+    node->setIcon(0, StandardIcon(icon));
+}
+
+const QIcon& FolderTree::StandardIcon(QStyle::StandardPixmap pixmap) {
+    const auto [at, added] = icons_.try_emplace(pixmap);
+    if (added) {
+        at->second = QApplication::style()->standardIcon(pixmap);
+    }
+    return at->second;
 }
 
 bool FolderTree::IsShown(platform::DriveType type) const {
@@ -246,7 +254,7 @@ void FolderTree::BuildTree() {
 QTreeWidgetItem* FolderTree::AddDriveNode(const platform::Drive& drive) {
     auto* node = NewNode(drives_, ToQString("(" + drive.root + ") " + drive.label), drive.root,
                          false, false);
-    node->setIcon(0, QApplication::style()->standardIcon(DriveIcon(drive.type)));
+    node->setIcon(0, StandardIcon(DriveIcon(drive.type)));
     return node;
 }
 
@@ -259,7 +267,7 @@ QTreeWidgetItem* FolderTree::AddShareNode(const listing::Share& share) {
         return nullptr;
     }
     auto* node = NewNode(networks_, ToQString(share.path), *connection.folder, false, false);
-    node->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
+    node->setIcon(0, StandardIcon(QStyle::SP_DriveNetIcon));
     shares_.push_back({share.path, node});
     return node;
 }

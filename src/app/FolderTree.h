@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QIcon>
+#include <QStyle>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,6 +129,9 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     FolderNode& RecordOf(const QTreeWidgetItem* node);
     const FolderNode& RecordOf(const QTreeWidgetItem* node) const;
     void SetFolderIcon(QTreeWidgetItem* node);
+    /// The style's icon, made once: each QStyle::standardIcon call renders its pictures anew,
+    /// and a node holding its own copy of them costs far more than its folder's name.
+    const QIcon& StandardIcon(QStyle::StandardPixmap pixmap);
     bool IsDriveOrShare(const QTreeWidgetItem* node) const;
     bool IsShown(platform::DriveType type) const;
     QTreeWidgetItem* AddDriveNode(const platform::Drive& drive);
@@ -149,6 +155,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     std::vector<FolderNode> records_;
     std::vector<platform::Drive> mounts_;
     std::vector<ShareNode> shares_;
+    std::map<QStyle::StandardPixmap, QIcon> icons_;
     QTreeWidgetItem* networks_ = nullptr;
     QTreeWidgetItem* drives_ = nullptr;
     QTreeWidgetItem* documents_ = nullptr;

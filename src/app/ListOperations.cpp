@@ -174,7 +174,7 @@ void ListOperations::ShowOwnProperties(const FileEntry& row, const std::string& 
     window->setWindowTitle(ToQString(row.name) + QStringLiteral(" - ") +
                            FixedText(texts::kPropertiesCaption));
     auto* form = new QFormLayout;
-    const auto addLine = [&](const char* caption, const char* name, const std::string& text) {
+    const auto addLine = [&](const char* caption, const char* name, std::string_view text) {
         auto* value = new QLabel(ToQString(text));
         value->setObjectName(QString::fromLatin1(name));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);

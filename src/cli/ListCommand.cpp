@@ -56,8 +56,8 @@ int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     }
 
     return WriteRows(rows,
-                     {&FileEntry::name, &FileEntry::size, &FileEntry::relativePath,
-                      &FileEntry::type, &FileEntry::modified, &FileEntry::attributes},
+                     {Column::Name, Column::Size, Column::RelativePath, Column::Type,
+                      Column::Modified, Column::Attributes},
                      environment.scheme, out, err);
 }
 

@@ -138,9 +138,8 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
     return 0;
 }
 
-int WriteRows(const std::vector<FileEntry>& rows,
-              std::initializer_list<std::string FileEntry::*> fields, engine::Scheme scheme,
-              std::FILE* out, std::FILE* err) {
+int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> columns,
+              engine::Scheme scheme, std::FILE* out, std::FILE* err) {
     // Written in large pieces: a listing can hold 100,000 rows.
     constexpr std::size_t kChunk = 1 << 16;
     std::string buffer;
@@ -152,11 +151,11 @@ int WriteRows(const std::vector<FileEntry>& rows,
         buffer.clear();
     };
     for (const FileEntry& row : rows) {
-        for (auto field = fields.begin(); field != fields.end(); ++field) {
-            if (field != fields.begin()) {
+        for (auto column = columns.begin(); column != columns.end(); ++column) {
+            if (column != columns.begin()) {
                 buffer += '\t';
             }
-            AppendField(buffer, row.**field, scheme, kinds);
+            AppendField(buffer, ColumnText(row, *column), scheme, kinds);
         }
         buffer += '\n';
         if (buffer.size() >= kChunk) {

@@ -33,12 +33,11 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
                       const listing::ListingInputs& inputs, const engine::Environment& environment,
                       std::string& folder, std::vector<FileEntry>& rows, std::FILE* err);
 
-/// Writes one line per row: the given fields, TAB-separated, each so that the line still reads
-/// as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they are).
-/// Characters are read in scheme: the second byte of a Shift-JIS character is never escaped.
+/// Writes one line per row: the texts of the given columns, TAB-separated, each so that the line
+/// still reads as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they
+/// are). Characters are read in scheme: the second byte of a Shift-JIS character is never escaped.
 /// Returns 0, or, with one line on err, the exit status for output that could not be written.
-int WriteRows(const std::vector<FileEntry>& rows,
-              std::initializer_list<std::string FileEntry::*> fields, engine::Scheme scheme,
-              std::FILE* out, std::FILE* err);
+int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> columns,
+              engine::Scheme scheme, std::FILE* out, std::FILE* err);
 
 }  // namespace velmor::cli

@@ -36,10 +36,14 @@ class RowFolder {
     bool valid_ = false;
 };
 
+std::size_t SelectedCount(const std::vector<FileEntry>& rows) {
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const FileEntry& row) { return row.selected; }));
+}
+
 void RunBasicPath(std::vector<FileEntry>& rows, const RenameSettings& settings,
                   std::string_view listedFolder, const Environment& environment) {
-    const auto selected = static_cast<std::int64_t>(
-        std::count_if(rows.begin(), rows.end(), [](const FileEntry& row) { return row.selected; }));
+    const auto selected = static_cast<std::int64_t>(SelectedCount(rows));
     if (selected == 0) {
         return;
     }
@@ -72,6 +76,11 @@ void RunBasicPath(std::vector<FileEntry>& rows, const RenameSettings& settings,
 CommandRun StartCommandRun(std::vector<FileEntry>& rows, std::string_view listedFolder,
                            const Environment& environment) {
     CommandRun run{{Command{}}, {FolderCounter{}}, {0}, listedFolder, environment};
+    // Sized once: grown by doubling, the records of 100,000 rows would take up to twice their
+    // room, and for a moment the old buffer besides.
+    const std::size_t selected = SelectedCount(rows);
+    run.commands.reserve(selected + 1);
+    run.folderOf.reserve(selected + 1);
     std::unordered_map<std::string_view, std::size_t> folderIndex{{std::string_view(), 0}};
     for (FileEntry& row : rows) {
         if (!row.selected) {

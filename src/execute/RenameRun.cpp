@@ -21,7 +21,7 @@ namespace velmor::execute {
 
 namespace {
 
-bool IsErrorText(const std::string& newName) {
+bool IsErrorText(std::string_view newName) {
     return newName == engine::kReplacementFormatError || newName == engine::kMacroFormatError;
 }
 
@@ -244,7 +244,7 @@ RunResult Run::Direct() {
             if (plan.lines.empty()) {
                 plan.lines.reserve(rows_.size() - i);
             }
-            plan.lines.push_back({FolderText(row), row.name, "", row.newName});
+            plan.lines.push_back({FolderText(row), row.name, "", row.newName.Str()});
             rowOf.push_back(i);
         }
     }
@@ -315,7 +315,7 @@ RunResult Run::TwoPhase() {
              overlaps.temporary[w]
                  ? TemporaryName(row.newName, suffix, plan.lines.size(), c_.environment->scheme)
                  : std::string(),
-             row.newName});
+             row.newName.Str()});
     }
     result.twoPhase = std::find(overlaps.temporary.begin(), overlaps.temporary.end(), true) !=
                       overlaps.temporary.end();
@@ -544,10 +544,12 @@ CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string
     CollisionReport report;
     report.folder = listedFolder;
     for (const std::size_t i : found.inside) {
-        report.insideOverlaps.push_back({FolderText(rows[i]), rows[i].name, rows[i].newName, i});
+        report.insideOverlaps.push_back(
+            {FolderText(rows[i]), rows[i].name, rows[i].newName.Str(), i});
     }
     for (const std::size_t i : found.outside) {
-        report.outsideCollisions.push_back({FolderText(rows[i]), rows[i].name, rows[i].newName, i});
+        report.outsideCollisions.push_back(
+            {FolderText(rows[i]), rows[i].name, rows[i].newName.Str(), i});
     }
     for (auto* list : {&report.insideOverlaps, &report.outsideCollisions}) {
         std::stable_sort(

@@ -1,5 +1,6 @@
 #include "listing/ColumnText.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -12,19 +13,21 @@ namespace velmor::listing {
 
 namespace {
 
-void AppendGrouped(std::string& out, std::uint64_t n) {
-    char digits[32];
+// Writes n with its digits grouped in threes by "," at out, returning the end.
+char* WriteGrouped(char* out, std::uint64_t n) {
+    char digits[24];
     int count = 0;
     do {
         digits[count++] = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n != 0);
     for (int i = count - 1; i >= 0; --i) {
-        out += digits[i];
+        *out++ = digits[i];
         if (i > 0 && i % 3 == 0) {
-            out += ',';
+            *out++ = ',';
         }
     }
+    return out;
 }
 
 void AppendTwo(char* out, int n) {
@@ -48,17 +51,13 @@ std::string UpperSingleBytes(std::string_view s, engine::Scheme scheme) {
 
 }  // namespace
 
-std::string FormatSize(std::uint64_t bytes, bool inBytes) {
-    std::string text;
-    text.reserve(16);
-    if (inBytes) {
-        AppendGrouped(text, bytes);
-        text += " B";
-    } else {
-        AppendGrouped(text, bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0));
-        text += " KB";
-    }
-    return text;
+CompactText FormatSize(std::uint64_t bytes, bool inBytes) {
+    // 26 digits and commas at most, and the unit.
+    char text[32];
+    char* end = WriteGrouped(text, inBytes ? bytes : bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0));
+    const std::string_view unit = inBytes ? " B" : " KB";
+    end = std::copy(unit.begin(), unit.end(), end);
+    return CompactText(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 std::uint64_t SizeTextValue(std::string_view sizeText) {
@@ -84,8 +83,8 @@ std::uint64_t SizeTextValue(std::string_view sizeText) {
     return value;
 }
 
-std::string FormatAttributes(std::uint32_t dosBits) {
-    std::string text = "-----";
+CompactText FormatAttributes(std::uint32_t dosBits) {
+    char text[] = "-----";
     if (dosBits & platform::dos::kFolder) {
         text[0] = 'D';
     }
@@ -101,10 +100,10 @@ std::string FormatAttributes(std::uint32_t dosBits) {
     if (dosBits & platform::dos::kSystem) {
         text[4] = 'S';
     }
-    return text;
+    return CompactText(std::string_view(text, 5));
 }
 
-std::string FormatModified(const LocalDateTime& time, bool withSeconds) {
+CompactText FormatModified(const LocalDateTime& time, bool withSeconds) {
     // "yyyy/mm/dd hh:nn:ss", built without the cost of a formatting call per row.
     char text[20] = "0000/00/00 00:00:00";
     int year = time.year;
@@ -117,12 +116,12 @@ std::string FormatModified(const LocalDateTime& time, bool withSeconds) {
     AppendTwo(text + 11, time.hour);
     AppendTwo(text + 14, time.minute);
     AppendTwo(text + 17, time.second);
-    return std::string(text, withSeconds ? 19 : 16);
+    return CompactText(std::string_view(text, withSeconds ? 19 : 16));
 }
 
-std::string FormatModifiedSeconds(std::int64_t seconds, bool withSeconds) {
+CompactText FormatModifiedSeconds(std::int64_t seconds, bool withSeconds) {
     const std::optional<LocalDateTime> time = platform::ToLocalDateTime(seconds);
-    return time ? FormatModified(*time, withSeconds) : std::string();
+    return time ? FormatModified(*time, withSeconds) : CompactText();
 }
 
 std::string_view NameExtension(std::string_view name) {
@@ -139,7 +138,7 @@ FileTypeNamer::FileTypeNamer(std::shared_ptr<const platform::MimeDatabase> datab
 
 FileTypeNamer::~FileTypeNamer() = default;
 
-const std::string& FileTypeNamer::FormatFileType(std::string_view extension) {
+const CompactText& FileTypeNamer::FormatFileType(std::string_view extension) {
     if (const auto it = cache_.find(extension); it != cache_.end()) {
         return it->second;
     }

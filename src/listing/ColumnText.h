@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/Text.h"
+#include "model/CompactText.h"
 #include "model/LocalDateTime.h"
 
 namespace velmor::platform {
@@ -19,21 +20,21 @@ namespace velmor::listing {
 
 /// The size column: kilobytes rounded up and " KB" (1025 bytes give "2 KB"), or with inBytes
 /// the bytes and " B"; digits grouped in threes by ",". The whole 64-bit size is shown.
-std::string FormatSize(std::uint64_t bytes, bool inBytes);
+CompactText FormatSize(std::uint64_t bytes, bool inBytes);
 
 /// The size a size text stands for: the digits before its last blank, commas left out; 0 when
 /// there are none, the largest value when they overflow.
 std::uint64_t SizeTextValue(std::string_view sizeText);
 
 /// The attributes column: "DRHAS", each letter "-" when its platform::dos bit is absent.
-std::string FormatAttributes(std::uint32_t dosBits);
+CompactText FormatAttributes(std::uint32_t dosBits);
 
 /// The modified column: "yyyy/mm/dd hh:nn", or "yyyy/mm/dd hh:nn:ss" with withSeconds.
-std::string FormatModified(const LocalDateTime& time, bool withSeconds);
+CompactText FormatModified(const LocalDateTime& time, bool withSeconds);
 
 /// FormatModified of seconds since the epoch in local time, held at two seconds; "" when the
 /// time cannot be converted.
-std::string FormatModifiedSeconds(std::int64_t seconds, bool withSeconds);
+CompactText FormatModifiedSeconds(std::int64_t seconds, bool withSeconds);
 
 /// The name's text from its last "." on ("" when it has none).
 std::string_view NameExtension(std::string_view name);
@@ -48,7 +49,8 @@ class FileTypeNamer {
     FileTypeNamer(std::shared_ptr<const platform::MimeDatabase> database, engine::Scheme scheme);
     ~FileTypeNamer();
 
-    const std::string& FormatFileType(std::string_view extension);
+    /// The text is kept here: rows given it share its bytes.
+    const CompactText& FormatFileType(std::string_view extension);
 
   private:
     struct Hash {
@@ -62,7 +64,7 @@ class FileTypeNamer {
     std::shared_ptr<const platform::MimeDatabase> database_;
     engine::Scheme scheme_;
     std::string fileWord_;  // " ファイル" in the scheme
-    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, CompactText, Hash, std::equal_to<>> cache_;
 };
 
 }  // namespace velmor::listing

@@ -274,21 +274,9 @@ class RowTexts {
     std::vector<std::size_t> keyOffsets_;
 };
 
-const std::string* ColumnText(const FileEntry& row, int column) {
-    switch (column) {
-        case 2:
-            return &row.newName;
-        case 4:
-            return &row.relativePath;
-        case 5:
-            return &row.type;
-        case 6:
-            return &row.modified;
-        case 7:
-            return &row.attributes;
-        default:
-            return nullptr;
-    }
+// Whether |sortKey| names a column sorted by its texts.
+bool SortsByText(int column) {
+    return column == 2 || (column >= 4 && column <= 7);
 }
 
 // Puts rows in the given order (order[i] is the row that goes to position i), moving each row
@@ -366,12 +354,12 @@ void SortList(std::vector<FileEntry>& rows, int sortKey, const NameCollator& col
         for (const FileEntry& row : rows) {
             sizes.push_back(SizeTextValue(row.size));
         }
-    } else if (column == 1 || ColumnText(FileEntry{}, column) != nullptr) {
+    } else if (column == 1 || SortsByText(column)) {
         names.emplace(rows, collator,
                       [](const FileEntry& row) -> std::string_view { return row.name; });
         if (column != 1) {
             columnTexts.emplace(rows, collator, [column](const FileEntry& row) -> std::string_view {
-                return *ColumnText(row, column);
+                return ColumnText(row, static_cast<Column>(column - 1));
             });
         }
     }

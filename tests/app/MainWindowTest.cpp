@@ -553,7 +553,8 @@ TEST_F(MainWindowTest, ACommandTextThatCannotRunKeepsThePreviewAndSaysWhy) {
     auto* commands = Find<QComboBox>(*form, "CBox_CExchange");
     auto* status = Find<StatusLine>(*form, "StatusBar");
     auto cells = [&] {
-        return std::vector<std::string>{form->Rows()[0].newName, form->Rows()[1].newName};
+        return std::vector<std::string>{form->Rows()[0].newName.Str(),
+                                        form->Rows()[1].newName.Str()};
     };
     const std::vector<std::string> none{"", ""};
     const QString counts = QStringLiteral("全 2 File : Selected 2 File");

@@ -38,14 +38,14 @@ class CommandFuzzTest : public ::testing::TestWithParam<Scheme> {
         settings.commandsEnabled = true;
         settings.commandText = text;
         UpdateNewNames(rows_, settings, "/no/such/folder", Environment{GetParam(), {}, nullptr});
-        const std::string& first = rows_.front().newName;
+        const std::string first = rows_.front().newName.Str();
         const bool error = first == kReplacementError || first == kMacroError;
         for (const FileEntry& row : rows_) {
             if (error) {
                 ASSERT_EQ(row.newName, first);
                 continue;
             }
-            const std::string& cell = row.newName;
+            const std::string cell = row.newName.Str();
             for (std::size_t i = 0; i < cell.size();) {
                 const auto len = static_cast<std::size_t>(CharLength(cell, i, GetParam()));
                 ASSERT_FALSE(len == 1 && std::string_view("\\/:*?\"<>|").find(cell[i]) !=

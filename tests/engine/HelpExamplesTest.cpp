@@ -197,7 +197,7 @@ class HelpExamplesTest : public ::testing::TestWithParam<const char*> {
         for (const auto& row : rows) {
             const std::string folder =
                 row.relativePath.empty() ? "" : row.relativePath.substr(1) + "/";
-            shown.push_back(folder + (row.newName.empty() ? row.name : row.newName) +
+            shown.push_back(folder + (row.newName.empty() ? row.name : row.newName.Str()) +
                             (row.IsFolder() ? "/" : ""));
         }
         return shown;

@@ -22,7 +22,7 @@ FileEntry Row(std::string name, bool selected = true, std::string relativePath =
 std::vector<std::string> Cells(const std::vector<FileEntry>& rows) {
     std::vector<std::string> cells;
     for (const auto& row : rows) {
-        cells.push_back(row.newName);
+        cells.push_back(row.newName.Str());
     }
     return cells;
 }

@@ -144,7 +144,7 @@ class EntryChangesTest : public ::testing::Test {
     std::vector<std::string> Modified() const {
         std::vector<std::string> texts;
         for (const FileEntry& row : rows_) {
-            texts.push_back(row.name + " " + row.modified);
+            texts.push_back(row.name + " " + row.modified.Str());
         }
         return texts;
     }
