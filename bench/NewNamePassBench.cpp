@@ -43,7 +43,7 @@ void BM_Reference_WriteCells(benchmark::State& state) {
     for (auto _ : state) {
         for (auto& row : rows) {
             if (row.selected) {
-                row.newName.assign(row.name).append("x");
+                row.newName = row.name + "x";
             }
         }
         benchmark::DoNotOptimize(rows.data());
