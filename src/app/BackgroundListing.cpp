@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <iterator>
@@ -37,7 +38,7 @@ void BackgroundListing::Start(std::string folder, listing::ListingInputs inputs,
         waiting_ = Job{std::move(folder), std::move(inputs), std::move(services)};
         arrived_.clear();
         ended_.reset();
-        all_.clear();
+        expected_ = 0;
         // The listing running stops after its current folder; the next one clears the flag.
         cancel_ = true;
     }
@@ -66,7 +67,7 @@ void BackgroundListing::Cancel() {
         waiting_.reset();
         arrived_.clear();
         ended_.reset();
-        all_.clear();
+        expected_ = 0;
         cancel_ = true;
     }
     running_ = false;
@@ -114,10 +115,10 @@ void BackgroundListing::Run(const Job& job, std::uint64_t generation) {
     listing::ListingServices services = job.services;
     services.cancel = &cancel_;
     services.progress = nullptr;
-    services.rowsAdded = [this, generation](const std::vector<FileEntry>& rows,
-                                            std::size_t firstAdded) {
-        Deposit(generation, rows, firstAdded);
+    services.rowsAdded = [this, generation](std::vector<FileEntry>&& rows) {
+        Deposit(generation, std::move(rows));
     };
+    // Every row goes to rowsAdded: rows stays empty.
     std::vector<FileEntry> rows;
     std::optional<listing::ListingOutcome> outcome =
         listing::ListFolder(job.folder, job.inputs, services, rows);
@@ -125,32 +126,30 @@ void BackgroundListing::Run(const Job& job, std::uint64_t generation) {
         const std::lock_guard lock(mutex_);
         if (generation == generation_ && !stopping_) {
             ended_ = outcome;
-            all_ = std::move(rows);
             // Even while rows wait for their turn: the end is handed over at once.
             handOverPosted_ = false;
             PostHandOver();
         }
     }
     changed_.notify_all();
-    // A dropped listing's rows are freed here, off the window's thread.
 }
 
-void BackgroundListing::Deposit(std::uint64_t generation, const std::vector<FileEntry>& rows,
-                                std::size_t firstAdded) {
-    // Copied outside the lock: the window's thread waits only for the move below.
-    std::vector<FileEntry> copies(rows.begin() + static_cast<std::ptrdiff_t>(firstAdded),
-                                  rows.end());
+void BackgroundListing::Deposit(std::uint64_t generation, std::vector<FileEntry>&& rows) {
+    // A dropped listing's rows are freed here, off the window's thread.
+    std::vector<FileEntry> dropped;
     {
         const std::lock_guard lock(mutex_);
         if (generation != generation_ || stopping_) {
+            dropped = std::move(rows);
             return;
         }
-        expected_ = rows.capacity();
         if (arrived_.empty()) {
-            arrived_ = std::move(copies);
+            // The first rows come with the room taken for all that are expected.
+            expected_ = std::max(expected_, rows.capacity());
+            arrived_ = std::move(rows);
         } else {
-            arrived_.insert(arrived_.end(), std::make_move_iterator(copies.begin()),
-                            std::make_move_iterator(copies.end()));
+            arrived_.insert(arrived_.end(), std::make_move_iterator(rows.begin()),
+                            std::make_move_iterator(rows.end()));
         }
         PostHandOver();
     }
@@ -169,7 +168,6 @@ void BackgroundListing::HandOver() {
     std::vector<FileEntry> arrived;
     std::size_t expected = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended;
-    std::vector<FileEntry> all;
     qint64 wait = 0;
     {
         const std::lock_guard lock(mutex_);
@@ -183,16 +181,14 @@ void BackgroundListing::HandOver() {
             arrived.swap(arrived_);
             expected = expected_;
             ended.swap(ended_);
-            all.swap(all_);
         }
     }
     if (wait > 0) {
         QTimer::singleShot(std::chrono::milliseconds(wait), this, [this] { HandOver(); });
     } else if (ended) {
-        // The whole list takes the place of any rows still on their way.
         running_ = false;
         rowsHandedOver_.invalidate();
-        receivers_.finished(*ended, std::move(all));
+        receivers_.finished(*ended, std::move(arrived), expected);
     } else if (!arrived.empty()) {
         rowsHandedOver_.start();
         receivers_.rowsArrived(std::move(arrived), expected);

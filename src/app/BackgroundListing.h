@@ -29,9 +29,11 @@ class BackgroundListing : public QObject {
         /// Rows in scan order, after the ones handed over before; expected is how many rows the
         /// listing has made room for.
         std::function<void(std::vector<FileEntry>&& rows, std::size_t expected)> rowsArrived;
-        /// The end: nullopt when the folder could not be opened, else the outcome and every row.
+        /// The end: nullopt when the folder could not be opened, else the outcome; rows are the
+        /// last ones, not handed over before, and expected as for rowsArrived. The rows come
+        /// unsorted: the receiver sorts the whole list.
         std::function<void(const std::optional<listing::ListingOutcome>& outcome,
-                           std::vector<FileEntry>&& rows)>
+                           std::vector<FileEntry>&& rows, std::size_t expected)>
             finished;
     };
 
@@ -66,8 +68,7 @@ class BackgroundListing : public QObject {
 
     void Work();
     void Run(const Job& job, std::uint64_t generation);
-    void Deposit(std::uint64_t generation, const std::vector<FileEntry>& rows,
-                 std::size_t firstAdded);
+    void Deposit(std::uint64_t generation, std::vector<FileEntry>&& rows);
     /// Under mutex_: a hand-over is queued unless one is already waiting.
     void PostHandOver();
     void HandOver();
@@ -86,7 +87,6 @@ class BackgroundListing : public QObject {
     std::vector<FileEntry> arrived_;
     std::size_t expected_ = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended_;
-    std::vector<FileEntry> all_;
     bool handOverPosted_ = false;
     std::vector<std::vector<FileEntry>> discarded_;
     bool stopping_ = false;

@@ -96,8 +96,8 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
         [this](std::vector<FileEntry>&& rows, std::size_t expected) {
             ListingRowsArrived(std::move(rows), expected);
         },
-        [this](const std::optional<listing::ListingOutcome>& outcome,
-               std::vector<FileEntry>&& rows) { ListingFinished(outcome, std::move(rows)); }});
+        [this](const std::optional<listing::ListingOutcome>& outcome, std::vector<FileEntry>&& rows,
+               std::size_t expected) { ListingFinished(outcome, std::move(rows), expected); }});
 
     // Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
     BuildActions();

@@ -205,9 +205,11 @@ class MainWindow : public QMainWindow {
     /// Rows of the folder being listed arrived: the first ones replace the list, the others
     /// follow them; expected rows in all.
     void ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected);
-    /// The listing on its own thread ended with all its rows.
+    /// The listing's rows into rows_: the first ones take the place of the list before.
+    void TakeListedRows(std::vector<FileEntry>&& rows, std::size_t expected);
+    /// The listing on its own thread ended, with its last rows: the whole list is sorted.
     void ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
-                         std::vector<FileEntry>&& rows);
+                         std::vector<FileEntry>&& rows, std::size_t expected);
     /// The rows of folder are listed: the first row selected, the mode decided, the counts shown.
     void ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome);
     /// Runs action now, or once the listing running has shown all its rows (not when another
@@ -360,7 +362,6 @@ class MainWindow : public QMainWindow {
     // After what its listings read, so that its thread ends before they go.
     std::unique_ptr<BackgroundListing> listing_;
     std::string listingFolder_;         ///< the folder being listed on the listing's thread
-    int listingSortKey_ = 1;            ///< the order its rows will arrive in
     bool listingShown_ = false;         ///< some of its rows are in the list
     bool listAgain_ = false;            ///< files changed meanwhile: the rows it ends with are old
     std::function<void()> whenListed_;  ///< RunWhenListed's action, waiting for the end

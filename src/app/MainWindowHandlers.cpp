@@ -109,7 +109,6 @@ bool MainWindow::ListFolder(const std::string& folder) {
     if (!searching) {
         services.types = backgroundTypeNamer_.get();
         listingFolder_ = folder;
-        listingSortKey_ = sortKey_;
         listingShown_ = false;
         listing_->Start(folder, std::move(inputs), std::move(services));
         listing_->WaitForFirstRows(kFirstRows, kFirstRowsWait);
@@ -135,15 +134,24 @@ bool MainWindow::ListFolder(const std::string& folder) {
     return true;
 }
 
+void MainWindow::TakeListedRows(std::vector<FileEntry>&& rows, std::size_t expected) {
+    if (listingShown_) {
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+        return;
+    }
+    listingShown_ = true;
+    // The list before goes at once, freed elsewhere; room for the expected rows is taken now
+    // rather than by copying them over as they come.
+    listing_->Discard(std::exchange(rows_, std::move(rows)));
+    rows_.reserve(expected);
+}
+
 void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected) {
     if (listingShown_) {
         model_->Append(std::move(rows));
     } else {
-        listingShown_ = true;
-        // The list before goes at once, freed elsewhere; room for the expected rows is taken now
-        // rather than by copying them over as they come.
-        listing_->Discard(std::exchange(rows_, std::move(rows)));
-        rows_.reserve(expected);
+        TakeListedRows(std::move(rows), expected);
         listedFolder_ = listingFolder_;
         ShowInPathBox(listingFolder_);
         // The rows come in the order the scan finds them; the sorted list brings the arrow back.
@@ -154,13 +162,14 @@ void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t e
 }
 
 void MainWindow::ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
-                                 std::vector<FileEntry>&& rows) {
+                                 std::vector<FileEntry>&& rows, std::size_t expected) {
     if (!outcome) {
         return;
     }
-    listing_->Discard(std::exchange(rows_, std::move(rows)));
-    // A column heading clicked meanwhile chose another order.
-    if (sortKey_ != listingSortKey_) {
+    TakeListedRows(std::move(rows), expected);
+    // Sorted here, by the order chosen now (a heading may have been clicked meanwhile): the rows
+    // were handed over as the scan found them, so the list never exists twice.
+    if (!outcome->cancelled) {
         listing::SortList(rows_, sortKey_, *collator_);
     }
     ShowListedRows(listingFolder_, *outcome);

@@ -65,7 +65,7 @@ class Scan {
                 continue;
             }
             AddRow(name, status, relativePath);
-            if (rows_.size() % kProgressEveryRows == 0) {
+            if (RowsFound() % kProgressEveryRows == 0) {
                 Report(fullPath);
             }
         }
@@ -99,6 +99,17 @@ class Scan {
             std::count_if(ahead.begin(), ahead.end(), [](const auto& r) { return r.has_value(); }));
         aheadOnPath_.pop_back();
         path_.pop_back();
+    }
+
+    std::size_t RowsFound() const { return rowsHandedOver_ + rows_.size(); }
+
+    // Passes the rows found since the last call to rowsAdded, which takes them.
+    void HandOverRows() {
+        if (services_.rowsAdded && !rows_.empty()) {
+            rowsHandedOver_ += rows_.size();
+            services_.rowsAdded(std::move(rows_));
+            rows_.clear();
+        }
     }
 
   private:
@@ -150,12 +161,9 @@ class Scan {
 
     void Report(const std::string& fullPath) {
         if (services_.progress) {
-            services_.progress(ListingProgress{rows_.size(), fullPath});
+            services_.progress(ListingProgress{RowsFound(), fullPath});
         }
-        if (services_.rowsAdded && rows_.size() > rowsHandedOver_) {
-            services_.rowsAdded(rows_, rowsHandedOver_);
-            rowsHandedOver_ = rows_.size();
-        }
+        HandOverRows();
     }
 
     bool OnPath(const platform::FolderReader& folder) const {
@@ -207,6 +215,7 @@ std::optional<ListingOutcome> ListFolder(const std::string& folder, const Listin
     rows.clear();
     Scan scan(inputs, services, rows);
     scan.Folder(reader, "", folder);
+    scan.HandOverRows();
 
     ListingOutcome outcome;
     outcome.cancelled = services.cancel != nullptr && services.cancel->load();
@@ -216,7 +225,7 @@ std::optional<ListingOutcome> ListFolder(const std::string& folder, const Listin
         }
         SortList(rows, inputs.sortKey, *services.collator);
     }
-    outcome.fastMode = DecideFastMode(inputs.modes, inputs.flexModeLimit, rows.size());
+    outcome.fastMode = DecideFastMode(inputs.modes, inputs.flexModeLimit, scan.RowsFound());
     return outcome;
 }
 

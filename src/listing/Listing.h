@@ -54,11 +54,12 @@ struct ListingServices {
     const NameCollator* collator = nullptr;
     /// Called on the listing's thread; the place to let window events run. May be empty.
     std::function<void(const ListingProgress&)> progress;
-    /// Called on the listing's thread where progress is reported, with the rows so far (scan
-    /// order, unsorted; their capacity is the room taken for the rows expected) and the index
-    /// of the first one added since its last call: lets a window show rows while the scan goes
-    /// on. May be empty.
-    std::function<void(const std::vector<FileEntry>& rows, std::size_t firstAdded)> rowsAdded;
+    /// Called on the listing's thread where progress is reported, with the rows found since its
+    /// last call, in scan order; the first call's capacity is the room taken for the rows
+    /// expected. Lets a window show rows while the scan goes on without a second copy of them:
+    /// the listing keeps none, so rows comes back empty and the caller sorts what it was
+    /// handed. May be empty.
+    std::function<void(std::vector<FileEntry>&& rows)> rowsAdded;
     /// Called on the listing's thread before the rows are sorted, which takes a while for a
     /// search's many rows. May be empty.
     std::function<void()> sorting;

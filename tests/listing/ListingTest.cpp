@@ -386,26 +386,31 @@ TEST_F(ListingTest, RowsAreHandedOverWhileTheScanGoesOnEachOnce) {
         }
     }
     inputs_.subfolders = true;
+    inputs_.modes = 1;
+    inputs_.flexModeLimit = 2000;
+    const std::vector<FileEntry> listed = List();
+    std::vector<std::size_t> batches;
     std::vector<std::string> handed;
-    services_.rowsAdded = [&](const std::vector<FileEntry>& rows, std::size_t firstAdded) {
-        // Each call starts where the one before ended.
-        EXPECT_EQ(firstAdded, handed.size());
-        EXPECT_GE(rows.capacity(), rows.size());
-        for (std::size_t i = firstAdded; i < rows.size(); ++i) {
-            handed.push_back(rows[i].relativePath + "/" + rows[i].name);
+    services_.rowsAdded = [&](std::vector<FileEntry>&& rows) {
+        batches.push_back(rows.size());
+        for (const FileEntry& row : rows) {
+            handed.push_back(row.relativePath + "/" + row.name);
         }
     };
-    const std::vector<FileEntry> rows = List();
-    ASSERT_EQ(rows.size(), 2501u);
-    EXPECT_GE(handed.size(), 1024u);
-    std::vector<std::string> listed;
-    for (const FileEntry& row : rows) {
-        listed.push_back(row.relativePath + "/" + row.name);
+    const std::vector<FileEntry> kept = List();
+    // Every row was handed over exactly once, in more than one batch, and none kept; the mode
+    // is decided by the rows found, not those kept.
+    EXPECT_TRUE(kept.empty());
+    EXPECT_TRUE(outcome_->fastMode);
+    EXPECT_GT(batches.size(), 1u);
+    std::vector<std::string> expected;
+    for (const FileEntry& row : listed) {
+        expected.push_back(row.relativePath + "/" + row.name);
     }
-    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
     std::sort(handed.begin(), handed.end());
-    EXPECT_EQ(std::adjacent_find(handed.begin(), handed.end()), handed.end());
-    EXPECT_TRUE(std::includes(listed.begin(), listed.end(), handed.begin(), handed.end()));
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(expected.size(), 2501u);
 }
 
 TEST_F(ListingTest, FoldersThatVanishOrRefuseGiveNoRows) {
