@@ -19,10 +19,10 @@
 
 namespace velmor::app {
 
-/// Lists folders on a thread of its own and hands the rows over on the thread that made it: the
-/// rows found so far in scan order while the scan goes on, then the whole list, sorted. One
-/// listing counts at a time: starting another, or cancelling, drops what the one before would
-/// still hand over.
+/// Lists folders on a thread of its own and hands the rows over on the thread that made it, in
+/// scan order as the scan finds them, then its end with the last ones; the rows exist only once,
+/// and the receiver sorts them. One listing counts at a time: starting another, or cancelling,
+/// drops what the one before would still hand over.
 class BackgroundListing : public QObject {
   public:
     struct Receivers {
