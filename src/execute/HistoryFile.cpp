@@ -204,9 +204,31 @@ std::string_view JournalOf(std::string_view tail) {
 
 // The held records not yet stored, as they land when text is written at base, and the commit
 // line; returns where each held record is then.
+// About the bytes AppendRecords adds (more when a field needs escapes): 100,000 renames make
+// some 10 MB of text, and a text grown by doubling would hold its old and its new buffer at once
+// when the run's memory is at its peak.
+std::size_t RecordBytes(const ChangeHistory& history, const std::vector<long long>& offsets) {
+    constexpr std::size_t kLineEnds = 8;  // tabs, CR LF, the record's marks
+    constexpr std::size_t kNumbers = 64;  // offsets and the commit line
+    std::size_t bytes = kNumbers;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] != kNotStored) {
+            continue;
+        }
+        const CList& record = history.Held()[i];
+        bytes += record.header.size() + kLineEnds + kNumbers;
+        for (const ChangeLine& line : record.lines) {
+            bytes += line.folder.size() + line.oldName.size() + line.tempName.size() +
+                     line.newName.size() + kLineEnds;
+        }
+    }
+    return bytes;
+}
+
 std::vector<long long> AppendRecords(const ChangeHistory& history, long long base,
                                      std::string& text) {
     std::vector<long long> offsets = history.HeldOffsets();
+    text.reserve(text.size() + RecordBytes(history, offsets));
     long long below = history.BeneathTop();
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == kNotStored) {
