@@ -27,7 +27,8 @@ std::string_view VariableName(std::string_view setting) {
 }  // namespace
 
 ChildOutcome RunChild(const std::string& program, std::vector<std::string> args,
-                      const std::vector<std::string>& settings) {
+                      const ChildSetup& setup) {
+    const std::vector<std::string>& settings = setup.settings;
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -51,12 +52,15 @@ ChildOutcome RunChild(const std::string& program, std::vector<std::string> args,
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, setup.input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!setup.folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, setup.folder.c_str());
+    }
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
     const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ChildOutcome outcome;
     if (spawned != 0) {
@@ -64,15 +68,18 @@ ChildOutcome RunChild(const std::string& program, std::vector<std::string> args,
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    const bool waited = wait4(pid, &status, 0, &usage) == pid;
+    const double seconds = SecondsSince(start);
+    if (waited && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         outcome.seconds = seconds;
         outcome.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
         outcome.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     return outcome;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double Median(std::vector<double> values) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,21 @@ struct ChildOutcome {
     double peakMb = 0;      ///< the peak resident set that wait4 reports
 };
 
-/// Runs program with args (without the program's name) in this process's environment, with
-/// each "NAME=value" of settings set in place of the variable's own value. A run that does not
-/// exit with status 0 gives seconds -1.
+/// Where and with what a child runs.
+struct ChildSetup {
+    /// "NAME=value" each, set in place of the variable's own value in this process's environment.
+    std::vector<std::string> settings{};
+    std::string input = "/dev/null";  ///< the file its standard input reads
+    std::string folder{};             ///< its working folder; "" for this process's
+};
+
+/// Runs program (looked up on PATH when it holds no "/") with args (without the program's
+/// name) as setup says. A run that does not exit with status 0 gives seconds -1.
 ChildOutcome RunChild(const std::string& program, std::vector<std::string> args,
-                      const std::vector<std::string>& settings = {});
+                      const ChildSetup& setup = {});
+
+/// The seconds from start until now.
+double SecondsSince(std::chrono::steady_clock::time_point start);
 
 /// The middle value (the upper one of an even count); 0 for none.
 double Median(std::vector<double> values);

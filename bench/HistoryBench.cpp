@@ -45,7 +45,8 @@ using velmor::bench::Median;
 
 // Runs velmor-cli with args and VELMOR_HOME=home.
 ChildOutcome RunCli(const fs::path& home, std::vector<std::string> args) {
-    return velmor::bench::RunChild(VELMOR_CLI, std::move(args), {"VELMOR_HOME=" + home.string()});
+    return velmor::bench::RunChild(VELMOR_CLI, std::move(args),
+                                   {.settings = {"VELMOR_HOME=" + home.string()}});
 }
 
 // The files, the --list file renaming each, and both data folders; the full one's history is

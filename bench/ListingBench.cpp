@@ -9,10 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -26,19 +24,21 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ReadLoop.h"
 #include "listing/ColumnText.h"
 #include "listing/Listing.h"
 #include "listing/NaturalOrder.h"
 #include "platform/MimeDatabase.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using velmor::FileEntry;
 using Clock = std::chrono::steady_clock;
+using velmor::bench::Median;
+using velmor::bench::RunChild;
+using velmor::bench::SecondsSince;
 
 constexpr int kFlatFiles = 100000;
 constexpr int kTopFolders = 50;
@@ -136,15 +136,6 @@ const std::string& FolderOf(Fixture fixture) {
     return TreeFolder();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // Times the C loop over folder outside the benchmark's own clock.
 void TimeLoop(benchmark::State& state, const std::string& folder, bool recursive, bool xattrs,
               std::vector<double>& seconds) {
@@ -152,7 +143,7 @@ void TimeLoop(benchmark::State& state, const std::string& folder, bool recursive
     unsigned long long checksum = 0;
     const auto start = Clock::now();
     const long count = VelmorReadLoop(folder.c_str(), recursive ? 1 : 0, xattrs ? 1 : 0, &checksum);
-    seconds.push_back(Seconds(start));
+    seconds.push_back(SecondsSince(start));
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(checksum);
     state.ResumeTiming();
@@ -205,7 +196,7 @@ void BM_List(benchmark::State& state, Fixture fixture, bool dosAttributes) {
         TimeLoop(state, folder, tree, dosAttributes, loop);
         const auto start = Clock::now();
         List(folder, inputs, lister.services, rows);
-        own.push_back(Seconds(start));
+        own.push_back(SecondsSince(start));
     }
     state.counters["rows"] = static_cast<double>(rows.size());
     ReportRatio(state, own, loop);
@@ -227,28 +218,18 @@ void BM_Process(benchmark::State& state, CommandLine commandLine, Fixture fixtur
     const std::string& folder = FolderOf(fixture);
     const bool tree = fixture == Fixture::Tree;
     std::vector<std::string> args = commandLine(folder, tree);
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
+    const std::string program = args.front();
+    args.erase(args.begin());
     std::vector<double> loop;
     std::vector<double> own;
     for (auto _ : state) {
         TimeLoop(state, folder, tree, xattrs, loop);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const auto start = Clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+        const double seconds = RunChild(program, args).seconds;
+        if (seconds < 0) {
             state.SkipWithError("the command failed");
             break;
         }
-        own.push_back(Seconds(start));
+        own.push_back(seconds);
     }
     ReportRatio(state, own, loop);
 }

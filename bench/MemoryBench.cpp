@@ -107,7 +107,8 @@ void Measure(benchmark::State& state, const std::string& program, Arguments argu
     int iteration = 0;
     for (auto _ : state) {
         const std::vector<std::string> settings = FreshHome();
-        runs.push_back(velmor::bench::RunChild(program, argumentsOf(iteration++), settings));
+        runs.push_back(
+            velmor::bench::RunChild(program, argumentsOf(iteration++), {.settings = settings}));
         if (runs.back().seconds < 0) {
             state.SkipWithError("the command failed");
             return;
@@ -165,7 +166,7 @@ void Rename(benchmark::State& state, std::vector<std::string> listing, const fs:
     if (state.iterations() % 2 != 0) {
         velmor::bench::RunChild(
             VELMOR_CLI, {"rename", "--recursive", "--commands", "s/^DSC_/IMG_/", folder.string()},
-            FreshHome());
+            {.settings = FreshHome()});
     }
 }
 void BM_Rename(benchmark::State& state) {

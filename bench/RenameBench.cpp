@@ -12,8 +12,6 @@
 // renaming in the same order.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,19 +23,21 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "RenameLoop.h"
 #include "engine/Environment.h"
 #include "execute/HistoryFile.h"
 #include "execute/RenameRun.h"
 #include "platform/Rename.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using velmor::FileEntry;
+using velmor::bench::Median;
+using velmor::bench::RunChild;
+using velmor::bench::SecondsSince;
 namespace execute = velmor::execute;
 
 constexpr int kFiles = 100000;
@@ -147,15 +147,6 @@ const std::string& SeriesFolder() {
     return folder;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // Renames every file from one set of names to the other; the loop's time when timed.
 double Loop(int dirfd, bool toPrefixed) {
     const Names& n = FileNames();
@@ -163,7 +154,7 @@ double Loop(int dirfd, bool toPrefixed) {
     const long failed =
         VelmorRenameLoop(dirfd, toPrefixed ? n.plainPtr.data() : n.prefixedPtr.data(),
                          toPrefixed ? n.prefixedPtr.data() : n.plainPtr.data(), kFiles);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     if (failed != 0) {
         std::fprintf(stderr, "rename loop: %ld renames failed\n", failed);
     }
@@ -182,7 +173,7 @@ double ShiftLoop(int dirfd, bool back) {
     }
     const auto start = Clock::now();
     const long failed = VelmorRenameLoop(dirfd, from.data(), to.data(), kFiles);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     if (failed != 0) {
         std::fprintf(stderr, "shift loop: %ld renames failed\n", failed);
     }
@@ -243,7 +234,7 @@ double Velmor(Work work, std::size_t& renamed) {
 
     const auto start = Clock::now();
     const execute::RunResult result = execute::ApplyNewNames(context);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     renamed = result.renamed;
     return seconds;
 }
@@ -321,34 +312,6 @@ void BM_RenameShift(benchmark::State& state) {
     state.counters["two_phase_ms"] = Median(twoPhase) * 1e3;
 }
 
-// Runs args (args[0] looked up on PATH) in folder with standard input from input (or
-// /dev/null) and standard output to /dev/null; the whole process's time, or -1 when it did not
-// run or did not succeed.
-double TimeProcess(std::vector<std::string> args, const std::string& folder,
-                   const char* input = "/dev/null") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
 // perl rename 's/^/new_/' reading the names from its standard input, in the folder.
 double PerlRename() {
     const fs::path list = Base() / "names";
@@ -358,21 +321,22 @@ double PerlRename() {
             out << name << '\0';
         }
     }
-    return TimeProcess({"rename", "-0", "s/^/new_/"}, Folder(), list.c_str());
+    return RunChild("rename", {"-0", "s/^/new_/"}, {.input = list.string(), .folder = Folder()})
+        .seconds;
 }
 
 // mmv giving every file of the folder the prefix: it reads the folder itself, as velmor-cli does.
 double Mmv() {
-    return TimeProcess({"mmv", "*", "new_#1"}, Folder());
+    return RunChild("mmv", {"*", "new_#1"}, {.folder = Folder()}).seconds;
 }
 
 // velmor-cli with a fresh change history, as on the first run of a day.
 double VelmorCli(std::vector<std::string> args) {
     const fs::path home = Base() / "cli-home";
     fs::remove_all(home);
-    setenv("VELMOR_HOME", home.c_str(), 1);
-    args.insert(args.begin(), VELMOR_CLI);
-    return TimeProcess(std::move(args), Base().string());
+    return RunChild(VELMOR_CLI, std::move(args),
+                    {.settings = {"VELMOR_HOME=" + home.string()}, .folder = Base().string()})
+        .seconds;
 }
 
 // velmor-cli rename as a whole process (listing, new names, collision check, journal, renames and
@@ -427,7 +391,7 @@ void BM_CliRenameShift(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         VelmorRenameLoop(folder.Fd(), names.shiftFrom.data(), names.shiftTo.data(), kFiles);
-        loop.push_back(Seconds(start));
+        loop.push_back(SecondsSince(start));
         VelmorRenameLoop(folder.Fd(), names.backFrom.data(), names.backTo.data(), kFiles);
         own.push_back(VelmorCli({"rename", "--word", "", "--digits", "6", "--start", "2", series}));
         if (own.back() < 0) {
