@@ -103,7 +103,8 @@ std::string ApplyListingOptions(const ParsedArgs& parsed, listing::ListingInputs
 
 int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
                       const listing::ListingInputs& inputs, const engine::Environment& environment,
-                      std::string& folder, std::vector<FileEntry>& rows, std::FILE* err) {
+                      std::string& folder, std::vector<FileEntry>& rows, std::FILE* err,
+                      const ListingUse& use) {
     const std::string name(command);
     if (parsed.operands.empty()) {
         return ReportUsageError(err,
@@ -124,6 +125,8 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
     services.regex = environment.regex.get();
     services.types = &types;
     services.collator = &collator;
+    services.statusColumns = use.statusColumns;
+    services.unlistedFiles = use.unlistedFiles;
     if (!listing::ListFolder(folder, inputs, services, rows)) {
         const std::string shown = "'" + OneLine(parsed.operands[0]) + "'";
         const int error = platform::FolderAccessError(folder);

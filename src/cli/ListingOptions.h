@@ -25,13 +25,21 @@ extern const char* const kListingOptionsHelp;
 /// the first bad value, or "" when all are good.
 std::string ApplyListingOptions(const ParsedArgs& parsed, listing::ListingInputs& inputs);
 
+/// What a command reads of its listing besides the rows' names, folders and DOS letters; each
+/// field as the listing's services have it.
+struct ListingUse {
+    bool statusColumns = true;
+    std::vector<listing::UnlistedFile>* unlistedFiles = nullptr;
+};
+
 /// The folder operand of command listed as the window lists it, in display order, with every
 /// row selected. On success
 /// folder is the absolute folder path and the result is 0; otherwise one line has gone to err
 /// and the result is the exit status.
 int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
                       const listing::ListingInputs& inputs, const engine::Environment& environment,
-                      std::string& folder, std::vector<FileEntry>& rows, std::FILE* err);
+                      std::string& folder, std::vector<FileEntry>& rows, std::FILE* err,
+                      const ListingUse& use = {});
 
 /// Writes one line per row: the texts of the given columns, TAB-separated, each so that the line
 /// still reads as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they

@@ -61,8 +61,8 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
     const engine::Environment environment = engine::SystemEnvironment();
     std::string folder;
     std::vector<FileEntry> rows;
-    if (const int status =
-            ListFolderOperand(parsed, "preview", inputs, environment, folder, rows, err);
+    if (const int status = ListFolderOperand(parsed, "preview", inputs, environment, folder, rows,
+                                             err, {.statusColumns = false});
         status != 0) {
         return status;
     }

@@ -312,8 +312,10 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     const engine::Environment environment = engine::SystemEnvironment();
     std::string folder;
     std::vector<FileEntry> rows;
+    std::vector<listing::UnlistedFile> unlisted;
     if (const int status =
-            ListFolderOperand(parsed, "rename", inputs, environment, folder, rows, err);
+            ListFolderOperand(parsed, "rename", inputs, environment, folder, rows, err,
+                              {.statusColumns = false, .unlistedFiles = &unlisted});
         status != 0) {
         return status;
     }
@@ -342,6 +344,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     context.collisions = &terminal;
     context.clock = &history.Clock();
     context.refreshNewNames = false;
+    context.unlistedFiles = &unlisted;
     const execute::RunResult result = execute::ExecuteCommand(context);
     const bool saved = history.Close(err);
 

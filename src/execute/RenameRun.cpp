@@ -13,6 +13,7 @@
 #include "execute/KeyTable.h"
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
+#include "listing/Listing.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
@@ -459,8 +460,10 @@ struct CollisionRows {
     std::vector<std::size_t> outside;
 };
 
+// unlisted: as RenameContext::unlistedFiles.
 bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                       engine::Scheme scheme, CollisionRows& report) {
+                       engine::Scheme scheme, const std::vector<listing::UnlistedFile>* unlisted,
+                       CollisionRows& report) {
     // Keys are relative path + "/" + case key of the name. The table holds the new names'
     // keys only, marked when they are also the name of a selected entry (in S) or of a file in
     // the same folder (in A; a new name in A but not in S is in O). Looking the other names up
@@ -493,15 +496,33 @@ bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& li
             candidates.emplace_back(i, at);
         }
     }
+    // With the files from the listing just made, a row's own name is one on disk, unless it is a
+    // folder's (the folders on disk are not counted) or the row lies outside the folders read.
+    const bool rowsOnDisk = unlisted != nullptr;
     for (const FileEntry& row : rows) {
-        if (row.selected) {
+        if (row.selected || rowsOnDisk) {
             if (const std::size_t at = table.Find(keyOf(row.relativePath, row.name));
                 at != KeyTable::npos) {
-                table.At(at).flags |= kSelected;
+                if (row.selected) {
+                    table.At(at).flags |= kSelected;
+                }
+                if (rowsOnDisk && !row.IsFolder() && folderSet.contains(row.relativePath)) {
+                    table.At(at).flags |= kOnDisk;
+                }
             }
         }
     }
-    for (std::size_t f = 0; f < folders.size(); ++f) {
+    if (rowsOnDisk) {
+        for (const listing::UnlistedFile& file : *unlisted) {
+            if (folderSet.contains(file.relativePath)) {
+                if (const std::size_t at = table.Find(keyOf(file.relativePath, file.name));
+                    at != KeyTable::npos) {
+                    table.At(at).flags |= kOnDisk;
+                }
+            }
+        }
+    }
+    for (std::size_t f = 0; f < folders.size() && !rowsOnDisk; ++f) {
         // Each name is looked at as it is read: a copy of 100,000 names would cost more than
         // the lookups.
         const bool read = platform::VisitFolder(
@@ -564,7 +585,7 @@ CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string
 bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
                     engine::Scheme scheme, CollisionReport& report) {
     CollisionRows found;
-    if (!FindCollisionRows(rows, listedFolder, scheme, found)) {
+    if (!FindCollisionRows(rows, listedFolder, scheme, nullptr, found)) {
         report = CollisionReport();
         report.folder = listedFolder;
         return false;
@@ -601,7 +622,7 @@ RunResult ApplyUsableNames(RenameContext& context) {
     RunResult result;
     CollisionRows found;
     if (!FindCollisionRows(*context.rows, context.listedFolder, context.environment->scheme,
-                           found)) {
+                           context.unlistedFiles, found)) {
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }

@@ -16,6 +16,10 @@
 // The Execute command: the new names of the selected rows become real names on disk, checked
 // first against each other and against the files around them.
 
+namespace velmor::listing {
+struct UnlistedFile;
+}
+
 namespace velmor::execute {
 
 /// What the Execute command works on and with: the window's state and its services.
@@ -37,6 +41,12 @@ struct RenameContext {
     /// only entries on a cycle (a swap, a rotation) through temporary names; false takes every
     /// entry through a temporary name.
     bool orderChains = true;
+    /// For rows listed just before the run (in velmor-cli), the files their listing read but
+    /// made no row of: the collision check then takes the files on disk from the listing instead
+    /// of reading the folders again. A file made in between is then met by the rename itself,
+    /// which never replaces a file and fails that entry. Null: the folders are read again, as
+    /// rows on show for a while need.
+    const std::vector<listing::UnlistedFile>* unlistedFiles = nullptr;
     /// Whether ExecuteCommand runs the new-name pass again after the run, for rows that stay on
     /// show; a caller that drops the rows then saves the pass.
     bool refreshNewNames = true;

@@ -40,7 +40,13 @@ class Scan {
           subfolders_(inputs.subfolders || inputs.subfoldersOnce),
           filter_(inputs.patternMode || inputs.filterOnce, inputs.filterText, services.scheme,
                   services.regex),
+          statusColumns_(services.statusColumns || SortReadsStatus(inputs.sortKey)),
           rows_(rows) {}
+
+    /// Whether the folders are read with every entry's lstat.
+    platform::Lstat LstatNeed() const {
+        return statusColumns_ ? platform::Lstat::Always : platform::Lstat::WhereKindUnknown;
+    }
 
     void Folder(platform::FolderReader& reader, const std::string& relativePath,
                 const std::string& fullPath) {
@@ -55,13 +61,13 @@ class Scan {
             if (subfolders_ && status.isFolder && !hiddenOrSystem) {
                 subfolders.emplace_back(name);
             }
-            if (hiddenOrSystem && inputs_.hideHiddenAndSystem) {
-                continue;
-            }
             if (status.isFolder && !inputs_.showFolders) {
                 continue;
             }
-            if (!filter_.Passes(name)) {
+            if ((hiddenOrSystem && inputs_.hideHiddenAndSystem) || !filter_.Passes(name)) {
+                if (services_.unlistedFiles != nullptr && !status.isFolder) {
+                    services_.unlistedFiles->push_back({relativePath, std::string(name)});
+                }
                 continue;
             }
             AddRow(name, status, relativePath);
@@ -176,22 +182,31 @@ class Scan {
         return false;
     }
 
+    // The columns a sort by sortKey reads that only the entries' lstat fills.
+    static bool SortReadsStatus(int sortKey) {
+        const int column = sortKey < 0 ? -sortKey : sortKey;
+        return column == 3 || column >= 5;
+    }
+
     void AddRow(std::string_view name, const platform::EntryStatus& status,
                 const std::string& relativePath) {
         FileEntry& row = rows_.emplace_back();
         row.name = name;
-        row.size = FormatSize(status.isFolder ? 0 : status.size, inputs_.sizeInBytes);
         row.relativePath = relativePath;
-        row.type = services_.types->FormatFileType(NameExtension(name));
-        row.modified = FormatModifiedSeconds(status.modified, inputs_.timeWithSeconds);
         row.attributes = FormatAttributes(status.attributes);
         row.icon = status.isFolder ? kFolderIcon : kFileIcon;
+        if (statusColumns_) {
+            row.size = FormatSize(status.isFolder ? 0 : status.size, inputs_.sizeInBytes);
+            row.type = services_.types->FormatFileType(NameExtension(name));
+            row.modified = FormatModifiedSeconds(status.modified, inputs_.timeWithSeconds);
+        }
     }
 
     const ListingInputs& inputs_;
     const ListingServices& services_;
     const bool subfolders_;
     const NameFilter filter_;
+    const bool statusColumns_;
     std::vector<FileEntry>& rows_;
     std::vector<FolderId> path_;       // the folders being scanned, from the listed one down
     std::vector<Ahead*> aheadOnPath_;  // those of every folder on the path
@@ -208,12 +223,16 @@ std::optional<ListingOutcome> ListFolder(const std::string& folder, const Listin
     if (services.cancel != nullptr) {
         services.cancel->store(false);
     }
-    platform::FolderReader reader = platform::FolderReader::Open(folder, services.dosAttributes);
+    Scan scan(inputs, services, rows);
+    platform::FolderReader reader =
+        platform::FolderReader::Open(folder, services.dosAttributes, scan.LstatNeed());
     if (!reader.IsOpen()) {
         return std::nullopt;
     }
     rows.clear();
-    Scan scan(inputs, services, rows);
+    if (services.unlistedFiles != nullptr) {
+        services.unlistedFiles->clear();
+    }
     scan.Folder(reader, "", folder);
     scan.HandOverRows();
 

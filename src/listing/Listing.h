@@ -43,6 +43,13 @@ struct ListingProgress {
     std::string_view folder;  ///< full path of the folder being scanned
 };
 
+/// A file (not a folder) that a listing read but made no row of: hidden or system, or left out
+/// by the filter.
+struct UnlistedFile {
+    std::string relativePath;  ///< as a row's
+    std::string name;
+};
+
 /// What a listing uses from around it.
 struct ListingServices {
     engine::Scheme scheme = engine::Scheme::Utf8;
@@ -69,6 +76,13 @@ struct ListingServices {
     /// Read each entry's user.DOSATTRIB for the A, S and H attributes (one more system call per
     /// file and folder); without it, H comes from the name alone and A and S never show.
     bool dosAttributes = true;
+    /// Fill the size, type and modified texts and the R of the attributes, which take each
+    /// entry's lstat. A command that shows none of them (a rename, a preview) leaves them out,
+    /// and an entry then costs no lstat where the folder tells its kind; a sort by one of them
+    /// fills them all the same.
+    bool statusColumns = true;
+    /// Set to collect the files the listing read but made no row of. Null: none are kept.
+    std::vector<UnlistedFile>* unlistedFiles = nullptr;
 };
 
 struct ListingOutcome {

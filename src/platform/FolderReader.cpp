@@ -102,13 +102,13 @@ std::optional<std::uint32_t> ParseHexText(std::string_view text) {
     return value;
 }
 
-std::uint32_t Attributes(const char* name, const struct stat& st,
+std::uint32_t Attributes(const char* name, bool isFolder, bool readOnly,
                          std::optional<std::uint32_t> dosBits) {
     std::uint32_t bits = 0;
-    if (S_ISDIR(st.st_mode)) {
+    if (isFolder) {
         bits |= dos::kFolder;
     }
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    if (readOnly) {
         bits |= dos::kReadOnly;
     }
     if (name[0] == '.') {
@@ -136,9 +136,12 @@ struct EntrySource {
     int fd = -1;
     std::string path;  // for the lgetxattr fallback where getxattrat is missing
     std::atomic<bool> dosAttributes{false};
+    Lstat lstat = Lstat::Always;
 };
 
-std::optional<std::uint32_t> EntryDosAttrib(EntrySource& source, const char* name) {
+// The DOS bits of entry name; nullopt when it has none or they cannot be read, with gone set
+// when the entry itself is no longer there.
+std::optional<std::uint32_t> EntryDosAttrib(EntrySource& source, const char* name, bool& gone) {
     char buffer[kDosAttribCapacity];
     ssize_t length = -1;
     if (gHasGetxattrat.load(std::memory_order_relaxed) >= 0) {
@@ -156,6 +159,7 @@ std::optional<std::uint32_t> EntryDosAttrib(EntrySource& source, const char* nam
             lgetxattr(JoinPath(source.path, name).c_str(), kDosAttribName, buffer, sizeof buffer);
     }
     if (length < 0) {
+        gone = errno == ENOENT;
         if (errno == ENOTSUP) {
             // The file system keeps no extended attributes: none of its entries has any.
             source.dosAttributes.store(false, std::memory_order_relaxed);
@@ -168,9 +172,29 @@ std::optional<std::uint32_t> EntryDosAttrib(EntrySource& source, const char* nam
 struct PendingEntry {
     std::uint32_t nameAt = 0;  // in Batch::names
     std::uint32_t nameLength = 0;
-    bool present = false;  // false when the entry was gone by its lstat
+    bool present = false;             // false when the entry was gone by its lstat
+    unsigned char type = DT_UNKNOWN;  // as getdents64 gave it
     EntryStatus status;
 };
+
+// Whether the DOS bits of an entry of this kind are read: links and devices have none of theirs.
+bool HasDosAttributes(bool isFile, bool isFolder, const EntrySource& source) {
+    return (isFile || isFolder) && source.dosAttributes.load(std::memory_order_relaxed);
+}
+
+// The status of an entry whose kind getdents64 gave, without its lstat.
+void ReadKindOnly(EntrySource& source, PendingEntry& entry, const char* name) {
+    const bool isFolder = entry.type == DT_DIR;
+    std::optional<std::uint32_t> dosBits;
+    bool gone = false;
+    if (HasDosAttributes(entry.type == DT_REG, isFolder, source)) {
+        dosBits = EntryDosAttrib(source, name, gone);
+    }
+    entry.present = !gone;
+    entry.status = EntryStatus();
+    entry.status.isFolder = isFolder;
+    entry.status.attributes = Attributes(name, isFolder, false, dosBits);
+}
 
 struct Batch;
 
@@ -203,6 +227,10 @@ struct Batch {
         }
         for (PendingEntry& entry : entries) {
             const char* name = names.data() + entry.nameAt;
+            if (source->lstat == Lstat::WhereKindUnknown && entry.type != DT_UNKNOWN) {
+                ReadKindOnly(*source, entry, name);
+                continue;
+            }
             struct stat st;
             // An entry removed since the folder was read is no longer an entry.
             entry.present = fstatat(source->fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -210,12 +238,14 @@ struct Batch {
                 continue;
             }
             std::optional<std::uint32_t> dosBits;
-            if ((S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
-                source->dosAttributes.load(std::memory_order_relaxed)) {
-                dosBits = EntryDosAttrib(*source, name);
+            bool gone = false;
+            if (HasDosAttributes(S_ISREG(st.st_mode), S_ISDIR(st.st_mode), *source)) {
+                dosBits = EntryDosAttrib(*source, name, gone);
             }
             entry.status = StatusOf(st);
-            entry.status.attributes = Attributes(name, st, dosBits);
+            entry.status.attributes =
+                Attributes(name, S_ISDIR(st.st_mode),
+                           !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0, dosBits);
         }
     }
 };
@@ -251,6 +281,7 @@ void NameStream::ReadNames(Batch& batch, std::size_t count) {
         batch.entries.push_back({static_cast<std::uint32_t>(batch.names.size()),
                                  static_cast<std::uint32_t>(length),
                                  false,
+                                 entry->d_type,
                                  {}});
         batch.names.append(entry->d_name, length + 1);
     }
@@ -436,12 +467,14 @@ class FolderReader::Folder {
   public:
     // Takes fd (closed with the folder); a negative fd gives a folder that is not open, with
     // error as its reason.
-    Folder(int fd, std::string path, bool dosAttributes, int error, const Folder* parent)
+    Folder(int fd, std::string path, bool dosAttributes, Lstat lstat, int error,
+           const Folder* parent)
         : error_(error),
           dosRequested_(dosAttributes),
           pool_(parent != nullptr ? parent->pool_ : std::make_shared<StatPool>()) {
         source_.path = std::move(path);
         source_.dosAttributes = dosAttributes;
+        source_.lstat = lstat;
         if (fd < 0) {
             return;
         }
@@ -484,12 +517,13 @@ class FolderReader::Folder {
         const std::string childName(name);
         std::string childPath = JoinPath(source_.path, childName);
         if (!IsOpen()) {
-            return std::make_unique<Folder>(-1, std::move(childPath), dosRequested_, EBADF, this);
+            return std::make_unique<Folder>(-1, std::move(childPath), dosRequested_, source_.lstat,
+                                            EBADF, this);
         }
         const int fd =
             openat(source_.fd, childName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        return std::make_unique<Folder>(fd, std::move(childPath), dosRequested_, fd < 0 ? errno : 0,
-                                        this);
+        return std::make_unique<Folder>(fd, std::move(childPath), dosRequested_, source_.lstat,
+                                        fd < 0 ? errno : 0, this);
     }
 
     bool Next(std::string_view& name, EntryStatus& status) {
@@ -595,15 +629,16 @@ FolderReader::FolderReader(FolderReader&& other) noexcept = default;
 FolderReader& FolderReader::operator=(FolderReader&& other) noexcept = default;
 FolderReader::~FolderReader() = default;
 
-FolderReader FolderReader::Open(const std::string& path, bool dosAttributes) {
+FolderReader FolderReader::Open(const std::string& path, bool dosAttributes, Lstat lstat) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return FolderReader(
-        std::make_unique<Folder>(fd, path, dosAttributes, fd < 0 ? errno : 0, nullptr));
+        std::make_unique<Folder>(fd, path, dosAttributes, lstat, fd < 0 ? errno : 0, nullptr));
 }
 
 FolderReader FolderReader::OpenSubfolder(std::string_view name) const {
     if (folder_ == nullptr) {
-        return FolderReader(std::make_unique<Folder>(-1, std::string(name), false, EBADF, nullptr));
+        return FolderReader(
+            std::make_unique<Folder>(-1, std::string(name), false, Lstat::Always, EBADF, nullptr));
     }
     return FolderReader(folder_->OpenSubfolder(name));
 }

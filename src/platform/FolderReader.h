@@ -52,6 +52,13 @@ std::optional<std::uint32_t> ReadDosAttrib(const std::string& path);
 /// the process may open, so that the folders on the path down a deep tree still find theirs.
 std::size_t FoldersToOpenAhead();
 
+/// When a reader reads an entry's lstat. Where the folder itself tells an entry's kind (most
+/// file systems do), a caller that needs no size, time, device, inode or R bit can do without:
+/// the entry's status then holds whether it is a folder and its H, A and S (the DOS bits, or a
+/// name starting with "."), the rest 0. An entry gone by its attribute read is skipped as one gone
+/// by its lstat would be; one with neither read (a link, say) is given as the folder listed it.
+enum class Lstat { Always, WhereKindUnknown };
+
 /// One open folder, read entry by entry with one lstat each, relative to the folder (no path
 /// is built per entry). From its opening on, the lstat and attribute reads of the entries ahead
 /// of the one asked for run on a few worker threads while the caller goes on with the entries
@@ -64,7 +71,8 @@ class FolderReader {
     /// Opens the folder at path, following a symbolic link at its end as the user named it.
     /// With dosAttributes, each entry's user.DOSATTRIB is read as well: one more system call
     /// per regular file and folder, left out for the rest of a file system that refuses them.
-    static FolderReader Open(const std::string& path, bool dosAttributes);
+    static FolderReader Open(const std::string& path, bool dosAttributes,
+                             Lstat lstat = Lstat::Always);
     /// Opens the subfolder name of this folder, never through a symbolic link.
     FolderReader OpenSubfolder(std::string_view name) const;
 

@@ -185,6 +185,40 @@ TEST_F(RenameCommandsTest, CollisionsAndFormatErrorsRenameNothing) {
     EXPECT_EQ(Run({"history"}).out, "");
 }
 
+TEST_F(RenameCommandsTest, AFileTheListingLeftOutStillStopsTheRun) {
+    MakeFile("a.txt");
+    MakeFile("b.doc");
+    fs::create_directories(folder_ / "sub");
+    std::ofstream(folder_ / "sub" / "a.txt") << "sub a";
+    std::ofstream(folder_ / "sub" / ".Taken.txt") << "hidden";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* collision;  // the line of the outside list
+    };
+    const std::vector<Case> cases = {
+        {"a file the filter leaves out",
+         {"--filter", "txt", "--commands", "a.txt>b.doc"},
+         "/\ta.txt\tb.doc\n"},
+        {"a hidden file in a subfolder, in another case",
+         {"--recursive", "--no-folders", "--commands", "a>.taken"},
+         "/sub/\ta.txt\t.taken.txt\n"},
+    };
+    const std::vector<std::string> before = Entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"rename"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(folder_.string());
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_NE(outcome.err.find(c.collision), std::string::npos) << outcome.err;
+        EXPECT_EQ(Entries(), before);
+        EXPECT_TRUE(fs::exists(folder_ / "sub" / "a.txt"));
+    }
+    EXPECT_EQ(Run({"history"}).out, "");
+}
+
 TEST_F(RenameCommandsTest, AListNamesTheEntriesItMentionsOnly) {
     MakeFile("a.txt");
     MakeFile("B.TXT");

@@ -239,6 +239,52 @@ TEST_F(ListingTest, ColumnTextsOfRealEntries) {
     EXPECT_EQ(rows[3].modified, "2009/05/19 08:07:42");
     EXPECT_EQ(rows[4].size, "7 B");
     EXPECT_EQ(rows[0].size, "0 B");
+
+    // Without the status columns: the same rows in the same order, each with its name, folder,
+    // icon and D, H, A and S, nothing else; unless the sort reads one of those columns.
+    services_.statusColumns = false;
+    const std::vector<FileEntry> bare = List();
+    ASSERT_EQ(Describe(bare), Describe(rows));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(bare[i].size, "");
+        EXPECT_EQ(bare[i].type, "");
+        EXPECT_EQ(bare[i].modified, "");
+        EXPECT_EQ(bare[i].icon, rows[i].icon);
+        std::string attributes(rows[i].attributes);
+        attributes[1] = '-';
+        EXPECT_EQ(bare[i].attributes, attributes);
+    }
+    inputs_.sortKey = -3;
+    const std::vector<FileEntry> bySize = List();
+    ASSERT_EQ(bySize.size(), rows.size());
+    EXPECT_EQ(bySize[3].name, "a.xyz");
+    EXPECT_EQ(bySize[3].size, "1,025 B");
+    EXPECT_EQ(bySize[5].attributes, rows[5].attributes);
+}
+
+TEST_F(ListingTest, TheFilesLeftOutAreNamedWhenAsked) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("b.doc");
+    folder_.MakeFile(".hidden.txt");
+    folder_.MakeFile("sub/.dot.txt");
+    folder_.MakeFile("sub/c.doc");
+    folder_.MakeFile(".hidden-folder/never.txt");
+    folder_.MakeFolder("sub/folder.doc");
+    std::vector<UnlistedFile> unlisted = {{"/stale", "left from before"}};
+    services_.unlistedFiles = &unlisted;
+    inputs_.subfolders = true;
+    inputs_.patternMode = true;
+    inputs_.filterText = "txt";
+
+    EXPECT_EQ(Sorted(Names()), (std::vector<std::string>{"|a.txt"}));
+    std::vector<std::string> left;
+    for (const UnlistedFile& file : unlisted) {
+        left.push_back(file.relativePath + "|" + file.name);
+    }
+    // Folders are not files, and a hidden folder is never searched.
+    EXPECT_EQ(Sorted(left),
+              (std::vector<std::string>{"/sub|.dot.txt", "/sub|c.doc", "|.hidden.txt", "|b.doc"}));
 }
 
 TEST_F(ListingTest, SortsFoldersFirstInEitherDirection) {

@@ -88,6 +88,19 @@ class FolderReaderTest : public ::testing::Test {
         return false;
     }
 
+    // A file with a time and a size, a read-only one, a folder, a dot file, a link to the folder
+    // and a dangling link.
+    void MakeEntriesOfEveryKind() const {
+        // 2009-05-19 08:07:43 in Tokyo.
+        folder_.MakeFile("a.txt", 1242688063, "hello");
+        folder_.MakeFile("read-only.txt");
+        ASSERT_EQ(chmod(Path("read-only.txt").c_str(), 0444), 0);
+        folder_.MakeFolder("sub");
+        folder_.MakeFile(".dotfile");
+        ASSERT_EQ(symlink("sub", Path("link-to-sub").c_str()), 0);
+        ASSERT_EQ(symlink("nothing", Path("dangling").c_str()), 0);
+    }
+
     // Files f0, f1, ... in folder (relative, "" for the temporary folder itself), each of its
     // number plus one bytes (sparse: nothing is written), so that a status tells whose it is.
     void MakeSizedFiles(const std::string& folder, int count) const {
@@ -142,14 +155,7 @@ std::vector<std::string> ReaddirOrder(const std::string& path) {
 }
 
 TEST_F(FolderReaderTest, GivesEachEntryOnceWithItsOwnStatus) {
-    // 2009-05-19 08:07:43 in Tokyo.
-    folder_.MakeFile("a.txt", 1242688063, "hello");
-    folder_.MakeFile("read-only.txt");
-    ASSERT_EQ(chmod(Path("read-only.txt").c_str(), 0444), 0);
-    folder_.MakeFolder("sub");
-    folder_.MakeFile(".dotfile");
-    ASSERT_EQ(symlink("sub", Path("link-to-sub").c_str()), 0);
-    ASSERT_EQ(symlink("nothing", Path("dangling").c_str()), 0);
+    MakeEntriesOfEveryKind();
     const int fd = open(Path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 5'000'000'000), 0);  // sparse: no space taken
@@ -179,6 +185,47 @@ TEST_F(FolderReaderTest, GivesEachEntryOnceWithItsOwnStatus) {
     EXPECT_EQ(seen.at("link-to-sub").status.size, 3u);  // the link's own size
     EXPECT_FALSE(seen.at("dangling").status.isFolder);
     EXPECT_EQ(seen.at("huge").status.size, 5'000'000'000u);
+}
+
+TEST_F(FolderReaderTest, WithoutLstatAnEntryKeepsItsKindAndDosLetters) {
+    MakeEntriesOfEveryKind();
+    folder_.MakeFolder("sub/inner");
+    folder_.MakeFile("sub/.dotfile");
+    folder_.MakeFile("dos-hidden");
+    const bool withDos = SetDosAttrib("dos-hidden", "0x2\0"s);
+
+    FolderReader full = FolderReader::Open(folder_.Path(), true);
+    FolderReader kindOnly = FolderReader::Open(folder_.Path(), true, Lstat::WhereKindUnknown);
+    const auto expected = ReadAll(full);
+    const auto seen = ReadAll(kindOnly);
+    FolderReader fullSub = full.OpenSubfolder("sub");
+    FolderReader kindOnlySub = kindOnly.OpenSubfolder("sub");
+    const auto expectedSub = ReadAll(fullSub);
+    const auto seenSub = ReadAll(kindOnlySub);
+    for (const auto* pair : {&expected, &seen, &expectedSub, &seenSub}) {
+        ASSERT_FALSE(pair->empty());
+    }
+    ASSERT_EQ(seen.size(), expected.size());
+    ASSERT_EQ(seenSub.size(), expectedSub.size());
+    auto check = [](const std::map<std::string, Seen>& kinds,
+                    const std::map<std::string, Seen>& statuses) {
+        for (const auto& [name, s] : statuses) {
+            SCOPED_TRACE(name);
+            const EntryStatus& status = kinds.at(name).status;
+            EXPECT_EQ(status.isFolder, s.status.isFolder);
+            // Everything but R, which is the owner's write permission from the lstat.
+            EXPECT_EQ(status.attributes, s.status.attributes & ~dos::kReadOnly);
+            EXPECT_EQ(status.size, 0u);
+            EXPECT_EQ(status.modified, 0);
+        }
+    };
+    check(seen, expected);
+    check(seenSub, expectedSub);
+    EXPECT_EQ(seenSub.at(".dotfile").status.attributes, dos::kHidden);
+    EXPECT_EQ(seen.at("sub").status.attributes, dos::kFolder);
+    if (withDos) {
+        EXPECT_EQ(seen.at("dos-hidden").status.attributes, dos::kHidden);
+    }
 }
 
 TEST_F(FolderReaderTest, TakesHiddenSystemAndArchiveFromTheDosAttribute) {
@@ -287,6 +334,27 @@ TEST_F(FolderReaderTest, AnEntryRemovedBeforeItsStatusIsReadIsSkipped) {
     EXPECT_LT(names.size(), static_cast<std::size_t>(kFiles));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+TEST_F(FolderReaderTest, WithoutLstatAnEntryRemovedBeforeItsAttributeReadIsSkipped) {
+    constexpr int kFiles = 3000;
+    MakeSizedFiles("", kFiles);
+    if (!SetDosAttrib("f0", "0x20\0"s)) {
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes";
+    }
+    FolderReader reader = FolderReader::Open(folder_.Path(), true, Lstat::WhereKindUnknown);
+    std::string_view name;
+    EntryStatus status;
+    ASSERT_TRUE(reader.Next(name, status));
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_EQ(unlink(Path("f" + std::to_string(i)).c_str()), 0);
+    }
+    std::size_t count = 1;
+    while (reader.Next(name, status)) {
+        ++count;
+    }
+    EXPECT_EQ(reader.Error(), 0);
+    EXPECT_LT(count, static_cast<std::size_t>(kFiles));
 }
 
 }  // namespace
