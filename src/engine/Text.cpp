@@ -136,6 +136,13 @@ Pos FindLastText(std::string_view s, std::string_view t, Scheme scheme) {
 }
 
 Pos LastOf(std::string_view s, std::string_view set, Scheme scheme) {
+    // In UTF-8 no byte of a longer character is ASCII: an ASCII byte is always a character.
+    if (scheme == Scheme::Utf8 && std::all_of(set.begin(), set.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) {
+        const std::size_t at = s.find_last_of(set);
+        return at == std::string_view::npos ? 0 : static_cast<Pos>(at + 1);
+    }
     Pos found = 0;
     for (std::size_t i = 0; i < s.size();) {
         const int len = CharLength(s, i, scheme);

@@ -70,6 +70,9 @@ TEST(TextTest, SearchesNeverStartOnATrailByte) {
 
     const std::string utf8 = "\xC3\xA9\xA9";  // é then a stray continuation byte
     EXPECT_EQ(FindText(utf8, "\xA9", Scheme::Utf8), 3);
+    EXPECT_EQ(LastOf(utf8, "\xA9", Scheme::Utf8), 3);
+    EXPECT_EQ(LastOf("a\xC3\xA9.b.c", "./", Scheme::Utf8), 6);
+    EXPECT_EQ(LastOf("abc", ".", Scheme::Utf8), 0);
     EXPECT_EQ(FindText("abc", "", Scheme::Utf8), 0);
     EXPECT_EQ(FindText("ab", "abc", Scheme::Utf8), 0);
 }
