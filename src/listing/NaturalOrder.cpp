@@ -280,8 +280,17 @@ bool SortsByText(int column) {
 }
 
 // Puts rows in the given order (order[i] is the row that goes to position i), moving each row
-// once along the cycles of the permutation instead of building a second list.
+// once along the cycles of the permutation instead of building a second list. The rows of a
+// large list lie far apart in memory: the rows a few steps further along the cycle are fetched
+// into the cache while the current ones move, instead of waiting for each in turn.
 void Permute(std::vector<FileEntry>& rows, const std::vector<std::uint32_t>& order) {
+    constexpr int kStepsAhead = 8;
+    const auto fetch = [&rows](std::size_t i) {
+        const char* row = reinterpret_cast<const char*>(&rows[i]);
+        for (std::size_t line = 0; line < sizeof(FileEntry); line += 64) {
+            __builtin_prefetch(row + line, 1);
+        }
+    };
     std::vector<bool> placed(rows.size(), false);
     for (std::size_t start = 0; start < rows.size(); ++start) {
         if (placed[start] || order[start] == start) {
@@ -289,12 +298,21 @@ void Permute(std::vector<FileEntry>& rows, const std::vector<std::uint32_t>& ord
         }
         FileEntry held = std::move(rows[start]);
         std::size_t to = start;
+        std::size_t ahead = start;  // kStepsAhead along the cycle from to, or start past its end
+        for (int step = 0; step < kStepsAhead && order[ahead] != start; ++step) {
+            ahead = order[ahead];
+            fetch(ahead);
+        }
         for (;;) {
             placed[to] = true;
             const std::size_t from = order[to];
             if (from == start) {
                 rows[to] = std::move(held);
                 break;
+            }
+            if (ahead != start) {
+                ahead = order[ahead];
+                fetch(ahead);
             }
             rows[to] = std::move(rows[from]);
             to = from;
