@@ -56,7 +56,8 @@ std::size_t FoldersToOpenAhead();
 /// file systems do), a caller that needs no size, time, device, inode or R bit can do without:
 /// the entry's status then holds whether it is a folder and its H, A and S (the DOS bits, or a
 /// name starting with "."), the rest 0. An entry gone by its attribute read is skipped as one gone
-/// by its lstat would be; one with neither read (a link, say) is given as the folder listed it.
+/// by its lstat would be; one whose attribute is not read (a link, or any entry of a file system
+/// that keeps no attributes) is given as the folder listed it, even if gone since.
 enum class Lstat { Always, WhereKindUnknown };
 
 /// One open folder, read entry by entry with one lstat each, relative to the folder (no path
