@@ -182,7 +182,8 @@ class Scan {
         return false;
     }
 
-    // The columns a sort by sortKey reads that only the entries' lstat fills.
+    // Whether a sort by sortKey reads one of the texts left out without the status columns:
+    // size, type, modified or attributes (whose R comes from the lstat).
     static bool SortReadsStatus(int sortKey) {
         const int column = sortKey < 0 ? -sortKey : sortKey;
         return column == 3 || column >= 5;
