@@ -24,7 +24,7 @@ BackgroundListing::~BackgroundListing() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
         waiting_.reset();
-        cancel_ = true;
+        abandon_ = true;
     }
     changed_.notify_all();
     thread_.join();
@@ -39,8 +39,8 @@ void BackgroundListing::Start(std::string folder, listing::ListingInputs inputs,
         arrived_.clear();
         ended_.reset();
         expected_ = 0;
-        // The listing running stops after its current folder; the next one clears the flag.
-        cancel_ = true;
+        // The listing running stops at once.
+        abandon_ = true;
     }
     running_ = true;
     rowsHandedOver_.invalidate();
@@ -50,12 +50,9 @@ void BackgroundListing::Start(std::string folder, listing::ListingInputs inputs,
 void BackgroundListing::WaitForFirstRows(std::size_t rowCount, std::chrono::milliseconds timeout) {
     {
         std::unique_lock lock(mutex_);
-        // Behind a listing still reading a folder it was told to leave, the window waits for
-        // neither: the rows come when they come.
-        changed_.wait_for(lock, timeout, [&] {
-            return ended_.has_value() || arrived_.size() >= rowCount ||
-                   (working_ != 0 && working_ != generation_);
-        });
+        // A listing left behind stops at its next entry, so this one starts at once.
+        changed_.wait_for(lock, timeout,
+                          [&] { return ended_.has_value() || arrived_.size() >= rowCount; });
     }
     HandOver();
 }
@@ -68,7 +65,7 @@ void BackgroundListing::Cancel() {
         arrived_.clear();
         ended_.reset();
         expected_ = 0;
-        cancel_ = true;
+        abandon_ = true;
     }
     running_ = false;
 }
@@ -103,17 +100,18 @@ void BackgroundListing::Work() {
         const Job job = std::move(*waiting_);
         waiting_.reset();
         const std::uint64_t generation = generation_;
-        working_ = generation;
+        // A Start from here on stops this listing.
+        abandon_ = false;
         lock.unlock();
         Run(job, generation);
         lock.lock();
-        working_ = 0;
     }
 }
 
 void BackgroundListing::Run(const Job& job, std::uint64_t generation) {
     listing::ListingServices services = job.services;
-    services.cancel = &cancel_;
+    services.cancel = nullptr;
+    services.abandon = &abandon_;
     services.progress = nullptr;
     services.rowsAdded = [this, generation](std::vector<FileEntry>&& rows) {
         Deposit(generation, std::move(rows));

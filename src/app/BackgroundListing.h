@@ -38,13 +38,13 @@ class BackgroundListing : public QObject {
     };
 
     explicit BackgroundListing(Receivers receivers);
-    /// Cancels the listing and waits for its thread, which still reads a folder to its end.
+    /// Stops the listing and waits for its thread.
     ~BackgroundListing() override;
     BackgroundListing(const BackgroundListing&) = delete;
     BackgroundListing& operator=(const BackgroundListing&) = delete;
 
-    /// Lists folder. What services point to must outlive this object; its progress, rowsAdded
-    /// and cancel are replaced.
+    /// Lists folder, stopping the listing before at once. What services point to must outlive
+    /// this object; its progress, rowsAdded, cancel and abandon are replaced.
     void Start(std::string folder, listing::ListingInputs inputs,
                listing::ListingServices services);
     /// Blocks until the listing started last has found rowCount rows or ended, or timeout has
@@ -76,14 +76,13 @@ class BackgroundListing : public QObject {
     Receivers receivers_;
     bool running_ = false;
     QElapsedTimer rowsHandedOver_;  // since the last rows were handed over
-    std::atomic<bool> cancel_{false};
+    std::atomic<bool> abandon_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
     // Guarded by mutex_. The generation counts the listings started; rows of an older one are
     // dropped on arrival.
     std::uint64_t generation_ = 0;
     std::optional<Job> waiting_;
-    std::uint64_t working_ = 0;  // the generation of the listing running, 0 for none
     std::vector<FileEntry> arrived_;
     std::size_t expected_ = 0;
     std::optional<std::optional<listing::ListingOutcome>> ended_;

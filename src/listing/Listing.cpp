@@ -56,7 +56,7 @@ class Scan {
         std::vector<std::string> subfolders;
         std::string_view name;
         platform::EntryStatus status;
-        while (reader.Next(name, status)) {
+        while (!Abandoned() && reader.Next(name, status)) {
             const bool hiddenOrSystem = platform::IsHiddenOrSystem(status.attributes);
             if (subfolders_ && status.isFolder && !hiddenOrSystem) {
                 subfolders.emplace_back(name);
@@ -74,6 +74,10 @@ class Scan {
             if (RowsFound() % kProgressEveryRows == 0) {
                 Report(fullPath);
             }
+        }
+        if (Abandoned()) {
+            path_.pop_back();
+            return;
         }
         // Subfolders are opened a few ahead of the one being searched: opening one reads its
         // first names and queues their lstat, so the reader's threads work on the next folders
@@ -97,7 +101,7 @@ class Scan {
                 Folder(*child, relativePath + "/" + subfolder,
                        platform::JoinPath(fullPath, subfolder));
             }
-            if (services_.cancel != nullptr && services_.cancel->load()) {
+            if ((services_.cancel != nullptr && services_.cancel->load()) || Abandoned()) {
                 break;
             }
         }
@@ -108,6 +112,10 @@ class Scan {
     }
 
     std::size_t RowsFound() const { return rowsHandedOver_ + rows_.size(); }
+
+    bool Abandoned() const {
+        return services_.abandon != nullptr && services_.abandon->load(std::memory_order_relaxed);
+    }
 
     // Passes the rows found since the last call to rowsAdded, which takes them.
     void HandOverRows() {
@@ -238,7 +246,7 @@ std::optional<ListingOutcome> ListFolder(const std::string& folder, const Listin
     scan.HandOverRows();
 
     ListingOutcome outcome;
-    outcome.cancelled = services.cancel != nullptr && services.cancel->load();
+    outcome.cancelled = (services.cancel != nullptr && services.cancel->load()) || scan.Abandoned();
     if (!outcome.cancelled) {
         if (services.sorting) {
             services.sorting();

@@ -73,6 +73,11 @@ struct ListingServices {
     /// Set to stop the listing: cleared at the start, read after each subfolder of a folder (so the
     /// folder being scanned still gives all its own rows). May be null.
     std::atomic<bool>* cancel = nullptr;
+    /// Set to stop the listing at once, within a folder too: for rows that nobody will show (a
+    /// folder the window has left). The listing then ends as cancelled. Unlike cancel, the caller
+    /// clears it, so that a stop asked for just before the listing starts is not lost. May be
+    /// null.
+    std::atomic<bool>* abandon = nullptr;
     /// Read each entry's user.DOSATTRIB for the A, S and H attributes (one more system call per
     /// file and folder); without it, H comes from the name alone and A and S never show.
     bool dosAttributes = true;

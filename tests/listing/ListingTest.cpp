@@ -404,6 +404,31 @@ TEST_F(ListingTest, CancelKeepsTheRowsFoundSoFarUnsorted) {
     EXPECT_FALSE(outcome_->cancelled);
 }
 
+TEST_F(ListingTest, AnAbandonedListingStopsWithinItsFolder) {
+    for (int i = 0; i < 3000; ++i) {
+        folder_.MakeFile("f" + std::to_string(i));
+    }
+    folder_.MakeFile("sub/inner.txt");
+    inputs_.subfolders = true;
+    std::atomic<bool> abandon{false};
+    services_.abandon = &abandon;
+    services_.progress = [&](const ListingProgress& p) {
+        if (p.rowsFound == 1024) {
+            abandon = true;
+        }
+    };
+    EXPECT_EQ(List().size(), 1024u);
+    EXPECT_TRUE(outcome_->cancelled);
+
+    // The caller clears the request: one made before the listing starts is kept.
+    EXPECT_EQ(List().size(), 0u);
+    EXPECT_TRUE(outcome_->cancelled);
+    abandon = false;
+    services_.progress = nullptr;
+    EXPECT_EQ(List().size(), 3002u);
+    EXPECT_FALSE(outcome_->cancelled);
+}
+
 TEST_F(ListingTest, ThousandsOfRowsComeWholeWithProgressEvery1024) {
     std::vector<std::string> expected = {"/sub|g", "|sub"};
     for (int i = 0; i < 2500; ++i) {
