@@ -140,7 +140,8 @@ Pos LastOf(std::string_view s, std::string_view set, Scheme scheme) {
     if (scheme == Scheme::Utf8 && std::all_of(set.begin(), set.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x80;
         })) {
-        const std::size_t at = s.find_last_of(set);
+        // rfind of one byte is one loop; find_last_of calls memchr for every byte of s.
+        const std::size_t at = set.size() == 1 ? s.rfind(set[0]) : s.find_last_of(set);
         return at == std::string_view::npos ? 0 : static_cast<Pos>(at + 1);
     }
     Pos found = 0;
