@@ -343,7 +343,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     context.status = &terminal;
     context.collisions = &terminal;
     context.clock = &history.Clock();
-    context.refreshNewNames = false;
+    context.rowsStayOnShow = false;
     context.unlistedFiles = &unlisted;
     const execute::RunResult result = execute::ExecuteCommand(context);
     const bool saved = history.Close(err);

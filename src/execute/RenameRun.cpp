@@ -272,7 +272,9 @@ RunResult Run::Direct() {
                         ++result.renamed;
                         const std::string& newName = moves.Record().lines[i].newName;
                         RenamedFolder(row, newName);
-                        row.name = newName;
+                        if (c_.rowsStayOnShow) {
+                            row.name = newName;
+                        }
                         statusText_.assign(std::to_string(k)).append(total);
                         c_.status->ShowStatus(statusText_, StatusColour::WindowText);
                         c_.status->ProcessEvents();
@@ -347,7 +349,9 @@ RunResult Run::TwoPhase() {
         FileEntry& row = rows_[rowOf[i]];
         const std::string& newName = moves.Record().lines[i].newName;
         RenamedFolder(row, newName);
-        row.name = newName;
+        if (c_.rowsStayOnShow) {
+            row.name = newName;
+        }
         statusText_.assign(opening).append(std::to_string(k)).append(total);
         c_.status->ShowStatus(statusText_, progressColour);
         c_.status->ProcessEvents();
@@ -707,7 +711,7 @@ RunResult ExecuteCommand(RenameContext& context) {
             context.changeAttributes();
         }
     }
-    if (context.refreshNewNames) {
+    if (context.rowsStayOnShow) {
         engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
     }
     return result;

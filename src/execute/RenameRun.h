@@ -47,9 +47,9 @@ struct RenameContext {
     /// which never replaces a file and fails that entry. Null: the folders are read again, as
     /// rows on show for a while need.
     const std::vector<listing::UnlistedFile>* unlistedFiles = nullptr;
-    /// Whether ExecuteCommand runs the new-name pass again after the run, for rows that stay on
-    /// show; a caller that drops the rows then saves the pass.
-    bool refreshNewNames = true;
+    /// Whether the rows stay on show after the run: each renamed row then takes its new name and
+    /// ExecuteCommand runs the new-name pass again. A caller that drops the rows saves both.
+    bool rowsStayOnShow = true;
     /// The timestamp and attribute rules; may be empty.
     std::function<void()> changeTimestamps;
     std::function<void()> changeAttributes;
