@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace velmor::execute {
 
@@ -19,11 +21,39 @@ std::string RecordPath(std::string_view header, std::string_view folder, std::st
     return path;
 }
 
+namespace {
+
+// Whether one of the eight bytes of word is a control character or a backslash, by the usual
+// test for a byte below n in all eight at once: (word - n in every byte) & ~word has the high bit
+// of such a byte set (a borrow can mark a byte only above one that is below n).
+bool NeedsEscape(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const std::uint64_t control = (word - 0x20 * kOnes) & ~word & kHighs;
+    const std::uint64_t other = word ^ ('\\' * kOnes);
+    const std::uint64_t backslash = (other - kOnes) & ~other & kHighs;
+    return (control | backslash) != 0;
+}
+
+}  // namespace
+
 void AppendEscaped(std::string& out, std::string_view text) {
     // Names rarely hold a character to escape: the text between two of them is appended at once,
-    // not byte by byte.
+    // and looked through eight bytes at a time.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const auto plainWordAt = [&text](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, kWord);
+        return !NeedsEscape(word);
+    };
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        while (i + kWord <= text.size() && plainWordAt(i)) {
+            i += kWord;
+        }
+        if (i == text.size()) {
+            break;
+        }
         const char c = text[i];
         // Every character to escape is a control character or the backslash.
         if (static_cast<unsigned char>(c) >= 0x20 && c != '\\') {

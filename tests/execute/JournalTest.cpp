@@ -55,6 +55,13 @@ TEST(HistoryFileTest, EscapesOnlyWhatWouldBreakALine) {
         {"line ends", "a\r\nb", "a\\r\\nb"},
         {"backslash", "a\\tb\\", "a\\\\tb\\\\"},
         {"legacy bytes", "\x8c\x8e\xff", "\x8c\x8e\xff"},
+        // Looked through eight bytes at a time: a character to escape at either end of a word,
+        // next to bytes above 0x7F, and in the bytes after the last whole word.
+        {"long, at word edges", "01234567\\bcdefg\thijklmn\x80\x01",
+         "01234567\\\\bcdefg\\thijklmn\x80\x01"},
+        {"long, plain", "IMG_000001_holiday.jpg", "IMG_000001_holiday.jpg"},
+        {"long, last byte", "abcdefghijk\n", "abcdefghijk\\n"},
+        {"DEL and 0x20 stay", "\x7f \x7f \x7f \x7f \x7f", "\x7f \x7f \x7f \x7f \x7f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
