@@ -128,7 +128,11 @@ int Journal::BeginRun(const CList& plan) {
             }
         }
     }
-    return Write(true);
+    const int error = Write(true);
+    // The plan's text took a megabyte or two; the lines written during the run are short, and
+    // the run's largest moment (its record in the history) is still to come.
+    pending_.shrink_to_fit();
+    return error;
 }
 
 void Journal::BeginUndo() {
