@@ -202,8 +202,6 @@ std::string_view JournalOf(std::string_view tail) {
     return tail.substr(0, record == std::string_view::npos ? tail.size() : record);
 }
 
-// The held records not yet stored, as they land when text is written at base, and the commit
-// line; returns where each held record is then.
 // About the bytes AppendRecords adds (more when a field needs escapes): 100,000 renames make
 // some 10 MB of text, and a text grown by doubling would hold its old and its new buffer at once
 // when the run's memory is at its peak.
@@ -225,6 +223,8 @@ std::size_t RecordBytes(const ChangeHistory& history, const std::vector<long lon
     return bytes;
 }
 
+// The held records not yet stored, as they land when text is written at base, and the commit
+// line; returns where each held record is then.
 std::vector<long long> AppendRecords(const ChangeHistory& history, long long base,
                                      std::string& text) {
     std::vector<long long> offsets = history.HeldOffsets();

@@ -516,32 +516,30 @@ bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& li
             }
         }
     }
+    auto markOnDisk = [&](const std::string& folder, std::string_view name) {
+        if (const std::size_t at = table.Find(keyOf(folder, name)); at != KeyTable::npos) {
+            table.At(at).flags |= kOnDisk;
+        }
+    };
     if (rowsOnDisk) {
         for (const listing::UnlistedFile& file : *unlisted) {
             if (folderSet.contains(file.relativePath)) {
-                if (const std::size_t at = table.Find(keyOf(file.relativePath, file.name));
-                    at != KeyTable::npos) {
-                    table.At(at).flags |= kOnDisk;
-                }
+                markOnDisk(file.relativePath, file.name);
             }
         }
-    }
-    for (std::size_t f = 0; f < folders.size() && !rowsOnDisk; ++f) {
-        // Each name is looked at as it is read: a copy of 100,000 names would cost more than
-        // the lookups.
-        const bool read = platform::VisitFolder(
-            platform::JoinPath(listedFolder, folders[f]),
-            [&](std::string_view name, bool isFolder) {
-                if (isFolder) {
-                    return;
-                }
-                if (const std::size_t at = table.Find(keyOf(folders[f], name));
-                    at != KeyTable::npos) {
-                    table.At(at).flags |= kOnDisk;
-                }
-            });
-        if (!read && f == 0) {
-            return false;
+    } else {
+        for (std::size_t f = 0; f < folders.size(); ++f) {
+            // Each name is looked at as it is read: a copy of 100,000 names would cost more than
+            // the lookups.
+            const bool read = platform::VisitFolder(platform::JoinPath(listedFolder, folders[f]),
+                                                    [&](std::string_view name, bool isFolder) {
+                                                        if (!isFolder) {
+                                                            markOnDisk(folders[f], name);
+                                                        }
+                                                    });
+            if (!read && f == 0) {
+                return false;
+            }
         }
     }
 

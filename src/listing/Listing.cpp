@@ -75,10 +75,6 @@ class Scan {
                 Report(fullPath);
             }
         }
-        if (Abandoned()) {
-            path_.pop_back();
-            return;
-        }
         // Subfolders are opened a few ahead of the one being searched: opening one reads its
         // first names and queues their lstat, so the reader's threads work on the next folders
         // while this thread turns the current one's entries into rows.
@@ -86,6 +82,9 @@ class Scan {
         aheadOnPath_.push_back(&ahead);
         std::size_t opened = 0;
         for (const std::string& subfolder : subfolders) {
+            if (Abandoned()) {
+                break;
+            }
             while (opened < subfolders.size() && (ahead.empty() || (ahead.size() < kFoldersAhead &&
                                                                     heldAhead_ < mostHeldAhead_))) {
                 ahead.push_back(OpenAhead(reader, subfolders[opened++]));
@@ -101,7 +100,7 @@ class Scan {
                 Folder(*child, relativePath + "/" + subfolder,
                        platform::JoinPath(fullPath, subfolder));
             }
-            if ((services_.cancel != nullptr && services_.cancel->load()) || Abandoned()) {
+            if (services_.cancel != nullptr && services_.cancel->load()) {
                 break;
             }
         }

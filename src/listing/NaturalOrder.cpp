@@ -274,7 +274,7 @@ class RowTexts {
     std::vector<std::size_t> keyOffsets_;
 };
 
-// Whether |sortKey| names a column sorted by its texts.
+// Whether the column of a sort key (1 to 7) is sorted by its texts.
 bool SortsByText(int column) {
     return column == 2 || (column >= 4 && column <= 7);
 }
