@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "cli/Commands.h"
@@ -127,12 +128,20 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
     services.collator = &collator;
     services.statusColumns = use.statusColumns;
     services.unlistedFiles = use.unlistedFiles;
-    if (!listing::ListFolder(folder, inputs, services, rows)) {
+    const std::optional<listing::ListingOutcome> outcome =
+        listing::ListFolder(folder, inputs, services, rows);
+    if (!outcome) {
         const std::string shown = "'" + OneLine(parsed.operands[0]) + "'";
         const int error = platform::FolderAccessError(folder);
         return ReportUsageError(err, error == ENOENT    ? "no such folder " + shown
                                      : error == ENOTDIR ? "not a folder " + shown
                                                         : "cannot read the folder " + shown);
+    }
+    // Rows missing from a folder read part way would leave files out of a run, and out of the
+    // check that no new name is taken: nothing is listed or changed from such a listing.
+    if (outcome->unread) {
+        return ReportUsageError(err, "cannot read the folder '" + OneLine(outcome->unread->path) +
+                                         "': " + std::strerror(outcome->unread->error));
     }
     // The commands act on every row they list, as the window does with all rows selected.
     for (FileEntry& row : rows) {

@@ -75,6 +75,9 @@ class Scan {
                 Report(fullPath);
             }
         }
+        if (reader.Error() != 0 && !unread_) {
+            unread_ = UnreadFolder{fullPath, reader.Error()};
+        }
         // Subfolders are opened a few ahead of the one being searched: opening one reads its
         // first names and queues their lstat, so the reader's threads work on the next folders
         // while this thread turns the current one's entries into rows.
@@ -111,6 +114,8 @@ class Scan {
     }
 
     std::size_t RowsFound() const { return rowsHandedOver_ + rows_.size(); }
+
+    const std::optional<UnreadFolder>& Unread() const { return unread_; }
 
     bool Abandoned() const {
         return services_.abandon != nullptr && services_.abandon->load(std::memory_order_relaxed);
@@ -221,6 +226,7 @@ class Scan {
     std::size_t heldAhead_ = 0;        // open readers in aheadOnPath_
     const std::size_t mostHeldAhead_ = platform::FoldersToOpenAhead();
     std::size_t rowsHandedOver_ = 0;  // rows already passed to rowsAdded
+    std::optional<UnreadFolder> unread_;
 };
 
 }  // namespace
@@ -253,6 +259,7 @@ std::optional<ListingOutcome> ListFolder(const std::string& folder, const Listin
         SortList(rows, inputs.sortKey, *services.collator);
     }
     outcome.fastMode = DecideFastMode(inputs.modes, inputs.flexModeLimit, scan.RowsFound());
+    outcome.unread = scan.Unread();
     return outcome;
 }
 

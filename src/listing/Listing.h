@@ -90,9 +90,19 @@ struct ListingServices {
     std::vector<UnlistedFile>* unlistedFiles = nullptr;
 };
 
+/// A folder whose reading failed after it was opened (an I/O error, a file system gone away).
+struct UnreadFolder {
+    std::string path;  ///< the full path of the folder
+    int error = 0;     ///< the errno of the failed read
+};
+
 struct ListingOutcome {
     bool cancelled = false;  ///< the rows are in scan order, unsorted
     bool fastMode = false;   ///< FastMode as decided after the listing
+    /// The first folder whose entries stopped coming by an error: its rows, and those of the
+    /// folders searched after it, may be missing. A command that acts on every file must not
+    /// take such a listing for the whole folder.
+    std::optional<UnreadFolder> unread;
 };
 
 /// Rebuilds rows from folder (a path without trailing "/", or "/"): its entries, and with
@@ -101,8 +111,9 @@ struct ListingOutcome {
 /// are searched); hidden and system entries are left out when hideHiddenAndSystem is on, and
 /// hidden or system subfolders are never searched. Entries are read as themselves: a symbolic
 /// link is a row and never followed, and a folder already being scanned further up (a bind
-/// mount of its own parent) is not searched again. A subfolder that cannot be opened or read,
-/// or that is gone by then, gives no rows. Unless cancelled, the rows are sorted by sortKey.
+/// mount of its own parent) is not searched again. A subfolder that cannot be opened, or that
+/// is gone by then, gives no rows; a folder whose reading fails part way gives the rows read
+/// before and is named in the outcome. Unless cancelled, the rows are sorted by sortKey.
 /// nullopt, rows unchanged, when folder itself cannot be opened.
 [[nodiscard]] std::optional<ListingOutcome> ListFolder(const std::string& folder,
                                                        const ListingInputs& inputs,

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -337,6 +339,49 @@ TEST_F(RenameCommandsTest, RenameListsTheFolderOnlyOnceItHoldsTheLock) {
     EXPECT_EQ(renamed.status, 0) << renamed.err;
     EXPECT_EQ(renamed.err, "");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"new_b.txt=b.txt", "new_c.txt=a.txt"}));
+}
+
+TEST_F(RenameCommandsTest, AFolderWhoseReadingFailsPartWayIsNotTakenForWhole) {
+    if (!velmor::testing::CanStrace()) {
+        GTEST_SKIP() << "strace is not on PATH";
+    }
+    // Enough names that a folder takes several reads, so that one fails after rows were read:
+    // photos/sub alone, and photos (with a) searched with photos/sub, where either can fail
+    // as the reads of the two folders interleave.
+    fs::create_directories(folder_ / "sub");
+    MakeFile("a");
+    for (int i = 0; i < 2000; ++i) {
+        std::ofstream(folder_ / "sub" / ("s" + std::to_string(i))) << i;
+    }
+    const std::string sub = (folder_ / "sub").string();
+    struct Case {
+        std::vector<std::string> args;
+        int failingRead;  // counted over the whole process
+    };
+    const std::vector<Case> cases = {
+        {{"rename", "--rule", "11", "--word", "new_", sub}, 3},
+        {{"rename", "--recursive", "--rule", "11", "--word", "new_", folder_.string()}, 4},
+        {{"list", sub}, 3},
+        {{"stamp", "--time", "2020/01/01 00:00", sub}, 3},
+    };
+    const std::vector<std::string> before = velmor::testing::FolderEntries(sub);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome outcome =
+            RunCli(c.args, base_,
+                   {"",
+                    {"strace", "-f", "-o", "/dev/null", "-e",
+                     "inject=getdents64:error=EIO:when=" + std::to_string(c.failingRead)}});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        const std::string prefix = "velmor-cli: cannot read the folder '" + folder_.string();
+        const std::string suffix = std::string("': ") + std::strerror(EIO) + "\n";
+        EXPECT_TRUE(outcome.err.starts_with(prefix) && outcome.err.ends_with(suffix))
+            << outcome.err;
+        EXPECT_EQ(velmor::testing::FolderEntries(sub), before);
+        EXPECT_TRUE(fs::exists(folder_ / "a"));
+    }
+    EXPECT_EQ(Run({"history"}).out, "");
 }
 
 TEST_F(RenameCommandsTest, ARelativeVelmorHomeIsRefused) {
