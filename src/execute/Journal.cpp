@@ -1,6 +1,7 @@
 #include "execute/Journal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <unordered_set>
@@ -98,6 +99,14 @@ int Journal::Write(bool sync) {
         }
     }
     const long long before = file_.Length();
+    if (before < 0) {
+        // Neither whether the file is new (and needs its first line) nor where to cut it back
+        // to is known: nothing is appended, and the run stops as for a failed write.
+        pending_.clear();
+        broken_ = EIO;
+        cutBack_ = true;
+        return broken_;
+    }
     if (before == 0) {
         pending_.insert(0, kHistoryFirstLine);
     }
@@ -109,7 +118,7 @@ int Journal::Write(bool sync) {
     }
     if (error != 0) {
         broken_ = error;
-        cutBack_ = before >= 0 && file_.CutTo(before) == 0;
+        cutBack_ = file_.CutTo(before) == 0;
     }
     return error;
 }

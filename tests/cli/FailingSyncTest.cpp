@@ -1,7 +1,7 @@
 // velmor-cli on a disk whose syncs start failing part way (strace injects the error into
-// fdatasync from its Nth call on): whatever fails, every file ends under its old name, or the
-// history on disk keeps the record with which a later undo brings it back, and the program says
-// which of the two happened.
+// fdatasync from its Nth call on, or into the Nth lseek, which finds the end of the history):
+// whatever fails, every file ends under its old name, or the history on disk keeps the record
+// with which a later undo brings it back, and the program says which of the two happened.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -52,13 +52,15 @@ class FailingSyncTest : public ::testing::Test {
     Outcome Run(const std::vector<std::string>& args) {
         return velmor::testing::RunCli(args, base_);
     }
-    Outcome RunFailingSync(const std::string& error, int from,
-                           const std::vector<std::string>& args) {
+    // Fails call with error at its Nth time, and with onwards each time after it too.
+    Outcome RunFailing(const std::string& call, const std::string& error, int n, bool onwards,
+                       const std::vector<std::string>& args) {
         return velmor::testing::RunCli(
             args, base_,
             {"",
-             {"strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
-              "inject=fdatasync:error=" + error + ":when=" + std::to_string(from) + "+"}});
+             {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+              "inject=" + call + ":error=" + error + ":when=" + std::to_string(n) +
+                  (onwards ? "+" : "")}});
     }
 
     // Every file names itself reversed: f6 -> f1, ..., in two phases.
@@ -88,11 +90,20 @@ class FailingSyncTest : public ::testing::Test {
 const std::string kNothingRenamed = "ファイル名の変更は行いません。";
 
 TEST_F(FailingSyncTest, ARenameWhoseSyncsFailKeepsEveryFileHomeOrRecorded) {
-    for (const std::string error : {"EDQUOT", "EIO"}) {
-        for (int from = 1; from <= 6; ++from) {
-            SCOPED_TRACE(error + " from fdatasync call " + std::to_string(from));
+    struct Failure {
+        std::string call;
+        std::string error;
+        bool onwards;
+    };
+    for (const Failure& failure :
+         {Failure{"fdatasync", "EDQUOT", true}, Failure{"fdatasync", "EIO", true},
+          Failure{"lseek", "EIO", false}}) {
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(failure.error + " in " + failure.call + " call " + std::to_string(n) +
+                         (failure.onwards ? " on" : ""));
             MakeFiles();
-            const Outcome run = RunFailingSync(error, from, Reverse());
+            const Outcome run =
+                RunFailing(failure.call, failure.error, n, failure.onwards, Reverse());
             if (run.err.find(kNothingRenamed) != std::string::npos) {
                 EXPECT_EQ(Entries(), Home());
             }
@@ -111,7 +122,7 @@ TEST_F(FailingSyncTest, AnUndoWhoseSyncsFailKeepsItsRecord) {
             SCOPED_TRACE(error + " from fdatasync call " + std::to_string(from));
             MakeFiles();
             ASSERT_EQ(Run(Reverse()).status, 0);
-            const Outcome undo = RunFailingSync(error, from, {"undo", "--yes"});
+            const Outcome undo = RunFailing("fdatasync", error, from, true, {"undo", "--yes"});
             if (Entries() != Home()) {
                 EXPECT_NE(undo.status, 0);
                 EXPECT_NE(Run({"history"}).out, "") << "the changed names have no record";
