@@ -303,9 +303,14 @@ RunResult Run::TwoPhase() {
             work.push_back(i);
         }
     }
-    std::stable_sort(work.begin(), work.end(), [&](std::size_t a, std::size_t b) {
+    auto byFolder = [&](std::size_t a, std::size_t b) {
         return FolderTextLess(rows_[a].relativePath, rows_[b].relativePath);
-    });
+    };
+    // Rows of one folder are already in order: one pass over them in row order costs far less
+    // than a sort's passes, each of which reaches rows all over the list.
+    if (!std::is_sorted(work.begin(), work.end(), byFolder)) {
+        std::stable_sort(work.begin(), work.end(), byFolder);
+    }
     const OverlapPlan overlaps = PlanOverlaps(rows_, work, c_.environment->scheme, c_.orderChains);
     const std::vector<std::size_t>& rowOf = overlaps.order;
     CList plan;
