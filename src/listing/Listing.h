@@ -99,8 +99,8 @@ struct UnreadFolder {
 struct ListingOutcome {
     bool cancelled = false;  ///< the rows are in scan order, unsorted
     bool fastMode = false;   ///< FastMode as decided after the listing
-    /// The first folder whose entries stopped coming by an error: its rows, and those of the
-    /// folders searched after it, may be missing. A command that acts on every file must not
+    /// The first folder whose entries stopped coming by an error: its entries past the error, and
+    /// the subfolders among them, are missing. A command that acts on every file must not
     /// take such a listing for the whole folder.
     std::optional<UnreadFolder> unread;
 };
