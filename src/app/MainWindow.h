@@ -197,11 +197,11 @@ class MainWindow : public QMainWindow {
     void P_AutoStretchClick();
 
     // Handlers (MainWindowHandlers.cpp).
-    /// Lists folder with the filter panel's settings; false when it cannot be read. A subfolder
-    /// search runs here behind its progress window; a plain folder is listed on a thread of its
-    /// own: this returns with a small folder listed in full, with a large one's first rows shown
-    /// and the others on their way.
-    bool ListFolder(const std::string& folder);
+    /// Lists folder with the filter panel's settings; one that cannot be opened leaves the list
+    /// as it is. A subfolder search runs here behind its progress window; a plain folder is
+    /// listed on a thread of its own: this returns with a small folder listed in full, with a
+    /// large one's first rows shown and the others on their way.
+    void ListFolder(const std::string& folder);
     /// Rows of the folder being listed arrived: the first ones replace the list, the others
     /// follow them; expected rows in all.
     void ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected);

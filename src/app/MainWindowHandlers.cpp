@@ -82,7 +82,7 @@ void MainWindow::TreeViewChanging(const std::string& folder) {
     ShowCounts();
 }
 
-bool MainWindow::ListFolder(const std::string& folder) {
+void MainWindow::ListFolder(const std::string& folder) {
     cancel_ = false;
     listing::ListingInputs inputs;
     inputs.patternMode = radioChoice_->isChecked();
@@ -112,7 +112,7 @@ bool MainWindow::ListFolder(const std::string& folder) {
         listingShown_ = false;
         listing_->Start(folder, std::move(inputs), std::move(services));
         listing_->WaitForFirstRows(kFirstRows, kFirstRowsWait);
-        return true;
+        return;
     }
     listing_->Cancel();
     services.cancel = &cancel_;
@@ -127,11 +127,9 @@ bool MainWindow::ListFolder(const std::string& folder) {
     // flag, so a cancel pressed from then on counts.
     const auto outcome = listing::ListFolder(folder, inputs, services, rows_);
     searchProgress_->End();
-    if (!outcome) {
-        return false;
+    if (outcome) {
+        ShowListedRows(folder, *outcome);
     }
-    ShowListedRows(folder, *outcome);
-    return true;
 }
 
 void MainWindow::TakeListedRows(std::vector<FileEntry>&& rows, std::size_t expected) {
