@@ -1,8 +1,10 @@
 // velmor-cli on a disk whose syncs start failing part way (strace injects the error into
-// fdatasync from its Nth call on, or into the Nth lseek, which finds the end of the history):
-// whatever fails, every file ends under its old name, or the history on disk keeps the record
-// with which a later undo brings it back, and the program says which of the two happened.
+// fdatasync of the history file from its Nth call on, or into its Nth lseek, which finds the
+// end of the history): whatever fails, every file ends under its old name, or the history on
+// disk keeps the record with which a later undo brings it back, and the program says which of
+// the two happened.
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -52,15 +54,34 @@ class FailingSyncTest : public ::testing::Test {
     Outcome Run(const std::vector<std::string>& args) {
         return velmor::testing::RunCli(args, base_);
     }
-    // Fails call with error at its Nth time, and with onwards each time after it too.
+    // Fails call on the history file with error at its Nth time, and with onwards each time
+    // after it too. Only the history file's calls count: glibc, reading the time zone, makes
+    // calls of the same kinds, and failing those would change the day, not the sync.
     Outcome RunFailing(const std::string& call, const std::string& error, int n, bool onwards,
                        const std::vector<std::string>& args) {
-        return velmor::testing::RunCli(
-            args, base_,
-            {"",
-             {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-              "inject=" + call + ":error=" + error + ":when=" + std::to_string(n) +
-                  (onwards ? "+" : "")}});
+        std::vector<std::string> strace = {"strace", "-f", "-o", "/dev/null"};
+        for (const std::string& file : HistoryFiles()) {
+            strace.insert(strace.end(), {"-P", file});
+        }
+        strace.insert(strace.end(), {"-e", "trace=" + call, "-e",
+                                     "inject=" + call + ":error=" + error + ":when=" +
+                                         std::to_string(n) + (onwards ? "+" : "")});
+        return velmor::testing::RunCli(args, base_, {"", strace});
+    }
+
+    // The history files a run started now may write: today's, and the next day's for a run
+    // that the local midnight overtakes.
+    std::vector<std::string> HistoryFiles() const {
+        std::vector<std::string> files;
+        const time_t now = time(nullptr);
+        for (const time_t moment : {now, now + 60}) {
+            tm local{};
+            localtime_r(&moment, &local);
+            char name[32];
+            strftime(name, sizeof name, "Undo_%Y_%m%d.txt", &local);
+            files.push_back((base_ / "home" / name).string());
+        }
+        return files;
     }
 
     // Every file names itself reversed: f6 -> f1, ..., in two phases.
