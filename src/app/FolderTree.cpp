@@ -462,39 +462,40 @@ std::string FolderTree::SelectedPath() const {
 }
 
 void FolderTree::RenameFolderNode(const std::string& oldName, const std::string& newName,
-                                  const std::string& parent) {
-    QTreeWidgetItem* selected = currentItem();
-    const std::string parentPath = parent == "0" ? SelectedPath() : parent;
-    const std::string oldPath = platform::JoinPath(parentPath, oldName);
+                                  const std::string& parentFolder) {
+    const std::string oldPath = platform::JoinPath(parentFolder, oldName);
     // The same folder can be shown twice (under the desktop and under its drive): the node
-    // meant is the one below the parent's node.
-    QTreeWidgetItemIterator it(this);
-    if (parent == "0") {
-        it = QTreeWidgetItemIterator(selected);
-    } else {
-        while (*it != nullptr && RecordOf(*it).path != parent) {
-            ++it;
+    // meant is the one below the selected node, where the list's folders are, if it is there.
+    QTreeWidgetItem* node = nullptr;
+    QTreeWidgetItem* selected = currentItem();
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+        if (RecordOf(*it).path == oldPath) {
+            const bool belowSelected = selected != nullptr && IsBelow(*it, selected);
+            if (node == nullptr || belowSelected) {
+                node = *it;
+            }
+            if (belowSelected) {
+                break;
+            }
         }
     }
-    for (; *it != nullptr; ++it) {
-        if (RecordOf(*it).path == oldPath) {
-            const std::string newPath = platform::JoinPath(parentPath, newName);
-            // The nodes below keep their places in the tree under their new paths, so that no
-            // node holds a path that is gone.
-            for (QTreeWidgetItemIterator below(*it); *below != nullptr; ++below) {
-                if (*below != *it && !IsBelow(*below, *it)) {
-                    break;
-                }
-                std::string& path = RecordOf(*below).path;
-                path = platform::MovedPath(path, oldPath, newPath);
-            }
-            (*it)->setText(0, ToQString(newName));
-            SetFolderIcon(*it);
+    if (node == nullptr) {
+        return;
+    }
+    const std::string newPath = platform::JoinPath(parentFolder, newName);
+    // The nodes below keep their places in the tree under their new paths, so that no node
+    // holds a path that is gone.
+    for (QTreeWidgetItemIterator below(node); *below != nullptr; ++below) {
+        if (*below != node && !IsBelow(*below, node)) {
             break;
         }
+        std::string& path = RecordOf(*below).path;
+        path = platform::MovedPath(path, oldPath, newPath);
     }
-    if (selected != nullptr && selected->parent() != nullptr) {
-        SortChildren(selected);
+    node->setText(0, ToQString(newName));
+    SetFolderIcon(node);
+    if (node->parent() != nullptr) {
+        SortChildren(node->parent());
     }
 }
 

@@ -78,10 +78,11 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     bool OpenFolder(const std::string& folder);
     /// The path of the selected node; empty when none.
     std::string SelectedPath() const;
-    /// A folder was renamed on disk: the node named oldName under parent ("0": the selected
-    /// node) is now newName, and the selected node's children are sorted again.
+    /// A folder was renamed on disk: the node of oldName in the folder parentFolder (the one
+    /// below the selected node when the folder is shown twice) is now newName, and its parent's
+    /// children are sorted again.
     void RenameFolderNode(const std::string& oldName, const std::string& newName,
-                          const std::string& parent);
+                          const std::string& parentFolder);
     void ExpandSelected();
     /// Scrolls the selected node into view, vertically only: the labels stay in view from their
     /// left edge (the horizontal scroll goes back to 0). Until the user scrolls the tree, it

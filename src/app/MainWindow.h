@@ -325,10 +325,10 @@ class MainWindow : public QMainWindow {
     void RenameInPlace(int row, const QString& text);
     /// Row row now has newName on disk: the row, its tree node and the new names follow.
     void RenamedRow(int row, const std::string& newName);
-    /// A folder below parent ("0": the listed folder) changed its name: the tree's nodes and
-    /// the folder history follow it.
+    /// A folder in the folder parentFolder changed its name: the tree's nodes and the folder
+    /// history follow it.
     void FolderRenamed(const std::string& oldName, const std::string& newName,
-                       const std::string& parent);
+                       const std::string& parentFolder);
     /// The user renamed folder's node in the tree: renamed on disk; the tree, the listed folder,
     /// the path box and the last path follow.
     void RenameFolderInPlace(const std::string& folder, const QString& newName);

@@ -165,7 +165,7 @@ void MainWindow::RenamedRow(int rowIndex, const std::string& newName) {
     if (row.IsFolder()) {
         hooks_->RenameFolderNode(row.name, newName,
                                  row.relativePath.empty()
-                                     ? std::string("0")
+                                     ? listedFolder_
                                      : platform::JoinPath(listedFolder_, row.relativePath));
     }
     row.name = newName;
@@ -174,11 +174,10 @@ void MainWindow::RenamedRow(int rowIndex, const std::string& newName) {
 }
 
 void MainWindow::FolderRenamed(const std::string& oldName, const std::string& newName,
-                               const std::string& parent) {
-    const std::string parentPath = parent == "0" ? tree_->SelectedPath() : parent;
-    tree_->RenameFolderNode(oldName, newName, parent);
-    navigation_->FolderMoved(platform::JoinPath(parentPath, oldName),
-                             platform::JoinPath(parentPath, newName));
+                               const std::string& parentFolder) {
+    tree_->RenameFolderNode(oldName, newName, parentFolder);
+    navigation_->FolderMoved(platform::JoinPath(parentFolder, oldName),
+                             platform::JoinPath(parentFolder, newName));
 }
 
 void MainWindow::RenameFolderInPlace(const std::string& folder, const QString& newName) {

@@ -22,8 +22,9 @@ class MainWindow::Hooks final : public execute::WindowHooks {
         window_->ListRowsChanged();
     }
     void RenameFolderNode(std::string_view oldName, std::string_view newName,
-                          std::string_view parent) override {
-        window_->FolderRenamed(std::string(oldName), std::string(newName), std::string(parent));
+                          std::string_view parentFolder) override {
+        window_->FolderRenamed(std::string(oldName), std::string(newName),
+                               std::string(parentFolder));
     }
     void SetUndoCaption(std::string_view) override { window_->SetUndoCaption(); }
 

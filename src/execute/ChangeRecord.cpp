@@ -21,6 +21,14 @@ std::string RecordPath(std::string_view header, std::string_view folder, std::st
     return path;
 }
 
+std::string RecordFolderPath(std::string_view header, std::string_view folder) {
+    std::string path = RecordPath(header, folder, "");
+    if (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
 namespace {
 
 // Whether one of the eight bytes of word is a control character or a backslash, by the usual

@@ -32,6 +32,10 @@ struct CList {
 /// name, a doubled "/" at a seam counting as one.
 std::string RecordPath(std::string_view header, std::string_view folder, std::string_view name);
 
+/// The path of the folder that folder field folder names in a record whose header is header:
+/// RecordPath without the trailing "/" (but for the root).
+std::string RecordFolderPath(std::string_view header, std::string_view folder);
+
 /// text with "\" written "\\", TAB "\t", CR "\r" and LF "\n", so that it fits in one field of a
 /// history line; every other byte as it is.
 std::string EscapeField(std::string_view text);

@@ -13,8 +13,8 @@ namespace velmor::execute {
 /// link, so that nothing outside the listed tree is touched even when a subfolder is swapped for a
 /// link meanwhile. Each folder is opened once and kept open; when a folder is renamed, the open
 /// folders at or below its old and new names are dropped, so that later names are looked up by
-/// their text again (an entry listed below a folder renamed in the same run is then not found, as
-/// its path no longer exists).
+/// their text again (callers name an entry below a folder their run renamed by the folder's
+/// name of the moment, RecordMoves::FolderNow).
 class FolderRenamer {
   public:
     /// Renames oldName to newName in folder below top; 0 or the errno (ENOTDIR when a folder on

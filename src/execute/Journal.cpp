@@ -212,7 +212,7 @@ bool Journal::MayMoveUnrecorded(Place from, Place to) const {
 }
 
 RecordMoves::RecordMoves(CList record, std::vector<Place> places)
-    : record_(std::move(record)), places_(std::move(places)) {}
+    : record_(std::move(record)), places_(std::move(places)), folders_(record_) {}
 
 CList RecordMoves::TakeRemaining() {
     // In place: most lines stay, and moving the vector whole copies no name.
@@ -284,7 +284,8 @@ Place FindOnDisk(const RecordMoves& moves, std::size_t index, Place from, Place 
                  const EntryProbe& exists) {
     const ChangeLine& line = moves.Record().lines[index];
     auto at = [&](Place place) {
-        return exists(moves.Record().header, line.folder, std::string(NameAt(line, place)));
+        return exists(moves.Record().header, moves.FolderNow(index),
+                      std::string(NameAt(line, place)));
     };
     if (!line.tempName.empty()) {
         const Place other = from == Place::Temp ? to : from;
@@ -322,8 +323,21 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
             failed[index] = true;
         }
     }
+    // From the last line moved back; where folders of the record move, a folder's entry is
+    // looked up before the entries below it, whose place on disk depends on the folder's.
+    std::vector<std::size_t> lookups(replay.movers.size());
+    for (std::size_t k = 0; k < lookups.size(); ++k) {
+        lookups[k] = lookups.size() - 1 - k;
+    }
+    if (moves.Nested()) {
+        auto depth = [&](std::size_t k) {
+            return LineFolders::Depth(moves.Record().lines[replay.movers[k]].folder);
+        };
+        std::stable_sort(lookups.begin(), lookups.end(),
+                         [&](std::size_t a, std::size_t b) { return depth(a) < depth(b); });
+    }
     std::unordered_set<std::string> takenByLater;
-    for (std::size_t k = replay.movers.size(); k-- > 0;) {
+    for (const std::size_t k : lookups) {
         const std::size_t index = replay.movers[k];
         if (k < known && failed[index]) {
             continue;
@@ -335,10 +349,10 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
             continue;
         }
         if (direct && takenByLater.contains(ChainKey(line, NameAt(line, replay.from)))) {
-            places[index] =
-                exists(moves.Record().header, line.folder, std::string(NameAt(line, replay.to)))
-                    ? replay.to
-                    : Place::Old;
+            places[index] = exists(moves.Record().header, moves.FolderNow(index),
+                                   std::string(NameAt(line, replay.to)))
+                                ? replay.to
+                                : Place::Old;
         } else {
             places[index] = FindOnDisk(moves, index, replay.from, replay.to, exists);
         }

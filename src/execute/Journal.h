@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "execute/ChangeRecord.h"
+#include "execute/LineFolders.h"
 #include "platform/DataFiles.h"
 
 // The journal: every rename run and every undo is written to the day's history file before its
@@ -144,6 +145,20 @@ class RecordMoves {
     const std::vector<Place>& Places() const { return places_; }
     std::vector<Place>& Places() { return places_; }
 
+    /// The folder field of line index as it stands now: the folders on its way that lines of
+    /// the record rename are under their names of the moment (LineFolders). Valid until the
+    /// next call.
+    std::string_view FolderNow(std::size_t index) const {
+        return folders_.Now(record_.lines[index].folder, record_, places_, scratch_);
+    }
+    /// The same for any folder field below the record's header, such as a row's that no line
+    /// renames.
+    std::string FolderNowOf(std::string_view folder) const {
+        return std::string(folders_.Now(folder, record_, places_, scratch_));
+    }
+    /// Whether some line lies below a folder that another line renames.
+    bool Nested() const { return folders_.Nested(); }
+
     /// How many lines are at their temporary names (not those without one).
     std::size_t AtTemporaryNames() const;
 
@@ -158,6 +173,8 @@ class RecordMoves {
   private:
     CList record_;
     std::vector<Place> places_;
+    LineFolders folders_;
+    mutable std::string scratch_;
 };
 
 }  // namespace velmor::execute

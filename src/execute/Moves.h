@@ -45,7 +45,7 @@ MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, bool backward, Jou
         }
         const ChangeLine& line = moves.Record().lines[i];
         // NameAt views a whole name: its data ends with the NUL of its string.
-        const int error = renamer.Rename(moves.Record().header, line.folder,
+        const int error = renamer.Rename(moves.Record().header, moves.FolderNow(i),
                                          NameAt(line, from).data(), NameAt(line, to).data());
         ++outcome.tried;
         if (error == 0) {

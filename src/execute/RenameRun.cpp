@@ -11,6 +11,7 @@
 #include "execute/CaseKey.h"
 #include "execute/EntryNames.h"
 #include "execute/KeyTable.h"
+#include "execute/LineFolders.h"
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
 #include "listing/Listing.h"
@@ -200,9 +201,33 @@ class Run {
     std::string FailureText(int error) const {
         return FixedText(c_, error == EOPNOTSUPP ? texts::kNoSafeRename : texts::kRenameFailed);
     }
-    void RenamedFolder(const FileEntry& row, const std::string& newName) {
+    // Line i of moves, for row, has got its new name: a folder's node in the tree follows.
+    void RenamedFolder(const RecordMoves& moves, std::size_t i, const FileEntry& row) {
         if (row.IsFolder() && c_.window != nullptr) {
-            c_.window->RenameFolderNode(row.name, newName, "0");
+            c_.window->RenameFolderNode(row.name, moves.Record().lines[i].newName,
+                                        RecordFolderPath(moves.Record().header, moves.FolderNow(i)));
+        }
+    }
+    // The rows below the folders that moved take the relative paths those have now.
+    void MoveRowsBelowFolders(const RecordMoves& moves, const std::vector<std::size_t>& rowOf) {
+        if (!c_.rowsStayOnShow) {
+            return;
+        }
+        const LineFolders folders(moves.Record(),
+                                  [&](std::size_t i) { return rows_[rowOf[i]].IsFolder(); });
+        if (!folders.Nested()) {
+            return;
+        }
+        std::string field;
+        std::string scratch;
+        for (FileEntry& row : rows_) {
+            if (row.relativePath.empty()) {
+                continue;
+            }
+            field.assign(row.relativePath).append(1, '/');
+            const std::string_view now =
+                folders.Now(field, moves.Record(), moves.Places(), scratch);
+            row.relativePath.assign(now.substr(0, now.size() - 1));
         }
     }
     // Writes the plan before the first rename; false (and the message) when it cannot be.
@@ -270,10 +295,9 @@ RunResult Run::Direct() {
                             return true;
                         }
                         ++result.renamed;
-                        const std::string& newName = moves.Record().lines[i].newName;
-                        RenamedFolder(row, newName);
+                        RenamedFolder(moves, i, row);
                         if (c_.rowsStayOnShow) {
-                            row.name = newName;
+                            row.name = moves.Record().lines[i].newName;
                         }
                         statusText_.assign(std::to_string(k)).append(total);
                         c_.status->ShowStatus(statusText_, StatusColour::WindowText);
@@ -284,6 +308,7 @@ RunResult Run::Direct() {
             Message(MessageKind::Error, FixedText(c_, texts::kJournalFailed));
             result.outcome = RunOutcome::JournalFailed;
         }
+        MoveRowsBelowFolders(moves, rowOf);
         Finish(moves);
     }
     if (c_.keepSequenceNumber) {
@@ -352,10 +377,9 @@ RunResult Run::TwoPhase() {
     auto renamed = [&](std::size_t i) {
         ++k;
         FileEntry& row = rows_[rowOf[i]];
-        const std::string& newName = moves.Record().lines[i].newName;
-        RenamedFolder(row, newName);
+        RenamedFolder(moves, i, row);
         if (c_.rowsStayOnShow) {
-            row.name = newName;
+            row.name = moves.Record().lines[i].newName;
         }
         statusText_.assign(opening).append(std::to_string(k)).append(total);
         c_.status->ShowStatus(statusText_, progressColour);
@@ -443,6 +467,7 @@ RunResult Run::TwoPhase() {
         }
     }
     Status(statusText_, StatusColour::WindowText);
+    MoveRowsBelowFolders(moves, rowOf);
     Finish(moves);
     if (c_.keepSequenceNumber) {
         c_.settings->start += static_cast<std::int32_t>(CountSelected(rows_));

@@ -85,11 +85,10 @@ class WindowHooks {
     virtual void RefreshList() {}
     /// Re-sorts the rows by the current sort key (SortList).
     virtual void SortList() {}
-    /// A folder in the tree was renamed: the child of the node whose path is parent ("0": the
-    /// listed folder's node) named oldName is now newName.
+    /// A folder was renamed: oldName in the folder whose path is parentFolder is now newName.
     virtual void RenameFolderNode(std::string_view oldName, std::string_view newName,
-                                  std::string_view parent) {
-        (void)oldName, (void)newName, (void)parent;
+                                  std::string_view parentFolder) {
+        (void)oldName, (void)newName, (void)parentFolder;
     }
     /// The caption of the undo command ("戻す(" + depth + ")").
     virtual void SetUndoCaption(std::string_view caption) { (void)caption; }

@@ -100,9 +100,11 @@ UndoResult UndoLastChange(UndoContext& context) {
             }
             ++result.restored;
             const ChangeLine& line = moves.Record().lines[i];
+            const std::string_view folder = moves.FolderNow(i);
             if (context.window != nullptr &&
-                renamer.IsFolder(moves.Record().header, line.folder, line.oldName.c_str())) {
-                context.window->RenameFolderNode(line.newName, line.oldName, moves.Record().header);
+                renamer.IsFolder(moves.Record().header, folder, line.oldName.c_str())) {
+                context.window->RenameFolderNode(line.newName, line.oldName,
+                                                 RecordFolderPath(moves.Record().header, folder));
             }
             return true;
         });

@@ -163,7 +163,7 @@ TEST_F(FolderTreeTest, ChildrenInNaturalOrderAndRenamedNodeSortedAgain) {
                            QStringLiteral("Folder10"), QStringLiteral("Folder2")}));
 
     fs::rename(Path("Desktop/x/b"), Path("Desktop/x/zz"));
-    tree_.RenameFolderNode("b", "zz", "0");
+    tree_.RenameFolderNode("b", "zz", Path("Desktop/x"));
     EXPECT_EQ(Texts(x), (QStringList{QStringLiteral("2008"), QStringLiteral("10000"),
                                      QStringLiteral("Folder10"), QStringLiteral("Folder2"),
                                      QStringLiteral("zz")}));

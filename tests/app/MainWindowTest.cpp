@@ -227,6 +227,53 @@ TEST_F(MainWindowTest, ASwapGoesThroughTemporaryNames) {
     EXPECT_FALSE(record.lines[0].tempName.empty());
 }
 
+// A folder row found in a subfolder: its own node follows it, not the listed folder's child of
+// the same name.
+TEST_F(MainWindowTest, ARunOverATreeRenamesTheNodeOfTheFolderItRenamed) {
+    folder_.MakeFile("album/a.jpg");
+    folder_.MakeFile("sub/album/b.jpg");
+    const std::string top = folder_.Path();
+    auto form = Start({QString::fromStdString(top)});
+    auto* tree = Find<FolderTree>(*form, "TreeView");
+    auto nodeOf = [tree](const std::string& path) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if (tree->Records()[(*it)->data(0, Qt::UserRole).toULongLong()].path == path) {
+                return *it;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(nodeOf(top + "/sub"), nullptr);
+    nodeOf(top + "/sub")->setExpanded(true);
+    ASSERT_NE(nodeOf(top + "/sub/album"), nullptr);
+    Find<QCheckBox>(*form, "CheckBox_LowDir")->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Rows().size() == 5u; }));
+
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("x_"));
+    const auto& rows = form->Rows();
+    const auto album = std::find_if(rows.begin(), rows.end(), [](const FileEntry& row) {
+        return row.relativePath == "/sub" && row.name == "album";
+    });
+    ASSERT_NE(album, rows.end());
+    auto* list = Find<FileListView>(*form, "ListView");
+    list->selectionModel()->select(list->model()->index(static_cast<int>(album - rows.begin()), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(WaitFor([&] { return album->newName == "x_album"; }));
+
+    form->ExecuteCommand();
+    ASSERT_TRUE(Exists(top + "/sub/x_album/b.jpg"));
+    ASSERT_NE(nodeOf(top + "/album"), nullptr);
+    EXPECT_EQ(nodeOf(top + "/album")->text(0), QStringLiteral("album"));
+    ASSERT_NE(nodeOf(top + "/sub/x_album"), nullptr);
+    EXPECT_EQ(nodeOf(top + "/sub/x_album")->text(0), QStringLiteral("x_album"));
+    EXPECT_EQ(nodeOf(top + "/sub/album"), nullptr);
+    // The row below it shows where it is now.
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const FileEntry& row) {
+        return row.relativePath == "/sub/x_album" && row.name == "b.jpg";
+    }));
+}
+
 TEST_F(MainWindowTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing) {
     folder_.MakeFile("a.txt");
     folder_.MakeFile("xa.txt");

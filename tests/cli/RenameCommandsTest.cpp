@@ -384,6 +384,48 @@ TEST_F(RenameCommandsTest, AFolderWhoseReadingFailsPartWayIsNotTakenForWhole) {
     EXPECT_EQ(Run({"history"}).out, "");
 }
 
+TEST_F(RenameCommandsTest, ARecursiveRunRenamesAWholeTreeAndUndoPutsItBack) {
+    // Twelve entries over three levels, spaces in folder and file names alike.
+    for (const char* folder : {"my docs/old notes/deep dir", "other dir"}) {
+        fs::create_directories(folder_ / folder);
+    }
+    for (const char* file : {"my docs/a b.txt", "my docs/old notes/x y.txt",
+                             "my docs/old notes/deep dir/p q.txt",
+                             "my docs/old notes/deep dir/r s.txt", "other dir/c d.txt",
+                             "other dir/e f.txt", "g h.txt", "top file.txt"}) {
+        MakeFile(file);
+    }
+    auto tree = [&] {
+        std::vector<std::string> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            paths.push_back(fs::relative(entry.path(), folder_).string() +
+                            (entry.is_directory() ? "/" : "=" + ReadAll(entry.path())));
+        }
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const std::vector<std::string> before = tree();
+
+    const Outcome renamed =
+        Run({"rename", "--recursive", "--commands", " >_", folder_.string()});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(renamed.out, "12 / 12 Finished.\n");
+    EXPECT_EQ(renamed.err, "");
+    EXPECT_EQ(tree(), (std::vector<std::string>{
+                          "g_h.txt=g h.txt", "my_docs/", "my_docs/a_b.txt=my docs/a b.txt",
+                          "my_docs/old_notes/", "my_docs/old_notes/deep_dir/",
+                          "my_docs/old_notes/deep_dir/p_q.txt=my docs/old notes/deep dir/p q.txt",
+                          "my_docs/old_notes/deep_dir/r_s.txt=my docs/old notes/deep dir/r s.txt",
+                          "my_docs/old_notes/x_y.txt=my docs/old notes/x y.txt", "other_dir/",
+                          "other_dir/c_d.txt=other dir/c d.txt",
+                          "other_dir/e_f.txt=other dir/e f.txt", "top_file.txt=top file.txt"}));
+
+    const Outcome undone = Run({"undo", "--yes"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(Run({"history"}).out, "");
+}
+
 TEST_F(RenameCommandsTest, ARelativeVelmorHomeIsRefused) {
     MakeFile("a.txt");
     // Relative to the current folder, it would name another folder in each one.

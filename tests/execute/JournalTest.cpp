@@ -196,6 +196,57 @@ TEST(JournalReplayTest, ACutOffChainIsFoundWhereverItStopped) {
     }
 }
 
+// A folder and a file inside it, renamed in one run in either order, and the undo, cut off after
+// each rename: the file is looked for under the name its folder has by then.
+TEST(JournalReplayTest, ACutOffTreeIsFoundBelowTheFolderAsItStands) {
+    const ChangeLine folder{"/", "d", "", "D"};
+    const ChangeLine file{"/d/", "a", "", "A"};
+    for (const bool folderFirst : {true, false}) {
+        const std::vector<ChangeLine> lines =
+            folderFirst ? std::vector<ChangeLine>{folder, file} : std::vector<ChangeLine>{file, folder};
+        std::string plan = "*run\r\n/f\r\n";
+        for (const ChangeLine& line : lines) {
+            plan += FormatChangeLine(line) + "\r\n";
+        }
+        for (const bool undo : {false, true}) {
+            for (std::size_t done = 0; done <= lines.size(); ++done) {
+                SCOPED_TRACE(std::string(folderFirst ? "folder first, " : "file first, ") +
+                             (undo ? "undo, " : "run, ") + std::to_string(done) + " done");
+                std::vector<ChangeLine> left;
+                bool folderNew = false;
+                bool fileNew = false;
+                for (std::size_t k = 0; k < lines.size(); ++k) {
+                    const bool moved = undo ? k >= lines.size() - done : k < done;
+                    const bool atNew = moved != undo;
+                    (lines[k] == folder ? folderNew : fileNew) = atNew;
+                    if (atNew) {
+                        left.push_back(lines[k]);
+                    }
+                }
+                const std::string folderPath = folderNew ? "/f/D" : "/f/d";
+                const std::set<std::string> onDisk = {folderPath,
+                                                      folderPath + (fileNew ? "/A" : "/a")};
+                ChangeHistory history;
+                history.Push({"/older", {{"/", "x", "", "y"}}});
+                if (undo) {
+                    history.Push({"/f", lines});
+                }
+                ReplayJournal(
+                    undo ? "*undo\r\n*move t o r\r\n" : plan + "*move o t\r\n", history,
+                    [&](const std::string& top, std::string_view at, const std::string& name) {
+                        return onDisk.contains(RecordPath(top, at, name));
+                    });
+                if (left.empty()) {
+                    EXPECT_EQ(history.Depth(), 1u);
+                } else {
+                    ASSERT_EQ(history.Depth(), 2u);
+                    EXPECT_EQ(history.Top(), (CList{"/f", left}));
+                }
+            }
+        }
+    }
+}
+
 TEST(JournalReplayTest, UndoEntriesPopTheirRecordOrLeaveWhatIsNotBack) {
     const CList swap{"/f", {{"/", "a", "b.wn0905", "b"}, {"/", "b", "a.wn0905", "a"}}};
     const CList direct{"/f", {{"/", "x", "", "y"}, {"/", "p", "", "q"}}};

@@ -54,7 +54,7 @@ TEST_F(RenameRunTest, DirectRunRenamesInListOrderAndRecordsEachRename) {
     EXPECT_EQ(rows_[0].name, "x.txt");
     EXPECT_EQ(rows_[0].newName, "x.txt");  // until the new-name pass runs
     EXPECT_EQ(ui_.statuses, (Texts{"1 / 4 Finished.", "2 / 4 Finished.", "3 / 4 Finished."}));
-    EXPECT_EQ(ui_.nodes, (Texts{"album>photos@0"}));
+    EXPECT_EQ(ui_.nodes, (Texts{"album>photos@" + folder_.Path()}));
     EXPECT_EQ(ui_.caption, "戻す(1)");
     EXPECT_EQ(settings_.start, 5);  // four selected rows
     EXPECT_TRUE(ui_.messages.empty());
@@ -223,20 +223,127 @@ TEST_F(RenameRunTest, CollisionListsComeGroupedByFolderAndInListOrderWithinOne) 
     EXPECT_EQ(paths(report.outsideCollisions), (Texts{"/z", "/y", "/a-b/2", "/a/1"}));
 }
 
-TEST_F(RenameRunTest, EntriesBelowAFolderRenamedInTheSameRunAreNotFound) {
-    Folder("sub", "renamed");
-    File("sub/a.txt", "b.txt");
+// Every path below the listed folder, "path=content" ("path/" for a folder), sorted.
+Texts Tree(const std::string& top) {
+    Texts paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        const std::string path = std::filesystem::relative(entry.path(), top).string();
+        if (entry.is_directory()) {
+            paths.push_back(path + "/");
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            paths.push_back(path + "=" + std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
 
-    const RunResult result = Apply();
+TEST_F(RenameRunTest, ARunOverATreeRenamesEveryRowAtThePathItHasThenAndUndoesWhole) {
+    // Twelve entries over three levels, every space to "_", as " >_" does; folders come before
+    // what they hold (as the listing gives them), after it, and through temporary names.
+    const std::vector<std::pair<std::string, bool>> tree = {
+        {"my docs", true},
+        {"my docs/a b.txt", false},
+        {"my docs/old notes", true},
+        {"my docs/old notes/x y.txt", false},
+        {"my docs/old notes/deep dir", true},
+        {"my docs/old notes/deep dir/p q.txt", false},
+        {"my docs/old notes/deep dir/r s.txt", false},
+        {"other dir", true},
+        {"other dir/c d.txt", false},
+        {"other dir/e f.txt", false},
+        {"g h.txt", false},
+        {"top file.txt", false},
+    };
+    struct Case {
+        const char* name;
+        bool foldersLast;
+        bool throughTemporaryNames;  // with a swap, which makes the run two-phase
+        Texts nodes;                 // sorted; each under the path its folder had at that moment
+    };
+    const Texts outerFirst = {"deep dir>deep_dir@/my_docs/old_notes", "my docs>my_docs@",
+                              "old notes>old_notes@/my_docs", "other dir>other_dir@"};
+    const std::vector<Case> cases = {
+        {"folders first", false, false, outerFirst},
+        {"folders last", true, false,
+         {"deep dir>deep_dir@/my docs/old notes", "my docs>my_docs@",
+          "old notes>old_notes@/my docs", "other dir>other_dir@"}},
+        {"two phases", false, true, outerFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows_.clear();
+        ui_ = Recorder();
+        Texts renamed;
+        if (c.throughTemporaryNames) {
+            File("1.txt", "2.txt");
+            File("2.txt", "1.txt");
+            renamed = {"1.txt=2.txt", "2.txt=1.txt"};
+        }
+        for (const auto& [path, isFolder] : tree) {
+            std::string newName(platform::LastComponent(path));
+            std::replace(newName.begin(), newName.end(), ' ', '_');
+            if (isFolder) {
+                Folder(path, newName);
+            } else {
+                File(path, newName);
+            }
+        }
+        if (c.foldersLast) {
+            std::reverse(rows_.begin(), rows_.end());
+        }
+        const Texts before = Tree(folder_.Path());
+        RenameContext context = Context();
+        context.orderChains = !c.throughTemporaryNames;
 
-    EXPECT_EQ(result.outcome, RunOutcome::Renamed);
-    EXPECT_EQ(result.renamed, 1u);
-    EXPECT_EQ(result.failed, 1u);
-    EXPECT_EQ(Entries("renamed"), (Texts{"a.txt=sub/a.txt"}));
-    EXPECT_EQ(ui_.messages, (Texts{"a.txt" + std::string(texts::kRenameFailed)}));
-    EXPECT_EQ(ui_.nodes, (Texts{"sub>renamed@0"}));
-    ASSERT_EQ(history_.Depth(), 1u);
-    EXPECT_EQ(history_.Top().lines, (std::vector<ChangeLine>{{"/", "sub", "", "renamed"}}));
+        const RunResult result = ApplyNewNames(context);
+
+        EXPECT_EQ(result.outcome, RunOutcome::Renamed);
+        EXPECT_EQ(result.renamed, rows_.size());
+        EXPECT_EQ(result.failed, 0u);
+        EXPECT_EQ(result.twoPhase, c.throughTemporaryNames);
+        EXPECT_TRUE(ui_.messages.empty()) << ::testing::PrintToString(ui_.messages);
+        renamed.insert(renamed.end(), {"g_h.txt=g h.txt", "my_docs/", "my_docs/a_b.txt=my docs/a b.txt",
+                         "my_docs/old_notes/", "my_docs/old_notes/deep_dir/",
+                         "my_docs/old_notes/deep_dir/p_q.txt=my docs/old notes/deep dir/p q.txt",
+                         "my_docs/old_notes/deep_dir/r_s.txt=my docs/old notes/deep dir/r s.txt",
+                         "my_docs/old_notes/x_y.txt=my docs/old notes/x y.txt", "other_dir/",
+                         "other_dir/c_d.txt=other dir/c d.txt",
+                         "other_dir/e_f.txt=other dir/e f.txt",
+                         "top_file.txt=top file.txt"});
+        EXPECT_EQ(Tree(folder_.Path()), renamed);
+        // The rows and the tree's nodes follow, each node under the folder that holds it then.
+        Texts rows;
+        for (const FileEntry& row : rows_) {
+            if (row.name.find(' ') == std::string::npos && row.name.find('_') != std::string::npos) {
+                rows.push_back(row.relativePath + "/" + row.name);
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (Texts{"/g_h.txt", "/my_docs", "/my_docs/a_b.txt", "/my_docs/old_notes",
+                               "/my_docs/old_notes/deep_dir", "/my_docs/old_notes/deep_dir/p_q.txt",
+                               "/my_docs/old_notes/deep_dir/r_s.txt",
+                               "/my_docs/old_notes/x_y.txt", "/other_dir", "/other_dir/c_d.txt",
+                               "/other_dir/e_f.txt", "/top_file.txt"}));
+        Texts nodes;
+        for (const std::string& node : ui_.nodes) {
+            nodes.push_back(node.substr(0, node.find('@') + 1) +
+                            node.substr(node.find('@') + 1 + folder_.Path().size()));
+        }
+        std::sort(nodes.begin(), nodes.end());
+        EXPECT_EQ(nodes, c.nodes);
+        ASSERT_EQ(history_.Depth(), 1u);
+
+        EXPECT_EQ(Undo().outcome, UndoOutcome::Restored);
+        EXPECT_EQ(Tree(folder_.Path()), before);
+        EXPECT_TRUE(history_.Empty());
+        std::filesystem::remove_all(folder_.Path() + "/my docs");
+        std::filesystem::remove_all(folder_.Path() + "/other dir");
+        for (const char* file : {"g h.txt", "top file.txt", "1.txt", "2.txt"}) {
+            std::filesystem::remove(Path(file));
+        }
+    }
 }
 
 TEST_F(RenameRunTest, ARunInWhichEveryRenameFailsLeavesNoRecord) {
@@ -348,7 +455,7 @@ TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     EXPECT_TRUE(ui_.messages.empty());
 
     settings_.ruleCode = RuleCode::Timestamps;
-    rows_[0].newName = "";
+    rows_[0].newName.clear();
     result = ExecuteCommand(context);
     EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
     EXPECT_EQ(stamped, 1);

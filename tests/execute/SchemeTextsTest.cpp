@@ -61,10 +61,11 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
         std::string caption;
     };
     const std::vector<Case> cases = {
-        {"direct run, the entry below a renamed folder is not found",
+        {"direct run, an entry gone since it was listed",
          [&] {
              FolderCp932("写真", "画像");
-             FileCp932("写真/猫.jpg", "ねこ.jpg");
+             FileCp932("猫.jpg", "ねこ.jpg");
+             std::filesystem::remove(Path(Cp932("猫.jpg")));
              Apply();
          },
          {"猫.jpg" + renameFailed},
@@ -77,6 +78,7 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
              FileCp932("乙.txt", "甲.txt");
              FolderCp932("資料", "新資料");
              FileCp932("資料/丙.txt", "丁.txt");
+             std::filesystem::remove(Path(Cp932("資料/丙.txt")));
              Apply();
          },
          {"/資料/丙.txt" + renameFailed, "丙.txt" + std::string(texts::kTemporaryRenameFailed)},
