@@ -77,8 +77,9 @@ void LineFolders::AppendNow(std::string_view folder, const CList& record,
 }
 
 std::size_t LineFolders::Depth(std::string_view folder) {
-    return folder.empty() ? 0
-                          : static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '/')) - 1;
+    return folder.empty()
+               ? 0
+               : static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '/')) - 1;
 }
 
 }  // namespace velmor::execute

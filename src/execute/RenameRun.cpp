@@ -8,12 +8,13 @@
 #include "engine/Codec.h"
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
-#include "execute/CaseKey.h"
+#include "execute/CollisionCheck.h"
 #include "execute/EntryNames.h"
-#include "execute/KeyTable.h"
 #include "execute/LineFolders.h"
 #include "execute/Moves.h"
+#include "execute/OverlapPlan.h"
 #include "execute/RenameTexts.h"
+#include "execute/RunRows.h"
 #include "listing/Listing.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -22,19 +23,6 @@
 namespace velmor::execute {
 
 namespace {
-
-bool IsErrorText(std::string_view newName) {
-    return newName == engine::kReplacementFormatError || newName == engine::kMacroFormatError;
-}
-
-// A row whose new name the run applies.
-bool HasNewName(const FileEntry& row) {
-    return row.selected && !row.newName.empty() && !IsErrorText(row.newName);
-}
-
-std::string FolderText(const FileEntry& row) {
-    return row.relativePath + "/";
-}
 
 // relativePath + "/" of a before that of b, in byte order, without making either text.
 bool FolderTextLess(std::string_view a, std::string_view b) {
@@ -57,121 +45,6 @@ std::size_t CountSelected(const std::vector<FileEntry>& rows) {
 // A fixed text in the scheme of the names it is shown with.
 std::string FixedText(const RenameContext& context, std::string_view text) {
     return engine::FromUtf8(text, context.environment->scheme);
-}
-
-// Whether a and b differ at most in the case of ASCII letters: the only names a chain joins, so
-// that the recovery of a killed run, which knows no scheme, sees every link of a chain too.
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-// The order of the entries of a run whose new names overlap current names of the selection
-// (work: row numbers), and which of them go through a temporary name. An entry whose new name is
-// the current name of another one that moves comes right after it, so that the name is free when
-// its turn comes; an entry on a cycle of such names cannot wait for a free name and takes a
-// temporary one, as does one whose new name is its own (a change of case only) or belongs to a
-// selected entry that keeps its name. Two selected entries whose names differ only in case make
-// the names ambiguous: then every entry takes a temporary name.
-struct OverlapPlan {
-    std::vector<std::size_t> order;  // row numbers
-    std::vector<bool> temporary;     // by position in order
-    std::vector<bool> awaited;       // another entry waits for its name; by position in order
-};
-
-OverlapPlan PlanOverlaps(const std::vector<FileEntry>& rows, const std::vector<std::size_t>& work,
-                         engine::Scheme scheme, bool orderChains) {
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    const std::size_t n = work.size();
-    OverlapPlan plan{work, std::vector<bool>(n, true), std::vector<bool>(n, false)};
-    if (!orderChains) {
-        return plan;
-    }
-    std::vector<std::size_t> workOf(rows.size(), none);
-    for (std::size_t w = 0; w < n; ++w) {
-        workOf[work[w]] = w;
-    }
-    std::string key;
-    auto keyOf = [&](const FileEntry& row, std::string_view name) -> std::string_view {
-        key.assign(row.relativePath);
-        key += '/';
-        AppendCaseKey(name, scheme, key);
-        return key;
-    };
-    // The mover holding each current name of the selection (none for one that stays).
-    KeyTable table;
-    table.Reserve(rows.size());
-    std::vector<std::size_t> holder;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].selected) {
-            continue;
-        }
-        const std::size_t at = table.Add(keyOf(rows[i], rows[i].name));
-        if (++table.At(at).count > 1) {
-            return plan;
-        }
-        holder.push_back(workOf[i]);
-    }
-    std::vector<std::size_t> target(n, none);
-    std::vector<bool> temporary(n, false);
-    for (std::size_t w = 0; w < n; ++w) {
-        const FileEntry& row = rows[work[w]];
-        const std::size_t at = table.Find(keyOf(row, row.newName));
-        if (at == KeyTable::npos) {
-            continue;
-        }
-        const std::size_t h = holder[at];
-        if (h == none || h == w || !SameIgnoringAsciiCase(row.newName, rows[work[h]].name)) {
-            temporary[w] = true;
-        } else {
-            target[w] = h;
-        }
-    }
-    auto next = [&](std::size_t w) { return temporary[w] ? none : target[w]; };
-    // Cycles: each path is walked once; one that comes back onto itself closes a cycle.
-    std::vector<char> state(n, 0);  // 0 not seen, 1 on the path being walked, 2 done
-    std::vector<std::size_t> path;
-    for (std::size_t s = 0; s < n; ++s) {
-        path.clear();
-        std::size_t w = s;
-        for (; w != none && state[w] == 0; w = next(w)) {
-            state[w] = 1;
-            path.push_back(w);
-        }
-        if (w != none && state[w] == 1) {
-            for (auto it = std::find(path.begin(), path.end(), w); it != path.end(); ++it) {
-                temporary[*it] = true;
-            }
-        }
-        for (const std::size_t p : path) {
-            state[p] = 2;
-        }
-    }
-    // Each entry after the one whose name it takes.
-    std::vector<bool> awaited(n, false);
-    for (std::size_t w = 0; w < n; ++w) {
-        if (next(w) != none) {
-            awaited[next(w)] = true;
-        }
-    }
-    plan.order.clear();
-    plan.temporary.clear();
-    plan.awaited.clear();
-    std::vector<bool> placed(n, false);
-    for (std::size_t s = 0; s < n; ++s) {
-        path.clear();
-        for (std::size_t w = s; w != none && !placed[w]; w = next(w)) {
-            placed[w] = true;
-            path.push_back(w);
-        }
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            plan.order.push_back(work[*it]);
-            plan.temporary.push_back(temporary[*it]);
-            plan.awaited.push_back(awaited[*it]);
-        }
-    }
-    return plan;
 }
 
 // The steps that close every run that got past the dialog.
@@ -204,8 +77,9 @@ class Run {
     // Line i of moves, for row, has got its new name: a folder's node in the tree follows.
     void RenamedFolder(const RecordMoves& moves, std::size_t i, const FileEntry& row) {
         if (row.IsFolder() && c_.window != nullptr) {
-            c_.window->RenameFolderNode(row.name, moves.Record().lines[i].newName,
-                                        RecordFolderPath(moves.Record().header, moves.FolderNow(i)));
+            c_.window->RenameFolderNode(
+                row.name, moves.Record().lines[i].newName,
+                RecordFolderPath(moves.Record().header, moves.FolderNow(i)));
         }
     }
     // The rows below the folders that moved take the relative paths those have now.
@@ -484,146 +358,6 @@ LocalDateTime SystemClock::Now() const {
 
 std::string TemporarySuffix(const LocalDateTime& time) {
     return ".wn" + engine::ZeroFilled(time.hour, 2) + engine::ZeroFilled(time.minute, 2);
-}
-
-namespace {
-
-// The rows of the two collision lists, by index, in the order the lists show them.
-struct CollisionRows {
-    std::vector<std::size_t> inside;
-    std::vector<std::size_t> outside;
-};
-
-// unlisted: as RenameContext::unlistedFiles.
-bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                       engine::Scheme scheme, const std::vector<listing::UnlistedFile>* unlisted,
-                       CollisionRows& report) {
-    // Keys are relative path + "/" + case key of the name. The table holds the new names'
-    // keys only, marked when they are also the name of a selected entry (in S) or of a file in
-    // the same folder (in A; a new name in A but not in S is in O). Looking the other names up
-    // in it costs one probe each, where most find nothing.
-    constexpr std::uint32_t kSelected = 1;
-    constexpr std::uint32_t kOnDisk = 2;
-    std::string key;
-    auto keyOf = [&](const std::string& relativePath, std::string_view name) -> std::string_view {
-        key.assign(relativePath);
-        key += '/';
-        AppendCaseKey(name, scheme, key);
-        return key;
-    };
-
-    KeyTable table;
-    std::vector<std::pair<std::size_t, std::size_t>> candidates;  // row, entry
-    std::vector<std::string> folders{""};
-    std::unordered_set<std::string> folderSet{""};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FileEntry& row = rows[i];
-        if (row.selected && folderSet.insert(row.relativePath).second) {
-            folders.push_back(row.relativePath);
-        }
-        if (HasNewName(row)) {
-            if (candidates.empty()) {
-                table.Reserve(rows.size() - i);
-            }
-            const std::size_t at = table.Add(keyOf(row.relativePath, row.newName));
-            ++table.At(at).count;
-            candidates.emplace_back(i, at);
-        }
-    }
-    // With the files from the listing just made, a row's own name is one on disk, unless it is a
-    // folder's (the folders on disk are not counted) or the row lies outside the folders read.
-    const bool rowsOnDisk = unlisted != nullptr;
-    for (const FileEntry& row : rows) {
-        if (row.selected || rowsOnDisk) {
-            if (const std::size_t at = table.Find(keyOf(row.relativePath, row.name));
-                at != KeyTable::npos) {
-                if (row.selected) {
-                    table.At(at).flags |= kSelected;
-                }
-                if (rowsOnDisk && !row.IsFolder() && folderSet.contains(row.relativePath)) {
-                    table.At(at).flags |= kOnDisk;
-                }
-            }
-        }
-    }
-    auto markOnDisk = [&](const std::string& folder, std::string_view name) {
-        if (const std::size_t at = table.Find(keyOf(folder, name)); at != KeyTable::npos) {
-            table.At(at).flags |= kOnDisk;
-        }
-    };
-    if (rowsOnDisk) {
-        for (const listing::UnlistedFile& file : *unlisted) {
-            if (folderSet.contains(file.relativePath)) {
-                markOnDisk(file.relativePath, file.name);
-            }
-        }
-    } else {
-        for (std::size_t f = 0; f < folders.size(); ++f) {
-            // Each name is looked at as it is read: a copy of 100,000 names would cost more than
-            // the lookups.
-            const bool read = platform::VisitFolder(platform::JoinPath(listedFolder, folders[f]),
-                                                    [&](std::string_view name, bool isFolder) {
-                                                        if (!isFolder) {
-                                                            markOnDisk(folders[f], name);
-                                                        }
-                                                    });
-            if (!read && f == 0) {
-                return false;
-            }
-        }
-    }
-
-    std::vector<bool> listedOutside(rows.size(), false);
-    for (const auto& [i, at] : candidates) {
-        const std::uint32_t flags = table.At(at).flags;
-        if ((flags & kSelected) != 0) {
-            report.inside.push_back(i);
-        } else if ((flags & kOnDisk) != 0) {
-            report.outside.push_back(i);
-            listedOutside[i] = true;
-        }
-    }
-    for (const auto& [i, at] : candidates) {
-        if (table.At(at).count > 1 && !listedOutside[i]) {
-            report.outside.push_back(i);
-            listedOutside[i] = true;
-        }
-    }
-    return true;
-}
-
-CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                           const CollisionRows& found) {
-    CollisionReport report;
-    report.folder = listedFolder;
-    for (const std::size_t i : found.inside) {
-        report.insideOverlaps.push_back(
-            {FolderText(rows[i]), rows[i].name, rows[i].newName.Str(), i});
-    }
-    for (const std::size_t i : found.outside) {
-        report.outsideCollisions.push_back(
-            {FolderText(rows[i]), rows[i].name, rows[i].newName.Str(), i});
-    }
-    for (auto* list : {&report.insideOverlaps, &report.outsideCollisions}) {
-        std::stable_sort(
-            list->begin(), list->end(),
-            [](const CollisionRow& a, const CollisionRow& b) { return a.folder < b.folder; });
-    }
-    return report;
-}
-
-}  // namespace
-
-bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                    engine::Scheme scheme, CollisionReport& report) {
-    CollisionRows found;
-    if (!FindCollisionRows(rows, listedFolder, scheme, nullptr, found)) {
-        report = CollisionReport();
-        report.folder = listedFolder;
-        return false;
-    }
-    report = MakeReport(rows, listedFolder, found);
-    return true;
 }
 
 namespace {

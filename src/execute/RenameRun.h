@@ -79,15 +79,6 @@ struct RunResult {
 /// ".wn" + hour and minute ("hhnn") of time: the suffix of the temporary names of a run.
 std::string TemporarySuffix(const LocalDateTime& time);
 
-/// The collision lists of the selected rows, as the duplicate dialog shows them (grouped by
-/// folder in byte order, the rows of one folder in list order), without the dialog. Names are
-/// compared by AppendCaseKey (Unicode simple case folding); relative paths by their bytes. Files on
-/// disk are read from the listed folder and from the folder of each relative path of the selection;
-/// subfolders on disk are not counted. false when the listed folder cannot be read.
-[[nodiscard]] bool FindCollisions(const std::vector<FileEntry>& rows,
-                                  const std::string& listedFolder, engine::Scheme scheme,
-                                  CollisionReport& report);
-
 /// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
 /// (the replacement format error with its help message); a rule that renames, or commands, run
 /// ApplyNewNames, the timestamp and attribute rules their own changes. Then the new-name pass

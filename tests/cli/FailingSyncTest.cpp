@@ -64,8 +64,8 @@ class FailingSyncTest : public ::testing::Test {
             strace.insert(strace.end(), {"-P", file});
         }
         strace.insert(strace.end(), {"-e", "trace=" + call, "-e",
-                                     "inject=" + call + ":error=" + error + ":when=" +
-                                         std::to_string(n) + (onwards ? "+" : "")});
+                                     "inject=" + call + ":error=" + error +
+                                         ":when=" + std::to_string(n) + (onwards ? "+" : "")});
         return velmor::testing::RunCli(args, base_, {"", strace});
     }
 

@@ -389,10 +389,10 @@ TEST_F(RenameCommandsTest, ARecursiveRunRenamesAWholeTreeAndUndoPutsItBack) {
     for (const char* folder : {"my docs/old notes/deep dir", "other dir"}) {
         fs::create_directories(folder_ / folder);
     }
-    for (const char* file : {"my docs/a b.txt", "my docs/old notes/x y.txt",
-                             "my docs/old notes/deep dir/p q.txt",
-                             "my docs/old notes/deep dir/r s.txt", "other dir/c d.txt",
-                             "other dir/e f.txt", "g h.txt", "top file.txt"}) {
+    for (const char* file :
+         {"my docs/a b.txt", "my docs/old notes/x y.txt", "my docs/old notes/deep dir/p q.txt",
+          "my docs/old notes/deep dir/r s.txt", "other dir/c d.txt", "other dir/e f.txt", "g h.txt",
+          "top file.txt"}) {
         MakeFile(file);
     }
     auto tree = [&] {
@@ -406,8 +406,7 @@ TEST_F(RenameCommandsTest, ARecursiveRunRenamesAWholeTreeAndUndoPutsItBack) {
     };
     const std::vector<std::string> before = tree();
 
-    const Outcome renamed =
-        Run({"rename", "--recursive", "--commands", " >_", folder_.string()});
+    const Outcome renamed = Run({"rename", "--recursive", "--commands", " >_", folder_.string()});
     EXPECT_EQ(renamed.status, 0) << renamed.err;
     EXPECT_EQ(renamed.out, "12 / 12 Finished.\n");
     EXPECT_EQ(renamed.err, "");

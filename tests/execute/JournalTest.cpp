@@ -202,8 +202,8 @@ TEST(JournalReplayTest, ACutOffTreeIsFoundBelowTheFolderAsItStands) {
     const ChangeLine folder{"/", "d", "", "D"};
     const ChangeLine file{"/d/", "a", "", "A"};
     for (const bool folderFirst : {true, false}) {
-        const std::vector<ChangeLine> lines =
-            folderFirst ? std::vector<ChangeLine>{folder, file} : std::vector<ChangeLine>{file, folder};
+        const std::vector<ChangeLine> lines = folderFirst ? std::vector<ChangeLine>{folder, file}
+                                                          : std::vector<ChangeLine>{file, folder};
         std::string plan = "*run\r\n/f\r\n";
         for (const ChangeLine& line : lines) {
             plan += FormatChangeLine(line) + "\r\n";

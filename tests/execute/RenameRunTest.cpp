@@ -195,34 +195,6 @@ TEST_F(RenameRunTest, CollisionsWithOtherFilesRenameNothingWhateverTheOption) {
     EXPECT_EQ(selected, (Texts{"c.txt", "d.txt", "e.txt", "g.txt", "h.txt"}));
 }
 
-TEST_F(RenameRunTest, CollisionListsComeGroupedByFolderAndInListOrderWithinOne) {
-    for (const char* taken : {"taken", "a/taken", "a-b/taken"}) {
-        folder_.MakeFile(taken, 0, "theirs");
-    }
-    File("a/1", "taken");
-    File("a/p", "q");
-    File("z", "taken");
-    File("a/q", "p");
-    File("a-b/2", "taken");
-    File("p", "q");
-    File("y", "taken");
-    File("q", "p");
-
-    CollisionReport report;
-    ASSERT_TRUE(FindCollisions(rows_, folder_.Path(), engine::Scheme::Utf8, report));
-
-    const auto paths = [](const std::vector<CollisionRow>& rows) {
-        Texts texts;
-        for (const CollisionRow& row : rows) {
-            texts.push_back(row.folder + row.name);
-        }
-        return texts;
-    };
-    // "-" (0x2D) sorts before "/" (0x2F): "/a-b/" before "/a/".
-    EXPECT_EQ(paths(report.insideOverlaps), (Texts{"/p", "/q", "/a/p", "/a/q"}));
-    EXPECT_EQ(paths(report.outsideCollisions), (Texts{"/z", "/y", "/a-b/2", "/a/1"}));
-}
-
 // Every path below the listed folder, "path=content" ("path/" for a folder), sorted.
 Texts Tree(const std::string& top) {
     Texts paths;
@@ -266,7 +238,9 @@ TEST_F(RenameRunTest, ARunOverATreeRenamesEveryRowAtThePathItHasThenAndUndoesWho
                               "old notes>old_notes@/my_docs", "other dir>other_dir@"};
     const std::vector<Case> cases = {
         {"folders first", false, false, outerFirst},
-        {"folders last", true, false,
+        {"folders last",
+         true,
+         false,
          {"deep dir>deep_dir@/my docs/old notes", "my docs>my_docs@",
           "old notes>old_notes@/my docs", "other dir>other_dir@"}},
         {"two phases", false, true, outerFirst},
@@ -304,28 +278,29 @@ TEST_F(RenameRunTest, ARunOverATreeRenamesEveryRowAtThePathItHasThenAndUndoesWho
         EXPECT_EQ(result.failed, 0u);
         EXPECT_EQ(result.twoPhase, c.throughTemporaryNames);
         EXPECT_TRUE(ui_.messages.empty()) << ::testing::PrintToString(ui_.messages);
-        renamed.insert(renamed.end(), {"g_h.txt=g h.txt", "my_docs/", "my_docs/a_b.txt=my docs/a b.txt",
-                         "my_docs/old_notes/", "my_docs/old_notes/deep_dir/",
-                         "my_docs/old_notes/deep_dir/p_q.txt=my docs/old notes/deep dir/p q.txt",
-                         "my_docs/old_notes/deep_dir/r_s.txt=my docs/old notes/deep dir/r s.txt",
-                         "my_docs/old_notes/x_y.txt=my docs/old notes/x y.txt", "other_dir/",
-                         "other_dir/c_d.txt=other dir/c d.txt",
-                         "other_dir/e_f.txt=other dir/e f.txt",
-                         "top_file.txt=top file.txt"});
+        renamed.insert(renamed.end(),
+                       {"g_h.txt=g h.txt", "my_docs/", "my_docs/a_b.txt=my docs/a b.txt",
+                        "my_docs/old_notes/", "my_docs/old_notes/deep_dir/",
+                        "my_docs/old_notes/deep_dir/p_q.txt=my docs/old notes/deep dir/p q.txt",
+                        "my_docs/old_notes/deep_dir/r_s.txt=my docs/old notes/deep dir/r s.txt",
+                        "my_docs/old_notes/x_y.txt=my docs/old notes/x y.txt", "other_dir/",
+                        "other_dir/c_d.txt=other dir/c d.txt",
+                        "other_dir/e_f.txt=other dir/e f.txt", "top_file.txt=top file.txt"});
         EXPECT_EQ(Tree(folder_.Path()), renamed);
         // The rows and the tree's nodes follow, each node under the folder that holds it then.
         Texts rows;
         for (const FileEntry& row : rows_) {
-            if (row.name.find(' ') == std::string::npos && row.name.find('_') != std::string::npos) {
+            if (row.name.find(' ') == std::string::npos &&
+                row.name.find('_') != std::string::npos) {
                 rows.push_back(row.relativePath + "/" + row.name);
             }
         }
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(rows, (Texts{"/g_h.txt", "/my_docs", "/my_docs/a_b.txt", "/my_docs/old_notes",
                                "/my_docs/old_notes/deep_dir", "/my_docs/old_notes/deep_dir/p_q.txt",
-                               "/my_docs/old_notes/deep_dir/r_s.txt",
-                               "/my_docs/old_notes/x_y.txt", "/other_dir", "/other_dir/c_d.txt",
-                               "/other_dir/e_f.txt", "/top_file.txt"}));
+                               "/my_docs/old_notes/deep_dir/r_s.txt", "/my_docs/old_notes/x_y.txt",
+                               "/other_dir", "/other_dir/c_d.txt", "/other_dir/e_f.txt",
+                               "/top_file.txt"}));
         Texts nodes;
         for (const std::string& node : ui_.nodes) {
             nodes.push_back(node.substr(0, node.find('@') + 1) +
