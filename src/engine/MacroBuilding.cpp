@@ -79,6 +79,7 @@ std::string RunSequence(const MacroCall& call) {
         kMaxNameBytes));
     const auto k = static_cast<std::int64_t>(call.k);
     const std::int64_t number = (k - 1) * increment + start;
+    const std::int64_t letterNumber = std::max<std::int64_t>(start, 1) + k - 1;
 
     std::string out;
     TextArgs texts(call, 5);
@@ -105,10 +106,10 @@ std::string RunSequence(const MacroCall& call) {
                 break;
             }
             case 'E':
-                out += LetterSequence(std::max<std::int64_t>(start, 1) + k - 1);
+                out += LetterSequence(letterNumber);
                 break;
             case 'e':
-                out += LowerAscii(LetterSequence(std::max<std::int64_t>(start, 1) + k - 1));
+                out += LowerAscii(LetterSequence(letterNumber));
                 break;
             default:
                 break;

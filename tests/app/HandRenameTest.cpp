@@ -430,7 +430,7 @@ TEST_F(HandRenameTest, OneByOneNeverReplacesANameTakenMeanwhile) {
     folder_.MakeFile("taken.txt", 0, "taken");
     auto form = Start();
     Select(*form, RowOf(*form, "old.txt"));
-    AnswerOneByOne({[this](QDialog& dialog) {
+    AnswerOneByOne({[](QDialog& dialog) {
                        Input(dialog)->setText(QStringLiteral("taken"));
                        dialog.findChild<QAbstractButton*>(QStringLiteral("Button_OK"))->click();
                    }},
