@@ -62,7 +62,9 @@ void ImagePlugins::LoadPlugins(const std::vector<std::string>& folders) {
             continue;
         }
         for (const platform::FolderEntry& entry : *entries) {
-            if (entry.isFolder || !IsPluginName(entry.name)) {
+            // Only a regular file loads (SharedLibrary): a FIFO named like a plug-in would
+            // otherwise hold the start until something wrote to it.
+            if (!IsPluginName(entry.name)) {
                 continue;
             }
             if (auto library = platform::SharedLibrary::Open(folder + "/" + entry.name)) {

@@ -28,9 +28,9 @@ class ImagePlugins : public PictureFormats {
     ImagePlugins& operator=(const ImagePlugins&) = delete;
 
     /// Unloads every plug-in, the last loaded first, then loads the entries of each folder in
-    /// turn whose names match if*.spi (letter case aside) and that are not folders, in the
-    /// order the folder lists them. One that does not load is skipped. A folder that does not
-    /// exist is passed over.
+    /// turn whose names match if*.spi (letter case aside) and that are regular files (or links
+    /// to one), in the order the folder lists them. One that does not load is skipped. A folder
+    /// that does not exist is passed over.
     void LoadPlugins(const std::vector<std::string>& folders);
 
     const std::vector<Spi>& Plugins() const { return plugins_; }

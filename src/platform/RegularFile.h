@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmor::platform {
 
@@ -21,6 +22,8 @@ class RegularFile {
     ~RegularFile();
 
     int Descriptor() const { return fd_; }
+    /// Gives the descriptor up, open: closing it is the caller's, if anyone's.
+    int Release() && { return std::exchange(fd_, -1); }
     std::uint64_t Size() const { return size_; }
     /// Up to maxBytes from the start of the file; nullopt on a read error.
     std::optional<std::string> ReadHead(std::size_t maxBytes) const { return ReadAt(0, maxBytes); }

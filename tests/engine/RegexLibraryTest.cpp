@@ -5,6 +5,7 @@
 #include "CommandPathSupport.h"
 #include "support/Schemes.h"
 #include "support/TempFolder.h"
+#include "support/WriterlessFifo.h"
 
 namespace velmor::engine {
 namespace {
@@ -35,6 +36,16 @@ TEST(RegexLibraryLoadTest, AbsentUnlessAFolderHoldsAWholeLibrary) {
     const std::string version = found->VersionText();
     EXPECT_TRUE(version.starts_with("正規表現 > ")) << version;
     EXPECT_EQ(version.find("NotFound"), std::string::npos) << version;
+}
+
+TEST(RegexLibraryLoadTest, AFifoByTheLibrarysNameIsPassedOverAtOnce) {
+    velmor::testing::TempFolder folder;
+    const velmor::testing::WriterlessFifo fifo(folder.Path() + "/libbregexp.so");
+    std::shared_ptr<const RegexLibrary> regex;
+    EXPECT_TRUE(fifo.ReturnsWithoutAWriter([&] {
+        regex = RegexLibrary::Load({folder.Path(), VELMOR_BREGEXP_DIR});
+    }));
+    EXPECT_TRUE(regex->IsLoaded());
 }
 
 TEST(RegexLibraryLoadTest, MatchesInEitherScheme) {

@@ -17,6 +17,7 @@
 #include "listing/JpegDecoder.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
+#include "support/WriterlessFifo.h"
 
 namespace velmor::listing {
 namespace {
@@ -392,6 +393,19 @@ TEST_F(PluginTest, LoadsMatchingNamesAndPassesOverTheRest) {
     EXPECT_EQ(Names(plugins), (std::set<std::string>{"ifpnm.spi", "IFUPPER.SPI"}));
     plugins.LoadPlugins({});
     EXPECT_TRUE(plugins.Plugins().empty());
+}
+
+TEST_F(PluginTest, OnlyRegularFilesLoadAndNoneWaits) {
+    const std::string folder = Folder("p", {"ifreal.spi"});
+    const testing::WriterlessFifo fifo(folder + "/iffifo.spi");
+    std::filesystem::create_symlink("iffifo.spi", folder + "/iflinked.spi");
+    folder_.MakeFolder("p/ifdir.spi");
+    std::filesystem::create_symlink("ifdir.spi", folder + "/ifdirlink.spi");
+    std::filesystem::create_symlink("ifreal.spi", folder + "/ifreallink.spi");
+    ImagePlugins plugins;
+    EXPECT_TRUE(fifo.ReturnsWithoutAWriter([&] { plugins.LoadPlugins({folder}); }));
+    EXPECT_EQ(Names(plugins), (std::set<std::string>{"ifreal.spi", "ifreallink.spi"}));
+    EXPECT_NE(plugins.FindPlugin(folder_.MakeFile("x.ppm", 0, "P6 1 1 255\nabc")), nullptr);
 }
 
 TEST_F(PluginTest, DecodesThroughTheContract) {
