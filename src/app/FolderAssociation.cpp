@@ -21,12 +21,20 @@ constexpr const char* kChangeFailed = "フォルダの関連付けを変更で�
 /// The desktop database is a cache; a tool that hangs must not hold the window for long.
 constexpr int kDatabaseWaitMs = 5000;
 
-/// programPath as one argument of an Exec key: quoted, with the characters that are special
-/// inside quotes escaped, then every backslash doubled for the string value and every % doubled
-/// so that none reads as a field code.
-QString ExecArgument(const QString& programPath) {
+/// The link the entries start instead of a program whose path holds "%". The desktop-entry
+/// rules write it "%%", but GLib looks the program of an Exec key up before it turns "%%" back
+/// into "%", finds no such file and drops the entry: "Velmor" would vanish from the menus.
+/// Empty when the data folder is not known.
+QString ProgramLinkPath() {
+    const std::string folder = platform::UserDataFolder();
+    return folder.empty() ? QString() : ToQString(folder) + QStringLiteral("/velmor");
+}
+
+/// path as one argument of an Exec key: quoted, with the characters that are special inside
+/// quotes escaped, then every backslash doubled for the string value. It holds no "%".
+QString ExecArgument(const QString& path) {
     QString quoted = QStringLiteral("\"");
-    for (const QChar c : programPath) {
+    for (const QChar c : path) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
             c == QLatin1Char('\\')) {
             quoted += QLatin1Char('\\');
@@ -35,7 +43,6 @@ QString ExecArgument(const QString& programPath) {
     }
     quoted += QLatin1Char('"');
     quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
     return quoted;
 }
 
@@ -112,7 +119,19 @@ AssociationError AddFolderAssociation(const QString& programPath) {
             return {EINVAL, programPath};
         }
     }
-    const QString exec = ExecArgument(programPath);
+    QString started = programPath;
+    if (programPath.contains(QLatin1Char('%'))) {
+        // Where even the link's path would hold one, no entry can start the program.
+        started = ProgramLinkPath();
+        if (started.isEmpty() || started.contains(QLatin1Char('%'))) {
+            return {EINVAL, programPath};
+        }
+        QDir().mkpath(QFileInfo(started).absolutePath());
+        if (const int linked = platform::ReplaceLink(ToBytes(started), ToBytes(programPath))) {
+            return {linked, started};
+        }
+    }
+    const QString exec = ExecArgument(started);
     constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                QFileDevice::ReadGroup | QFileDevice::ReadOther;
     AssociationError error = Write(FolderAssociationPath(), ApplicationEntry(exec), kReadable);
@@ -125,7 +144,8 @@ AssociationError AddFolderAssociation(const QString& programPath) {
     if (error) {
         // Half an association would offer the entry in some file managers only; undone, the
         // database has nothing new to learn.
-        for (const QString& path : {FolderAssociationPath(), ServiceMenuPath()}) {
+        for (const QString& path :
+             {FolderAssociationPath(), ServiceMenuPath(), ProgramLinkPath()}) {
             (void)platform::RemoveFile(ToBytes(path));
         }
         return error;
@@ -136,7 +156,7 @@ AssociationError AddFolderAssociation(const QString& programPath) {
 
 AssociationError RemoveFolderAssociation() {
     AssociationError error;
-    for (const QString& path : {FolderAssociationPath(), ServiceMenuPath()}) {
+    for (const QString& path : {FolderAssociationPath(), ServiceMenuPath(), ProgramLinkPath()}) {
         if (const int removed = platform::RemoveFile(ToBytes(path)); removed != 0 && !error) {
             error = {removed, path};
         }

@@ -27,11 +27,15 @@ struct AssociationError {
 QString AssociationFailureText(const AssociationError& error);
 
 /// Writes the desktop entry and the service menu, each starting programPath with the folder, and
-/// refreshes the desktop database. A program path that a desktop entry cannot hold (a line break
-/// or another control character) is refused with EINVAL.
+/// refreshes the desktop database. A program path that holds "%" is started through a link to
+/// it, "velmor" in the data folder, since GLib-based file managers drop an entry whose program
+/// path holds one. A program path that a desktop entry cannot hold (a line break or another
+/// control character, or a "%" where the data folder's path holds one too) is refused with
+/// EINVAL.
 AssociationError AddFolderAssociation(const QString& programPath);
 
-/// Removes both files (a missing one is no error) and refreshes the desktop database.
+/// Removes both files and the link (a missing one is no error) and refreshes the desktop
+/// database.
 AssociationError RemoveFolderAssociation();
 
 }  // namespace velmor::app

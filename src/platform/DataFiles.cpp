@@ -109,6 +109,20 @@ int ReplaceFile(const std::string& path, std::string_view content) {
     return SyncFolder(FolderOf(path));
 }
 
+int ReplaceLink(const std::string& path, const std::string& target) {
+    const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
+    if (symlink(target.c_str(), temporary.c_str()) != 0) {
+        return errno;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        return error;
+    }
+    return 0;
+}
+
 int WriteNewFile(const std::string& path, std::string_view content) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

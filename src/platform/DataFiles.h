@@ -21,6 +21,9 @@ std::string UserDataFolder();
 /// the new one complete. The content is synced before it takes the name, and the folder after.
 [[nodiscard]] int ReplaceFile(const std::string& path, std::string_view content);
 
+/// Replaces whatever file or link is at path with a symbolic link to target, in one step.
+[[nodiscard]] int ReplaceLink(const std::string& path, const std::string& target);
+
 /// Makes a new file at path holding content, for the user to edit (mode 0666 less the umask). A
 /// file already there is left alone: EEXIST. A file that could not be written whole is removed.
 [[nodiscard]] int WriteNewFile(const std::string& path, std::string_view content);

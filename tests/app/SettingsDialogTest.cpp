@@ -347,17 +347,17 @@ QString ReadAll(const QString& path) {
 
 TEST(FolderAssociationTest, WritesValidEntriesThatStartTheProgramAndRemovesThem) {
     QFile::remove(FolderAssociationPath());
-    const QString program = QStringLiteral("/opt/my tools/velmor$\"100%\"");
+    const QString program = QStringLiteral("/opt/my tools/velmor$\"100\"");
     ASSERT_FALSE(AddFolderAssociation(program));
 
     ASSERT_TRUE(FolderAssociationExists());
     const QString entry = ReadAll(FolderAssociationPath());
     EXPECT_TRUE(entry.contains(QStringLiteral("\nName=Velmor\n")));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=inode/directory;\n")));
-    // Quoted; $ and " escaped inside the quotes, the escaping backslash doubled for the string,
-    // and % doubled.
-    EXPECT_TRUE(entry.contains(
-        QStringLiteral("\nExec=\"/opt/my tools/velmor\\\\$\\\\\"100%%\\\\\"\" %f\n")));
+    // Quoted; $ and " escaped inside the quotes, and the escaping backslash doubled for the
+    // string.
+    EXPECT_TRUE(
+        entry.contains(QStringLiteral("\nExec=\"/opt/my tools/velmor\\\\$\\\\\"100\\\\\"\" %f\n")));
     const QString validator =
         QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
@@ -377,9 +377,61 @@ TEST(FolderAssociationTest, WritesValidEntriesThatStartTheProgramAndRemovesThem)
     EXPECT_FALSE(RemoveFolderAssociation());  // nothing left to remove is no error
 }
 
-TEST(FolderAssociationTest, RefusesAProgramPathWithALineBreak) {
-    EXPECT_EQ(AddFolderAssociation(QStringLiteral("/opt/velmor\nExec=evil")).error, EINVAL);
-    EXPECT_FALSE(FolderAssociationExists());
+// GLib looks the program up before it turns "%%" back into "%": what gio launches, GLib-based
+// file managers offer.
+TEST(FolderAssociationTest, AProgramPathWithAPercentSignStartsThroughALink) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty()) {
+        GTEST_SKIP() << "gio (libglib2.0-bin) is missing";
+    }
+    TempFolder folder;
+    const std::string arguments = folder.Path() + "/arguments";
+    const std::string program = folder.MakeFile(
+        "100% sure/velmor", 0, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments + "'\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string opened = folder.MakeFolder("photos 50%");
+    ASSERT_FALSE(AddFolderAssociation(QString::fromStdString(program)));
+
+    QProcess launch;
+    launch.start(
+        gio, {QStringLiteral("launch"), FolderAssociationPath(), QString::fromStdString(opened)});
+    ASSERT_TRUE(launch.waitForFinished(30000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    std::string content;
+    EXPECT_TRUE(WaitFor([&] {
+        return platform::ReadWholeFile(arguments, content) == 0 && content == opened + "\n";
+    })) << content;
+
+    // Added again for a program elsewhere, the link follows it.
+    const std::string link = platform::UserDataFolder() + "/velmor";
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), program);
+    ASSERT_FALSE(AddFolderAssociation(QStringLiteral("/opt/50%/velmor")));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "/opt/50%/velmor");
+    ASSERT_FALSE(RemoveFolderAssociation());
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+TEST(FolderAssociationTest, RefusesAProgramPathNoEntryCanStart) {
+    TempFolder folder;
+    const std::string home = folder.MakeFolder("50%");
+    struct Case {
+        const char* program;
+        const char* dataFolder;  // VELMOR_HOME, or null for the usual one
+    } cases[] = {
+        {"/opt/velmor\nExec=evil", nullptr},
+        {"/opt/100%/velmor", home.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        if (c.dataFolder != nullptr) {
+            setenv("VELMOR_HOME", c.dataFolder, 1);
+        }
+        EXPECT_EQ(AddFolderAssociation(QString::fromUtf8(c.program)).error, EINVAL);
+        unsetenv("VELMOR_HOME");
+        EXPECT_FALSE(FolderAssociationExists());
+    }
 }
 
 TEST(FolderAssociationTest, AReadOnlyApplicationsFolderGivesItsError) {
