@@ -147,56 +147,39 @@ int RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), folder_(std::move(other.folder_)) {}
-
-AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-        folder_ = std::move(other.folder_);
-    }
-    return *this;
-}
-
-AppendFile::~AppendFile() {
-    Close();
-}
-
 int AppendFile::Open(const std::string& path) {
-    Close();
-    fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
+    fd_.Reset(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd_.Valid()) {
         folder_ = FolderOf(path);
         return 0;
     }
     if (errno != EEXIST) {
         return errno;
     }
-    fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    return fd_ >= 0 ? 0 : errno;
+    fd_.Reset(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    return fd_.Valid() ? 0 : errno;
 }
 
 int AppendFile::Append(std::string_view text) {
-    return fd_ < 0 ? EBADF : WriteAll(fd_, text);
+    return fd_.Valid() ? WriteAll(fd_.Get(), text) : EBADF;
 }
 
 long long AppendFile::Length() const {
-    return fd_ < 0 ? -1 : static_cast<long long>(lseek(fd_, 0, SEEK_END));
+    return fd_.Valid() ? static_cast<long long>(lseek(fd_.Get(), 0, SEEK_END)) : -1;
 }
 
 int AppendFile::CutTo(long long length) {
-    if (fd_ < 0) {
+    if (!fd_.Valid()) {
         return EBADF;
     }
-    return ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno;
+    return ftruncate(fd_.Get(), static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
 int AppendFile::Sync() {
-    if (fd_ < 0) {
+    if (!fd_.Valid()) {
         return EBADF;
     }
-    if (fdatasync(fd_) != 0) {
+    if (fdatasync(fd_.Get()) != 0) {
         return errno;
     }
     if (!folder_.empty()) {
@@ -206,31 +189,6 @@ int AppendFile::Sync() {
         folder_.clear();
     }
     return 0;
-}
-
-void AppendFile::Close() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
-}
-
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-FileLock::~FileLock() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
 }
 
 int FileLock::TryLock(const std::string& path) {
@@ -243,10 +201,7 @@ int FileLock::TryLock(const std::string& path) {
         close(fd);
         return error;
     }
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-    fd_ = fd;
+    fd_.Reset(fd);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Descriptor.h"
+
 // The files that Velmor keeps for itself (the change history and its journal, the fixed list):
 // where they live, and reading, appending, syncing and replacing them. Errors are values: 0 or
 // an errno.
@@ -38,15 +40,10 @@ long long FileLength(const std::string& path);
 class AppendFile {
   public:
     AppendFile() = default;
-    AppendFile(AppendFile&& other) noexcept;
-    AppendFile& operator=(AppendFile&& other) noexcept;
-    AppendFile(const AppendFile&) = delete;
-    AppendFile& operator=(const AppendFile&) = delete;
-    ~AppendFile();
 
     /// Opens (creating with mode 0600) the file at path for appending.
     [[nodiscard]] int Open(const std::string& path);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.Valid(); }
     /// Appends all of text with as few system calls as it takes.
     [[nodiscard]] int Append(std::string_view text);
     /// The file's length now, where the next append lands; -1 when it cannot be told.
@@ -56,10 +53,10 @@ class AppendFile {
     /// Waits until what was appended is on the disk (fdatasync), and the first time also the
     /// folder entry of a file that this object created.
     [[nodiscard]] int Sync();
-    void Close();
+    void Close() { fd_.Reset(); }
 
   private:
-    int fd_ = -1;
+    Descriptor fd_;
     std::string folder_;  // synced once after the file was created
 };
 
@@ -68,18 +65,13 @@ class AppendFile {
 class FileLock {
   public:
     FileLock() = default;
-    FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&& other) noexcept;
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    ~FileLock();
 
     /// Takes the lock on the file at path (created when missing) without waiting: EWOULDBLOCK
     /// when another process holds it.
     [[nodiscard]] int TryLock(const std::string& path);
 
   private:
-    int fd_ = -1;
+    Descriptor fd_;
 };
 
 }  // namespace velmor::platform

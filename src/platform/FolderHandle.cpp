@@ -28,8 +28,8 @@ void MakeKey(std::string_view below, std::string& key) {
 }  // namespace
 
 FolderHandle::FolderHandle(const std::string& path) {
-    fd_ = open(path.c_str(), kFolderFlags);
-    if (fd_ < 0) {
+    fd_.Reset(open(path.c_str(), kFolderFlags));
+    if (!fd_.Valid()) {
         error_ = errno;
     }
 }
@@ -55,29 +55,9 @@ FolderHandle::FolderHandle(int topFd, std::string_view below) {
         at = next;
     }
     // The top itself: a descriptor of our own, so that both can be closed.
-    fd_ = at == topFd ? fcntl(topFd, F_DUPFD_CLOEXEC, 0) : at;
-    if (fd_ < 0) {
+    fd_.Reset(at == topFd ? fcntl(topFd, F_DUPFD_CLOEXEC, 0) : at);
+    if (!fd_.Valid()) {
         error_ = errno;
-    }
-}
-
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
-
-FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-        error_ = other.error_;
-    }
-    return *this;
-}
-
-FolderHandle::~FolderHandle() {
-    if (fd_ >= 0) {
-        close(fd_);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Descriptor.h"
+
 // Folders opened once and then used by descriptor, so that an entry is reached by its bare name
 // in a folder, and a tree is walked down from its top without following a symbolic link: a
 // folder that another process swaps for a link while Velmor works never leads outside the tree.
@@ -23,17 +25,12 @@ class FolderHandle {
     /// length of the whole path. A component that is a symbolic link is not followed (ENOTDIR),
     /// and ".." is refused (EXDEV): the folder opened is always inside the tree.
     FolderHandle(int topFd, std::string_view below);
-    FolderHandle(FolderHandle&& other) noexcept;
-    FolderHandle& operator=(FolderHandle&& other) noexcept;
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle();
 
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_.Get(); }
     int Error() const { return error_; }
 
   private:
-    int fd_ = -1;
+    Descriptor fd_;
     int error_ = 0;
 };
 

@@ -23,32 +23,12 @@ std::optional<RegularFile> RegularFile::Open(const std::string& path) {
     return RegularFile(fd, static_cast<std::uint64_t>(status.st_size));
 }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-        size_ = other.size_;
-    }
-    return *this;
-}
-
-RegularFile::~RegularFile() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-}
-
 std::optional<std::string> RegularFile::ReadAt(std::uint64_t offset, std::size_t maxBytes) const {
     std::string bytes(maxBytes, '\0');
     std::size_t done = 0;
     while (done < maxBytes) {
-        const ssize_t got =
-            pread(fd_, bytes.data() + done, maxBytes - done, static_cast<off_t>(offset + done));
+        const ssize_t got = pread(fd_.Get(), bytes.data() + done, maxBytes - done,
+                                  static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

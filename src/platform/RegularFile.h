@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/Descriptor.h"
+
 namespace velmor::platform {
 
 /// A regular file opened for reading, closed when this goes. Opening never waits: a FIFO, a
@@ -15,15 +17,10 @@ class RegularFile {
     /// The file at path (a symbolic link is followed), or nullopt when it is not a regular
     /// file or cannot be opened.
     static std::optional<RegularFile> Open(const std::string& path);
-    RegularFile(RegularFile&& other) noexcept;
-    RegularFile& operator=(RegularFile&& other) noexcept;
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
-    ~RegularFile();
 
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return fd_.Get(); }
     /// Gives the descriptor up, open: closing it is the caller's, if anyone's.
-    int Release() && { return std::exchange(fd_, -1); }
+    int Release() && { return fd_.Release(); }
     std::uint64_t Size() const { return size_; }
     /// Up to maxBytes from the start of the file; nullopt on a read error.
     std::optional<std::string> ReadHead(std::size_t maxBytes) const { return ReadAt(0, maxBytes); }
@@ -32,7 +29,7 @@ class RegularFile {
 
   private:
     RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_ = -1;
+    platform::Descriptor fd_;
     std::uint64_t size_ = 0;
 };
 
