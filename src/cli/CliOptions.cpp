@@ -89,4 +89,27 @@ int ReportUsageError(std::FILE* err, std::string_view message) {
     return kUsageStatus;
 }
 
+std::optional<ParsedArgs> StartCommand(const CommandSyntax& syntax,
+                                       std::span<const std::string> args, std::FILE* out,
+                                       std::FILE* err, int& ended) {
+    std::vector<OptionSpec> specs{{"--help", false}};
+    for (const std::span<const OptionSpec> options : syntax.options) {
+        specs.insert(specs.end(), options.begin(), options.end());
+    }
+    ParsedArgs parsed = ParseArgs(args, specs);
+    if (!parsed.error.empty()) {
+        ended = ReportUsageError(
+            err, parsed.error + " (see velmor-cli " + std::string(syntax.name) + " --help)");
+        return std::nullopt;
+    }
+    if (parsed.Has("--help")) {
+        for (const char* text : syntax.help) {
+            std::fputs(text, out);
+        }
+        ended = 0;
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 }  // namespace velmor::cli

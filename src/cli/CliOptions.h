@@ -46,4 +46,19 @@ std::string OneLine(std::string_view text);
 /// Prints "velmor-cli: message" as one line on err and returns kUsageStatus.
 int ReportUsageError(std::FILE* err, std::string_view message);
 
+/// What a command is called with: its name, the option lists it takes besides --help, and the
+/// texts its --help prints, in order.
+struct CommandSyntax {
+    std::string_view name;
+    std::vector<std::span<const OptionSpec>> options;
+    std::vector<const char*> help;
+};
+
+/// The start of every command: args split by the syntax's options and --help. Arguments that
+/// cannot be split are a usage error that points to the command's help, and --help prints the
+/// help on out; the command then ends with the status left in ended. Otherwise the arguments.
+std::optional<ParsedArgs> StartCommand(const CommandSyntax& syntax,
+                                       std::span<const std::string> args, std::FILE* out,
+                                       std::FILE* err, int& ended);
+
 }  // namespace velmor::cli

@@ -90,14 +90,6 @@ class TerminalMessages final : public execute::MessageSink {
     std::FILE* err_;
 };
 
-std::vector<OptionSpec> Specs(std::span<const OptionSpec> own) {
-    std::vector<OptionSpec> specs{{"--help", false}};
-    const auto listing = ListingOptionSpecs();
-    specs.insert(specs.end(), listing.begin(), listing.end());
-    specs.insert(specs.end(), own.begin(), own.end());
-    return specs;
-}
-
 // One field of the step: decimal digits only, within 0..hi.
 std::optional<int> StepField(std::string_view text, int hi) {
     if (text.empty() || text.size() > 2) {
@@ -164,16 +156,14 @@ int ChangeListedRows(
 }  // namespace
 
 int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    const std::vector<OptionSpec> specs = Specs(kStampSpecs);
-    const ParsedArgs parsed = ParseArgs(args, specs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli stamp --help)");
+    int ended = 0;
+    const std::optional<ParsedArgs> started = StartCommand(
+        {"stamp", {ListingOptionSpecs(), kStampSpecs}, {kStampUsage, kListingOptionsHelp}}, args,
+        out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kStampUsage, out);
-        std::fputs(kListingOptionsHelp, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     const std::string* time = parsed.Last("--time");
     if (time == nullptr) {
         return ReportUsageError(err, "stamp: --time is required (see velmor-cli stamp --help)");
@@ -200,16 +190,14 @@ int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err) 
 }
 
 int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    const std::vector<OptionSpec> specs = Specs(kAttribSpecs);
-    const ParsedArgs parsed = ParseArgs(args, specs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli attrib --help)");
+    int ended = 0;
+    const std::optional<ParsedArgs> started = StartCommand(
+        {"attrib", {ListingOptionSpecs(), kAttribSpecs}, {kAttribUsage, kListingOptionsHelp}}, args,
+        out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kAttribUsage, out);
-        std::fputs(kListingOptionsHelp, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     execute::AttributeSwitches switches;
     const std::pair<std::string_view, execute::AttributeSwitch*> options[] = {
         {"--readonly", &switches.readOnly},

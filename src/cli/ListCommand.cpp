@@ -22,26 +22,16 @@ constexpr const char* kListUsage =
     "field \\ is written \\\\, a line feed \\n and a TAB \\t; other bytes as they are.\n"
     "\n";
 
-std::vector<OptionSpec> ListSpecs() {
-    std::vector<OptionSpec> specs{{"--help", false}};
-    const auto listing = ListingOptionSpecs();
-    specs.insert(specs.end(), listing.begin(), listing.end());
-    return specs;
-}
-
 }  // namespace
 
 int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    const std::vector<OptionSpec> specs = ListSpecs();
-    const ParsedArgs parsed = ParseArgs(args, specs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli list --help)");
+    int ended = 0;
+    const std::optional<ParsedArgs> started = StartCommand(
+        {"list", {ListingOptionSpecs()}, {kListUsage, kListingOptionsHelp}}, args, out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kListUsage, out);
-        std::fputs(kListingOptionsHelp, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     listing::ListingInputs inputs;
     if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
         return ReportUsageError(err, error);

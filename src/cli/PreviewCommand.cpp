@@ -27,29 +27,19 @@ constexpr const char* kPreviewUsage =
     "\\n and a TAB \\t; other bytes as they are.\n"
     "\n";
 
-std::vector<OptionSpec> PreviewSpecs() {
-    std::vector<OptionSpec> specs{{"--help", false}};
-    const auto listing = ListingOptionSpecs();
-    specs.insert(specs.end(), listing.begin(), listing.end());
-    const auto rules = RuleOptionSpecs();
-    specs.insert(specs.end(), rules.begin(), rules.end());
-    return specs;
-}
-
 }  // namespace
 
 int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    const std::vector<OptionSpec> specs = PreviewSpecs();
-    const ParsedArgs parsed = ParseArgs(args, specs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli preview --help)");
+    int ended = 0;
+    const std::optional<ParsedArgs> started =
+        StartCommand({"preview",
+                      {ListingOptionSpecs(), RuleOptionSpecs()},
+                      {kPreviewUsage, kListingOptionsHelp, kRuleOptionsHelp}},
+                     args, out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kPreviewUsage, out);
-        std::fputs(kListingOptionsHelp, out);
-        std::fputs(kRuleOptionsHelp, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     listing::ListingInputs inputs;
     if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
         return ReportUsageError(err, error);

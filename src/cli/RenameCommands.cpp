@@ -220,14 +220,7 @@ class CommandHistory {
     execute::HistorySession session_;
 };
 
-std::vector<OptionSpec> RenameSpecs() {
-    std::vector<OptionSpec> specs{{"--help", false}, {"--list", true}, {"--dry-run", false}};
-    const auto listing = ListingOptionSpecs();
-    specs.insert(specs.end(), listing.begin(), listing.end());
-    const auto rules = RuleOptionSpecs();
-    specs.insert(specs.end(), rules.begin(), rules.end());
-    return specs;
-}
+constexpr OptionSpec kRenameSpecs[] = {{"--list", true}, {"--dry-run", false}};
 
 bool ReadStream(std::FILE* in, std::string& text) {
     char buffer[1 << 16];
@@ -270,18 +263,16 @@ int ExitStatus(const execute::RunResult& result, std::FILE* err) {
 }  // namespace
 
 int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    const std::vector<OptionSpec> specs = RenameSpecs();
-    const ParsedArgs parsed = ParseArgs(args, specs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli rename --help)");
+    int ended = 0;
+    const std::optional<ParsedArgs> started =
+        StartCommand({"rename",
+                      {kRenameSpecs, ListingOptionSpecs(), RuleOptionSpecs()},
+                      {kRenameUsage, kListingOptionsHelp, "Rule options:\n", kRuleOptionsHelp}},
+                     args, out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kRenameUsage, out);
-        std::fputs(kListingOptionsHelp, out);
-        std::fputs("Rule options:\n", out);
-        std::fputs(kRuleOptionsHelp, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     listing::ListingInputs inputs;
     if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
         return ReportUsageError(err, error);
@@ -370,15 +361,14 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
 }
 
 int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    constexpr OptionSpec kSpecs[] = {{"--help", false}, {"--yes", false}};
-    const ParsedArgs parsed = ParseArgs(args, kSpecs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli undo --help)");
+    constexpr OptionSpec kSpecs[] = {{"--yes", false}};
+    int ended = 0;
+    const std::optional<ParsedArgs> started =
+        StartCommand({"undo", {kSpecs}, {kUndoUsage}}, args, out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kUndoUsage, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     if (!parsed.operands.empty()) {
         return ReportUsageError(err,
                                 "undo: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
@@ -407,15 +397,13 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
 }
 
 int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    constexpr OptionSpec kSpecs[] = {{"--help", false}};
-    const ParsedArgs parsed = ParseArgs(args, kSpecs);
-    if (!parsed.error.empty()) {
-        return ReportUsageError(err, parsed.error + " (see velmor-cli history --help)");
+    int ended = 0;
+    const std::optional<ParsedArgs> started =
+        StartCommand({"history", {}, {kHistoryUsage}}, args, out, err, ended);
+    if (!started) {
+        return ended;
     }
-    if (parsed.Has("--help")) {
-        std::fputs(kHistoryUsage, out);
-        return 0;
-    }
+    const ParsedArgs& parsed = *started;
     if (!parsed.operands.empty()) {
         return ReportUsageError(
             err, "history: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
