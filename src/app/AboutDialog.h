@@ -20,7 +20,7 @@ class UserDialogs;
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    AboutDialog(UserDialogs& dialogs, QWidget* parent = nullptr);
+    explicit AboutDialog(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     /// The support page address of this build.
     static QUrl SupportPage();

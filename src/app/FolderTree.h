@@ -49,7 +49,7 @@ class FolderTree : public QTreeWidget {  // objectName "TreeView"
     using ShareConnector = std::function<ShareConnection(const listing::Share&)>;
     using DriveSource = std::function<std::vector<platform::Drive>()>;
 
-    FolderTree(UserDialogs* dialogs, QWidget* parent = nullptr);
+    explicit FolderTree(UserDialogs* dialogs, QWidget* parent = nullptr);
 
     /// Also gives the existing nodes their icons again (the start folder's icon moves).
     void SetPlaces(const TreePlaces& places);

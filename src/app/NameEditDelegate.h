@@ -15,7 +15,7 @@ class NameEditDelegate : public QStyledItemDelegate {
     using Accepted =
         std::function<void(int row, const QString& shown, const QString& text, int caret)>;
 
-    NameEditDelegate(Accepted accepted, QObject* parent = nullptr);
+    explicit NameEditDelegate(Accepted accepted, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
