@@ -166,6 +166,13 @@ class Terminal final : public execute::MessageSink,
     std::string status_;
 };
 
+// Why the history could not be read or written, for a message.
+std::string HistoryErrorText(int error) {
+    return error == execute::kHistoryDamaged
+               ? "today's history file is damaged or was not written by Velmor"
+               : std::strerror(error);
+}
+
 // The change history shared with every other Velmor, held by this command from Open to Close.
 class CommandHistory {
   public:
@@ -189,7 +196,7 @@ class CommandHistory {
         }
         if (error != 0) {
             std::fprintf(err, "velmor-cli: cannot use the change history in '%s': %s\n",
-                         OneLine(session_.Folder()).c_str(), std::strerror(error));
+                         OneLine(session_.Folder()).c_str(), HistoryErrorText(error).c_str());
             return kFailedStatus;
         }
         if (session_.Recovered() != 0) {
@@ -422,7 +429,8 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
     written = written && std::fflush(out) == 0;
     history.Close(err);
     if (readError != 0) {
-        std::fprintf(err, "velmor-cli: cannot read the history: %s\n", std::strerror(readError));
+        std::fprintf(err, "velmor-cli: cannot read the history: %s\n",
+                     HistoryErrorText(readError).c_str());
         return kFailedStatus;
     }
     if (!written) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "execute/EntryNames.h"
+
 namespace velmor::execute {
 
 std::string RecordPath(std::string_view header, std::string_view folder, std::string_view name) {
@@ -27,6 +29,38 @@ std::string RecordFolderPath(std::string_view header, std::string_view folder) {
         path.pop_back();
     }
     return path;
+}
+
+namespace {
+
+// "/" or "/" followed by folder names, each ending in "/".
+bool IsSoundFolderField(std::string_view folder) {
+    if (folder.empty() || folder.front() != '/' || folder.back() != '/') {
+        return false;
+    }
+    folder.remove_prefix(1);
+    while (!folder.empty()) {
+        const std::size_t slash = folder.find('/');
+        if (!IsAcceptableNewName(folder.substr(0, slash))) {
+            return false;
+        }
+        folder.remove_prefix(slash + 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsSoundRecord(const CList& record) {
+    const std::string& header = record.header;
+    if (header.empty() || header.front() != '/' || header.find('\0') != std::string::npos) {
+        return false;
+    }
+    return std::all_of(record.lines.begin(), record.lines.end(), [](const ChangeLine& line) {
+        return IsSoundFolderField(line.folder) && IsAcceptableNewName(line.oldName) &&
+               IsAcceptableNewName(line.newName) &&
+               (line.tempName.empty() || IsAcceptableNewName(line.tempName));
+    });
 }
 
 namespace {
@@ -170,14 +204,20 @@ void ChangeHistory::FetchTop() const {
     }
     CList record;
     long long below = kNotStored;
-    if (!fetch_ || fetch_(beneathTop_, record, below) != 0) {
-        record = CList();
-        below = kNotStored;
-    }
-    records_.push_back(std::move(record));
+    const int error = fetch_ ? fetch_(beneathTop_, record, below) : EIO;
+    records_.push_back(error == 0 ? std::move(record) : CList());
     offsets_.push_back(beneathTop_);
     --beneath_;
-    beneathTop_ = below;
+    bottomReadError_ = error;
+    // One that cannot be read stays where it is, and nothing under it is reached: taken off, it
+    // is read again.
+    if (error == 0) {
+        beneathTop_ = below;
+        // A count larger than the records linked: the history ends with the last of them.
+        if (below == kNotStored) {
+            beneath_ = 0;
+        }
+    }
 }
 
 void ChangeHistory::Push(CList record) {
@@ -185,15 +225,24 @@ void ChangeHistory::Push(CList record) {
     offsets_.push_back(kNotStored);
 }
 
+int ChangeHistory::TopReadError() const {
+    FetchTop();
+    return records_.size() == 1 ? bottomReadError_ : 0;
+}
+
 void ChangeHistory::Pop() {
     FetchTop();
     records_.pop_back();
     offsets_.pop_back();
+    if (records_.empty()) {
+        bottomReadError_ = 0;
+    }
 }
 
 void ChangeHistory::Clear() {
     records_.clear();
     offsets_.clear();
+    bottomReadError_ = 0;
     beneath_ = 0;
     beneathTop_ = kNotStored;
 }
@@ -236,6 +285,7 @@ void ChangeHistory::Stored(const std::vector<long long>& offsets) {
         beneathTop_ = offsets_[offsets_.size() - 2];
         records_.erase(records_.begin(), records_.end() - 1);
         offsets_.erase(offsets_.begin(), offsets_.end() - 1);
+        bottomReadError_ = 0;  // one that could not be read is read again when it comes back
     }
 }
 

@@ -28,6 +28,14 @@ struct CList {
     friend bool operator==(const CList&, const CList&) = default;
 };
 
+/// Whether record can be undone as it stands: its header an absolute path without a NUL byte,
+/// every folder field "/" or "/" followed by folder names each ending in "/", every old and new
+/// name one an entry can have (IsAcceptableNewName), every temporary name empty or such a name.
+/// Velmor records no other; a history file damaged or written by another program may hold
+/// anything, and a name cut at its NUL byte or a path taken from the current folder would rename
+/// what the record does not name.
+bool IsSoundRecord(const CList& record);
+
 /// The path of name in folder field of a record whose header is header: header + folder +
 /// name, a doubled "/" at a seam counting as one.
 std::string RecordPath(std::string_view header, std::string_view folder, std::string_view name);
@@ -74,6 +82,9 @@ class ChangeHistory {
     /// top is read here; one that cannot be read stands as a record without lines.
     const CList& Top() const;
     CList& Top();
+    /// The errno of the stored record at the top when it could not be read (it then stands as a
+    /// record without lines; the history must not be empty); 0 when the top record is whole.
+    int TopReadError() const;
     void Push(CList record);
     void Pop();
     void Clear();
@@ -102,6 +113,7 @@ class ChangeHistory {
     mutable std::vector<long long> offsets_;
     mutable std::size_t beneath_ = 0;
     mutable long long beneathTop_ = kNotStored;
+    mutable int bottomReadError_ = 0;  // of records_[0], which was read and could not be
     RecordFetch fetch_;
 };
 

@@ -34,11 +34,26 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // newest first and is read whole, once, and written anew in this layout.
 constexpr std::string_view kLayoutLine = kHistoryFirstLine;
 constexpr std::size_t kChunk = 1 << 16;
+// The fewest bytes a record takes: "+", LF, "!", LF.
+constexpr long long kSmallestRecord = 4;
 
 // A record line, a "!" line, and a commit line hold their numbers in decimal.
 bool ReadOffset(std::string_view text, long long& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// Whether count records, the newest at top, fit between the first line and the commit line at
+// end: a count that no file of that size can hold would be taken as the undo depth.
+bool FitsIn(std::size_t count, long long top, std::uint64_t end) {
+    if (count == 0) {
+        return true;
+    }
+    const auto first = static_cast<long long>(kLayoutLine.size());
+    if (top < first || static_cast<std::uint64_t>(top) + kSmallestRecord > end) {
+        return false;
+    }
+    return count - 1 <= static_cast<std::uint64_t>((top - first) / kSmallestRecord);
 }
 
 // "=COUNT TOP" (or "=0"): the history holds COUNT records, the newest starting at TOP.
@@ -72,8 +87,12 @@ int ReadError() {
 }
 
 // The record stored at offset of the file at path: "+HEADER", its lines, and "!BELOW" (empty
-// for the oldest record).
+// for the oldest record). A record lies behind the first line, and the one under it was written
+// before it: a link that does not point back is damage (a walk along it might never end).
 int ReadRecordAt(const std::string& path, long long offset, CList& record, long long& below) {
+    if (offset < static_cast<long long>(kLayoutLine.size())) {
+        return kHistoryDamaged;
+    }
     errno = 0;
     const auto file = platform::RegularFile::Open(path);
     if (!file) {
@@ -88,7 +107,7 @@ int ReadRecordAt(const std::string& path, long long offset, CList& record, long 
         const std::size_t end = buffer.find('\n', at);
         if (end == std::string::npos) {
             if (position >= file->Size()) {
-                return EIO;  // the record ends before its "!" line
+                return kHistoryDamaged;  // the record ends before its "!" line
             }
             auto chunk = file->ReadAt(position, kChunk);
             if (!chunk || chunk->empty()) {
@@ -104,13 +123,19 @@ int ReadRecordAt(const std::string& path, long long offset, CList& record, long 
         at = end + 1;
         if (first) {
             if (line.empty() || line.front() != '+') {
-                return EIO;
+                return kHistoryDamaged;
             }
             record.header = UnescapeField(line.substr(1));
             first = false;
         } else if (!line.empty() && line.front() == '!') {
             below = kNotStored;
-            return line.size() == 1 || ReadOffset(line.substr(1), below) ? 0 : EIO;
+            if (line.size() == 1) {
+                return 0;
+            }
+            return ReadOffset(line.substr(1), below) &&
+                           below >= static_cast<long long>(kLayoutLine.size()) && below < offset
+                       ? 0
+                       : kHistoryDamaged;
         } else if (!line.empty()) {
             record.lines.push_back(ParseChangeLine(line));
         }
@@ -146,6 +171,9 @@ int ReadCommitted(const platform::RegularFile& file, ChangeHistory& history,
             if (end != std::string::npos &&
                 ReadCommit(StripCr(std::string_view(text).substr(at + 1, end - at - 1)), count,
                            top)) {
+                if (!FitsIn(count, top, start + at + 1)) {
+                    return kHistoryDamaged;
+                }
                 history.Open(count, top, FetchFrom(path));
                 log.tail = text.substr(end + 1);
                 return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@
 // last "!" line. It is read whole once and written anew in the append-only layout.
 
 namespace velmor::execute {
+
+/// The errno of a history file that holds what Velmor never writes: a record that does not begin
+/// or end as records do, a link to the record under it that does not point back to an earlier
+/// place, or a count of records larger than the file can hold.
+inline constexpr int kHistoryDamaged = EBADMSG;
 
 /// "Undo_" + the date as "yyyy_mmdd" + ".txt", e.g. Undo_2009_0519.txt.
 std::string HistoryFileName(const LocalDateTime& day);

@@ -82,6 +82,16 @@ inline constexpr std::string_view kNothingToUndo =
 /// Follows the path of the new name that could not be restored.
 inline constexpr std::string_view kRestoreFailed =
     " の復元に失敗しました。\n変更後にファイル名を変更・削除した可能性があります。";
+/// The newest record of the history file could not be read; followed by where it begins in the
+/// file and kRecordPlace.
+inline constexpr std::string_view kRecordUnreadable =
+    "変更履歴を読み込めませんでした。\nファイル名の変更は行いません。\n\n履歴ファイルの先頭から ";
+inline constexpr std::string_view kRecordPlace = " バイト目の記録";
+/// Follows the folder of a record that names no folder or no name Velmor could have recorded.
+inline constexpr std::string_view kRecordSetAside =
+    " の変更記録は壊れているため、復元しません。\n"
+    "(フォルダが絶対パスでないか、ファイル名に使えない名前が含まれています。)\n"
+    "ファイル名の変更は行わず、この記録を変更履歴から外しました。";
 /// Follows "restored/lines".
 inline constexpr std::string_view kRestored = " 個の復元に成功しました。";
 inline constexpr std::string_view kUndoCountPrefix = "計： ";

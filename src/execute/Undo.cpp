@@ -50,7 +50,26 @@ UndoResult UndoLastChange(UndoContext& context) {
                                       engine::FromUtf8(texts::kNothingToUndo, scheme));
         return result;
     }
+    if (history.TopReadError() != 0) {
+        context.messages->ShowMessage(MessageKind::Error,
+                                      engine::FromUtf8(texts::kRecordUnreadable, scheme) +
+                                          std::to_string(history.HeldOffsets().back()) +
+                                          engine::FromUtf8(texts::kRecordPlace, scheme));
+        result.outcome = UndoOutcome::Unreadable;
+        return result;
+    }
     const CList& record = history.Top();
+    if (!IsSoundRecord(record)) {
+        context.messages->ShowMessage(
+            MessageKind::Error, record.header + engine::FromUtf8(texts::kRecordSetAside, scheme));
+        // Kept on top, it would stand before every older record for the rest of the day.
+        history.Pop();
+        result.outcome = UndoOutcome::SetAside;
+        if (context.window != nullptr) {
+            context.window->SetUndoCaption(engine::FromUtf8(UndoCaption(history.Depth()), scheme));
+        }
+        return result;
+    }
     result.lines = record.lines.size();
     if (!context.confirmation->Confirm(MakeUndoPreview(record, context.status, scheme))) {
         result.outcome = UndoOutcome::Declined;

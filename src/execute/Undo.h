@@ -28,6 +28,9 @@ enum class UndoOutcome {
     Restored,       ///< at least one entry got its old name back; the record is gone
     NoneRestored,   ///< no entry could be restored; the record stays on top
     JournalFailed,  ///< the undo could not be recorded first: nothing changed
+    Unreadable,     ///< the newest record could not be read: the message says so; it stays
+    SetAside,       ///< the newest record is not sound (IsSoundRecord): the message names it,
+                    ///< and it leaves the history without a rename
 };
 
 struct UndoResult {
@@ -42,11 +45,12 @@ struct UndoResult {
 UndoPreview MakeUndoPreview(const CList& record, StatusSink* status,
                             engine::Scheme scheme = engine::Scheme::Utf8);
 
-/// UndoLastChange: after the confirmation, every entry of the newest record goes back to its old
-/// name: first each entry at its new name to its temporary name (records of two-phase runs),
-/// then each to its old name, the last line first, so that names that were swapped or rotated,
-/// or passed along a chain, come back too. An entry renamed directly goes from its new name
-/// straight back. An entry that cannot reach its old name
+/// UndoLastChange: a newest record that cannot be read, or is not sound, is not shown for
+/// confirmation and renames nothing; the message tells which. After the confirmation, every entry
+/// of the newest record goes back to its old name: first each entry at its new name to its
+/// temporary name (records of two-phase runs), then each to its old name, the last line first, so
+/// that names that were swapped or rotated, or passed along a chain, come back too. An entry
+/// renamed directly goes from its new name straight back. An entry that cannot reach its old name
 /// is reported with its new-name path and keeps its new name (one left under its temporary
 /// name is moved back to the new one). With at least one entry restored, the count message
 /// shows and the record goes; with none, the record stays.

@@ -4,7 +4,6 @@
 // disk keeps the record with which a later undo brings it back, and the program says which of
 // the two happened.
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -60,28 +59,13 @@ class FailingSyncTest : public ::testing::Test {
     Outcome RunFailing(const std::string& call, const std::string& error, int n, bool onwards,
                        const std::vector<std::string>& args) {
         std::vector<std::string> strace = {"strace", "-f", "-o", "/dev/null"};
-        for (const std::string& file : HistoryFiles()) {
-            strace.insert(strace.end(), {"-P", file});
+        for (const fs::path& file : velmor::testing::TodaysHistoryFiles(base_ / "home")) {
+            strace.insert(strace.end(), {"-P", file.string()});
         }
         strace.insert(strace.end(), {"-e", "trace=" + call, "-e",
                                      "inject=" + call + ":error=" + error +
                                          ":when=" + std::to_string(n) + (onwards ? "+" : "")});
         return velmor::testing::RunCli(args, base_, {"", strace});
-    }
-
-    // The history files a run started now may write: today's, and the next day's for a run
-    // that the local midnight overtakes.
-    std::vector<std::string> HistoryFiles() const {
-        std::vector<std::string> files;
-        const time_t now = time(nullptr);
-        for (const time_t moment : {now, now + 60}) {
-            tm local{};
-            localtime_r(&moment, &local);
-            char name[32];
-            strftime(name, sizeof name, "Undo_%Y_%m%d.txt", &local);
-            files.push_back((base_ / "home" / name).string());
-        }
-        return files;
     }
 
     // Every file names itself reversed: f6 -> f1, ..., in two phases.

@@ -47,6 +47,14 @@ class RenameCommandsTest : public ::testing::Test {
 
     void MakeFile(const std::string& name) { std::ofstream(folder_ / name) << name; }
 
+    // Writes text as today's history file, also under the next day's name for a command that
+    // the local midnight overtakes.
+    void WriteTodaysHistory(const std::string& text) const {
+        for (const fs::path& file : velmor::testing::TodaysHistoryFiles(base_ / "home")) {
+            std::ofstream(file, std::ios::binary) << text;
+        }
+    }
+
     std::vector<std::string> Entries() const { return velmor::testing::FolderEntries(folder_); }
 
     // Runs velmor-cli with input as its standard input.
@@ -423,6 +431,50 @@ TEST_F(RenameCommandsTest, ARecursiveRunRenamesAWholeTreeAndUndoPutsItBack) {
     EXPECT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(Run({"history"}).out, "");
+}
+
+TEST_F(RenameCommandsTest, AHistoryVelmorDidNotWriteRenamesNothingAndSaysWhy) {
+    const std::string layout = "#Velmor history 2\r\n";
+    // A record whose folder is taken from the current folder.
+    fs::create_directories(base_ / "victim");
+    std::ofstream(base_ / "victim" / "v2.txt") << "v2";
+    const fs::path before = fs::current_path();
+    fs::current_path(base_);
+    WriteTodaysHistory(layout + "+victim\r\n/\tv.txt\t\tv2.txt\r\n!\r\n=1 19\r\n");
+    const Outcome undo = Run({"undo", "--yes"});
+    fs::current_path(before);
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_EQ(undo.out, "");
+    EXPECT_EQ(undo.err,
+              "victim の変更記録は壊れているため、復元しません。\n"
+              "(フォルダが絶対パスでないか、ファイル名に使えない名前が含まれています。)\n"
+              "ファイル名の変更は行わず、この記録を変更履歴から外しました。\n");
+    EXPECT_TRUE(fs::exists(base_ / "victim" / "v2.txt"));
+
+    // Records that would be printed for ever, and a count that no file of this size can hold.
+    const std::string record = "+" + folder_.string() + "\r\n/\ta.txt\t\ta.doc\r\n";
+    const std::string selfLinked = std::to_string(layout.size() + record.size() + 3);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string err;
+    } cases[] = {
+        {"a record linked to itself",
+         layout + record + "!\r\n" + record + "!" + selfLinked + "\r\n=2 " + selfLinked + "\r\n",
+         "velmor-cli: cannot read the history: today's history file is damaged or was not written "
+         "by Velmor\n"},
+        {"a billion records", layout + record + "!19\r\n=1000000000 19\r\n",
+         "velmor-cli: cannot use the change history in '" + (base_ / "home").string() +
+             "': today's history file is damaged or was not written by Velmor\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTodaysHistory(c.text);
+        const Outcome history = Run({"history"});
+        EXPECT_EQ(history.status, 1);
+        EXPECT_EQ(history.out, "");
+        EXPECT_EQ(history.err, c.err);
+    }
 }
 
 TEST_F(RenameCommandsTest, ARelativeVelmorHomeIsRefused) {
