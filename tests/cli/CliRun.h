@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,21 +118,6 @@ inline Outcome FinishCli(pid_t pid, const std::filesystem::path& scratch) {
 inline Outcome RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                       const CliStart& how = {}) {
     return FinishCli(StartCli(args, scratch, how), scratch);
-}
-
-/// The history files in the data folder home that a command started now may use: today's, and
-/// the next day's for a command that the local midnight overtakes.
-inline std::vector<std::filesystem::path> TodaysHistoryFiles(const std::filesystem::path& home) {
-    std::vector<std::filesystem::path> files;
-    const time_t now = time(nullptr);
-    for (const time_t moment : {now, now + 60}) {
-        tm local{};
-        localtime_r(&moment, &local);
-        char name[32];
-        strftime(name, sizeof name, "Undo_%Y_%m%d.txt", &local);
-        files.push_back(home / name);
-    }
-    return files;
 }
 
 /// Whether strace is installed and may trace here (some containers forbid ptrace), for the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "support/HistoryFiles.h"
 #include "support/TempFolder.h"
 
 namespace {

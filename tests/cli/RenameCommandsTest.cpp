@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "support/HistoryFiles.h"
 #include "platform/DataFiles.h"
 #include "support/TempFolder.h"
 
