@@ -296,7 +296,7 @@ class MainWindow : public QMainWindow {
     /// Writes the history back, lets it go and shows its depth on the undo button.
     void EndHistoryChange();
     /// Tells the user the history could not be read or written, and where and why.
-    void ShowHistoryError(const char* text, int error);
+    void ShowHistoryError(std::string_view text, int error);
     /// The user confirmed the path box: its folder (relative to the listed one) is opened.
     void OpenPathBox();
     /// Shows folder in the path box; PathBoxText gives its bytes back while the box shows it.

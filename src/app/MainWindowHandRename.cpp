@@ -21,6 +21,7 @@
 #include "engine/CaretPlace.h"
 #include "execute/HandRenames.h"
 #include "execute/HistorySession.h"
+#include "execute/RenameTexts.h"
 #include "platform/FolderHandle.h"
 #include "platform/Paths.h"
 
@@ -30,6 +31,23 @@ namespace {
 
 std::string FolderField(const FileEntry& row) {
     return row.relativePath + "/";
+}
+
+// What the user is told of a rename by hand that the system refused with error, after name.
+// entryText, when given, speaks of the entry and its new name (taken, locked, a forbidden
+// character) and stands for such a cause; any other (a full disk, a quota, an I/O error) is said
+// as the system says it, after otherText.
+QString RenameFailureText(const QString& name, int error, const char* entryText,
+                          const char* otherText) {
+    if (error == EOPNOTSUPP) {
+        return name + FixedText(execute::texts::kNoSafeRename);
+    }
+    const bool aboutTheEntry = error == EEXIST || error == ENOTEMPTY || error == EACCES ||
+                               error == EPERM || error == EINVAL;
+    if (aboutTheEntry && entryText != nullptr) {
+        return name + FixedText(entryText);
+    }
+    return name + FixedText(otherText) + QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace
@@ -146,14 +164,21 @@ void MainWindow::RenameInPlace(int rowIndex, const QString& text) {
         return;
     }
     int error = 0;
+    bool historyFailed = false;
     {
         execute::HandRenames renames(listedFolder_, environment_.scheme, &history_->History(),
                                      &history_->SessionJournal(), clock_);
         error = renames.Rename(FolderField(row), row.name, newName);
+        historyFailed = renames.HistoryFailed();
     }
     EndHistoryChange();
+    if (historyFailed) {
+        ShowHistoryError(execute::texts::kJournalFailed, error);
+        return;
+    }
     if (error != 0) {
-        dialogs_->Show(ToQString(row.name) + FixedText(texts::kRenameInPlaceFailed),
+        dialogs_->Show(RenameFailureText(ToQString(row.name), error, texts::kRenameInPlaceFailed,
+                                         texts::kRenameFailedBecause),
                        MessageIcon::Error);
         return;
     }
@@ -185,8 +210,10 @@ void MainWindow::RenameFolderInPlace(const std::string& folder, const QString& n
     const std::string oldName(platform::LastComponent(folder));
     const std::string name = ToBytes(newName);
     execute::HandRenames renames(parent, environment_.scheme, nullptr, nullptr, clock_);
-    if (renames.Rename("/", oldName, name) != 0) {
-        dialogs_->Show(FixedText(texts::kRenameFolderFailed), MessageIcon::Error);
+    if (const int error = renames.Rename("/", oldName, name); error != 0) {
+        dialogs_->Show(RenameFailureText(QString(), error, texts::kRenameFolderFailed,
+                                         texts::kRenameFolderFailedBecause),
+                       MessageIcon::Error);
         return;
     }
     const std::string newPath = platform::JoinPath(parent, name);
@@ -230,13 +257,18 @@ void MainWindow::RenameOneByOne() {
             continue;
         }
         const int error = renames.Rename(FolderField(rows_[rowIndex]), name, newName);
+        if (renames.HistoryFailed()) {
+            // Every later rename of the walk would be refused the same way.
+            ShowHistoryError(execute::texts::kJournalFailed, error);
+            break;
+        }
         if (error == EEXIST) {
             dialogs_->Show(ToQString(newName) + FixedText(texts::kOneByOneTaken),
                            MessageIcon::Warning);
         } else if (error != 0) {
-            dialogs_->Show(ToQString(name) + FixedText(texts::kOneByOneFailed) +
-                               QString::fromLocal8Bit(std::strerror(error)),
-                           MessageIcon::Error);
+            dialogs_->Show(
+                RenameFailureText(ToQString(name), error, nullptr, texts::kRenameFailedBecause),
+                MessageIcon::Error);
         } else {
             RenamedRow(rowIndex, newName);
         }

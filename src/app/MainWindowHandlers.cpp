@@ -507,7 +507,7 @@ void MainWindow::EndHistoryChange() {
     SetUndoCaption();
 }
 
-void MainWindow::ShowHistoryError(const char* text, int error) {
+void MainWindow::ShowHistoryError(std::string_view text, int error) {
     const QString where = history_->Folder().empty()
                               ? FixedText(texts::kHistoryFolderNotAbsolute)
                               : ToQString(history_->Folder()) + QStringLiteral("\n") +

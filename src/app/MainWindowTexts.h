@@ -80,9 +80,11 @@ inline constexpr char kRenameFolderFailed[] =
     "\n\nフォルダ名の変更に失敗しました。\nフォルダ属性を確認して下さい。\n\n"
     "また、変更名に禁止文字が使用されている可能性があります。\n"
     "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
+/// Followed by the system's reason.
+inline constexpr char kRenameFolderFailedBecause[] = "\n\nフォルダ名の変更に失敗しました。\n";
 inline constexpr char kOneByOneTaken[] = " > 同ファイル名が存在しました。\nスキップします。";
 /// Followed by the system's reason.
-inline constexpr char kOneByOneFailed[] = "\n\nファイル名を変更することが出来ませんでした。\n";
+inline constexpr char kRenameFailedBecause[] = "\n\nファイル名を変更することが出来ませんでした。\n";
 inline constexpr char kRefreshListF5[] = "最新の情報に更新 (F5)";
 inline constexpr char kProperty[] = "プロパティ(&R)";
 

@@ -46,6 +46,7 @@ HandRenames::~HandRenames() {
 
 int HandRenames::Rename(const std::string& folder, const std::string& name,
                         const std::string& newName) {
+    historyFailed_ = false;
     if (!IsAcceptableNewName(newName) || newName == name) {
         return EINVAL;
     }
@@ -58,34 +59,40 @@ int HandRenames::Rename(const std::string& folder, const std::string& name,
                  newName}}};
     if (const int error = journal_->BeginRun(plan); error != 0) {
         journal_->EndRun();
+        historyFailed_ = true;
         return error;
     }
     RecordMoves moves(std::move(plan), {Place::Old});
-    int error = 0;
+    // The errno of a move's rename, or of the journal that could not record it.
+    struct Step {
+        int error = 0;
+        bool journal = false;
+    };
     auto move = [&](Place from, Place to) {
+        Step step;
         const MoveOutcome outcome =
-            RunMove(moves, from, to, false, *journal_, renamer_, [&error](std::size_t, int e) {
-                error = e;
+            RunMove(moves, from, to, false, *journal_, renamer_, [&step](std::size_t, int e) {
+                step.error = e;
                 return true;
             });
         if (outcome.journalError != 0) {
-            error = outcome.journalError;
+            step = {outcome.journalError, true};
         }
+        return step;
     };
-    move(Place::Old, Place::Temp);
-    if (caseOnly && error == 0) {
-        move(Place::Temp, Place::New);
-        if (error != 0) {
-            const int failed = error;
-            move(Place::Temp, Place::Old);
-            error = failed;
+    Step step = move(Place::Old, Place::Temp);
+    if (caseOnly && step.error == 0) {
+        step = move(Place::Temp, Place::New);
+        if (step.error != 0) {
+            (void)move(Place::Temp, Place::Old);
         }
     }
     journal_->EndRun();
     for (ChangeLine& line : moves.TakeRemaining().lines) {
         done_.lines.push_back(std::move(line));
     }
-    return error;
+    historyFailed_ = step.journal;
+    return step.error;
 }
 
 bool HandRenames::Finish() {

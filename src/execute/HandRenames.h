@@ -38,6 +38,9 @@ class HandRenames {
     /// equal to name); the errno of the journal or of the rename otherwise.
     [[nodiscard]] int Rename(const std::string& folder, const std::string& name,
                              const std::string& newName);
+    /// Whether the last Rename failed because the history could not be written first (its errno
+    /// is then that of the history file, and the entry keeps its name).
+    bool HistoryFailed() const { return historyFailed_; }
 
     /// Pushes one record of the renames made since the last Finish onto the history; none when
     /// nothing was renamed. Returns whether a record was pushed.
@@ -52,6 +55,7 @@ class HandRenames {
     Journal none_;
     FolderRenamer renamer_;
     CList done_;
+    bool historyFailed_ = false;
 };
 
 }  // namespace velmor::execute

@@ -2,6 +2,8 @@
 // window, on real folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +31,8 @@
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
 #include "platform/DataFiles.h"
+#include "support/HistoryFiles.h"
+#include "support/InjectedFault.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -454,6 +462,114 @@ TEST_F(HandRenameTest, OneByOneNeverReplacesANameTakenMeanwhile) {
     std::ifstream late(folder_.Path() + "/late.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(late), {}), "theirs");
     EXPECT_EQ(UndoCaption(*form), QStringLiteral("戻す(0)"));
+}
+
+TEST_F(HandRenameTest, AFailedRenameSaysItsTrueCause) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("first.txt");
+    folder_.MakeFolder("sub");
+    auto form = Start();
+    // A first rename makes today's history file.
+    Select(*form, RowOf(*form, "first.txt"));
+    QTest::keyClick(List(*form), Qt::Key_F2);
+    TypeAndEnter(*form, QStringLiteral("done"));
+    ASSERT_TRUE(WaitFor([&] { return UndoCaption(*form) == QStringLiteral("戻す(1)"); }));
+    std::vector<std::string> historyFiles;
+    std::string history;
+    for (const auto& file : velmor::testing::TodaysHistoryFiles(platform::UserDataFolder())) {
+        historyFiles.push_back(file.string());
+        if (std::filesystem::exists(file)) {
+            history = file.string();
+        }
+    }
+    ASSERT_FALSE(history.empty());
+    const int folderFd = open(folder_.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int historyFd = open(history.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    ASSERT_GE(historyFd, 0);
+
+    const QString historyRefused =
+        QStringLiteral("変更履歴を書き込めませんでした。\nファイル名の変更は行いません。\n\n") +
+        QString::fromStdString(platform::UserDataFolder()) + QStringLiteral("\n");
+    const QString renameRefused =
+        QStringLiteral("a.txt\n\nファイル名を変更することが出来ませんでした。\n");
+    const QString folderRenameRefused = QStringLiteral("\n\nフォルダ名の変更に失敗しました。\n");
+    const struct {
+        const char* name;
+        const char* call;  // where the system fails
+        const char* errorName;
+        int error;
+    } cases[] = {
+        {"the history file's disk full", "write", "ENOSPC", ENOSPC},
+        {"the history file's disk failing", "write", "EIO", EIO},
+        {"the folder's disk full", "renameat2", "ENOSPC", ENOSPC},
+        {"the folder's quota used up", "renameat2", "EDQUOT", EDQUOT},
+        {"the folder's disk failing", "renameat2", "EIO", EIO},
+    };
+    for (const auto& c : cases) {
+        const bool inHistory = std::strcmp(c.call, "write") == 0;
+        // A call of the kind that fails, where it fails, that changes nothing when it does not.
+        const std::function<bool()> injected = [&] {
+            const bool failed =
+                inHistory ? write(historyFd, "", 0) < 0
+                          : renameat2(folderFd, "none", folderFd, "none2", RENAME_NOREPLACE) < 0 &&
+                                errno != ENOENT;
+            return failed && errno == c.error;
+        };
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+        enum class Way { InPlace, OneByOne, Tree };
+        for (const Way way : {Way::InPlace, Way::OneByOne, Way::Tree}) {
+            // The tree's renames are not recorded.
+            if (way == Way::Tree && inHistory) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.name) + (way == Way::InPlace    ? ", in place"
+                                                : way == Way::OneByOne ? ", one by one"
+                                                                       : ", in the tree"));
+            dialogs_.messages.clear();
+            auto* tree = form->findChild<FolderTree*>(QStringLiteral("TreeView"));
+            if (way == Way::Tree) {
+                ASSERT_TRUE(form->OpenFolder(folder_.Path() + "/sub"));
+                tree->setFocus();
+            } else {
+                Select(*form, RowOf(*form, "a.txt"));
+            }
+            {
+                const velmor::testing::InjectedFault fault(
+                    c.call, c.errorName,
+                    inHistory ? historyFiles : std::vector<std::string>{folder_.Path()}, injected);
+                if (!fault.Active()) {
+                    GTEST_SKIP() << "strace cannot trace this process";
+                }
+                if (way == Way::OneByOne) {
+                    AnswerOneByOne({Type(QStringLiteral("b"))}, form.get());
+                    form->findChild<QAction*>(QStringLiteral("M_Rename"))->trigger();
+                } else if (way == Way::InPlace) {
+                    QTest::keyClick(List(*form), Qt::Key_F2);
+                    TypeAndEnter(*form, QStringLiteral("b"));
+                } else {
+                    QTest::keyClick(tree, Qt::Key_F2);
+                    auto* editor = tree->findChild<QLineEdit*>();
+                    ASSERT_NE(editor, nullptr);
+                    editor->selectAll();
+                    QTest::keyClicks(editor, QStringLiteral("moved"));
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+                ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
+            }
+            const QString expected = inHistory          ? historyRefused + reason
+                                     : way == Way::Tree ? folderRenameRefused + reason
+                                                        : renameRefused + reason;
+            EXPECT_EQ(dialogs_.MessageTexts(), QStringList{expected});
+            EXPECT_EQ(Entries(), (Names{"a.txt", "done.txt", "sub"}));
+            EXPECT_EQ(UndoCaption(*form), QStringLiteral("戻す(1)"));
+            if (way == Way::Tree) {
+                ASSERT_TRUE(form->OpenFolder(folder_.Path()));
+            }
+        }
+    }
+    close(folderFd);
+    close(historyFd);
 }
 
 // Pictures of the list's name editor and of the one-by-one window for a look by eye.
