@@ -508,10 +508,12 @@ void MainWindow::EndHistoryChange() {
 }
 
 void MainWindow::ShowHistoryError(std::string_view text, int error) {
+    const QString reason = error == execute::kHistoryDamaged
+                               ? FixedText(texts::kHistoryDamaged)
+                               : QString::fromLocal8Bit(std::strerror(error));
     const QString where = history_->Folder().empty()
                               ? FixedText(texts::kHistoryFolderNotAbsolute)
-                              : ToQString(history_->Folder()) + QStringLiteral("\n") +
-                                    QString::fromLocal8Bit(std::strerror(error));
+                              : ToQString(history_->Folder()) + QStringLiteral("\n") + reason;
     dialogs_->Show(FixedText(text) + QStringLiteral("\n\n") + where, MessageIcon::Error);
 }
 

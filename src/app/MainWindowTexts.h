@@ -173,6 +173,9 @@ inline constexpr char kHistoryBusy[] =
 inline constexpr char kHistoryLoadFailed[] = "変更履歴を読み込めませんでした。";
 inline constexpr char kHistorySaveFailed[] = "変更履歴を保存出来ませんでした。";
 inline constexpr char kHistoryFolderNotAbsolute[] = "VELMOR_HOME には絶対パスを指定して下さい。";
+/// Stands for the reason when today's history file holds what Velmor never writes.
+inline constexpr char kHistoryDamaged[] =
+    "今日の変更履歴ファイルが壊れているか、Velmor 以外で書かれています。";
 /// Follows the number of interrupted changes.
 inline constexpr char kHistoryRecovered[] =
     " 件の中断された変更処理を変更履歴に記録しました。\n直前の変更を戻すで元に戻せます。";

@@ -572,6 +572,29 @@ TEST_F(HandRenameTest, AFailedRenameSaysItsTrueCause) {
     close(historyFd);
 }
 
+TEST_F(HandRenameTest, AHistoryFileNoVelmorWroteIsReportedAndRenamesNothing) {
+    folder_.MakeFile("a.txt");
+    // A billion records in a file of a few bytes.
+    std::filesystem::create_directories(platform::UserDataFolder());
+    for (const auto& file : velmor::testing::TodaysHistoryFiles(platform::UserDataFolder())) {
+        std::ofstream(file, std::ios::binary)
+            << "#Velmor history 2\r\n+" + folder_.Path() + "\r\n/\ta.txt\t\ta.doc\r\n!\r\n"
+            << "=1000000000 19\r\n";
+    }
+    auto form = Start();
+    QTest::keyClick(List(*form), Qt::Key_F2);
+    TypeAndEnter(*form, QStringLiteral("b"));
+    ASSERT_TRUE(WaitFor([&] { return dialogs_.messages.size() == 2; }));
+    // Told at the start and at the rename.
+    const QString unreadable =
+        QStringLiteral("変更履歴を読み込めませんでした。\n\n") +
+        QString::fromStdString(platform::UserDataFolder()) +
+        QStringLiteral("\n今日の変更履歴ファイルが壊れているか、Velmor 以外で書かれています。");
+    EXPECT_EQ(dialogs_.MessageTexts(), (QStringList{unreadable, unreadable}));
+    EXPECT_EQ(Entries(), Names{"a.txt"});
+    EXPECT_EQ(UndoCaption(*form), QStringLiteral("戻す(0)"));
+}
+
 // Pictures of the list's name editor and of the one-by-one window for a look by eye.
 TEST_F(HandRenameTest, Screenshots) {
     const QString folder = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
