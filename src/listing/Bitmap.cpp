@@ -10,11 +10,12 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kMasksSize = 12;
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kBitFields = 3;
 // The longest header the file header may be followed by: the largest info header (124 bytes),
 // three masks and a full 256-colour table.
-constexpr std::size_t kMaxHeadersSize = kFileHeaderSize + 124 + 12 + 256 * 4;
+constexpr std::size_t kMaxHeadersSize = kFileHeaderSize + 124 + kMasksSize + 256 * 4;
 
 std::uint32_t U32(std::string_view s, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
@@ -95,12 +96,15 @@ std::optional<DibLayout> ReadLayout(std::string_view header) {
     }
     std::size_t at = headerSize;
     if (d.compression == kBitFields) {
-        // The masks follow a 40-byte header; later headers hold them at the same place.
+        // The masks follow a 40-byte header; headers from 52 bytes on hold them at the same
+        // place. A header in between ends inside them.
         if (headerSize == kInfoHeaderSize) {
-            if (header.size() < at + 12) {
+            if (header.size() < at + kMasksSize) {
                 return std::nullopt;
             }
-            at += 12;
+            at += kMasksSize;
+        } else if (headerSize < kInfoHeaderSize + kMasksSize) {
+            return std::nullopt;
         }
         for (int i = 0; i < 3; ++i) {
             d.masks[i] = U32(header, kInfoHeaderSize + 4 * static_cast<std::size_t>(i));

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -360,6 +362,63 @@ TEST(Bitmap, DecodesTheUncompressedDepths) {
         EXPECT_EQ(picture->width, 3);
         EXPECT_EQ(picture->height, 2);
         EXPECT_EQ(picture->pixels, c.pixels);
+    }
+}
+
+// A 16-bit bit-field header of headerSize bytes whose masks (5-6-5) sit where that size puts
+// them: after a 40-byte header, inside a longer one.
+std::string BitFieldHeader(std::uint32_t headerSize) {
+    std::string header(std::max<std::size_t>(headerSize, 40), '\0');
+    testing::Put(header, 0, headerSize, 4);
+    testing::Put(header, 4, 1, 4);
+    testing::Put(header, 8, 1, 4);
+    testing::Put(header, 12, 1, 2);
+    testing::Put(header, 14, 16, 2);
+    testing::Put(header, 16, 3, 4);
+    std::string masks(12, '\0');
+    testing::Put(masks, 0, 0xF800, 4);
+    testing::Put(masks, 4, 0x07E0, 4);
+    testing::Put(masks, 8, 0x001F, 4);
+    if (headerSize == 40) {
+        return header + masks;
+    }
+    if (headerSize >= 52) {
+        header.replace(40, 12, masks);
+    }
+    return header;
+}
+
+TEST(Bitmap, BitFieldMasksAreReadOnlyFromWhereTheHeaderHoldsThem) {
+    const std::string red565("\0\xF8\0\0", 4);  // one pixel, its row padded to four bytes
+    struct Case {
+        const char* name;
+        std::uint32_t headerSize;
+        bool decoded;
+    } cases[] = {
+        {"masks after a 40-byte header", 40, true},  {"masks inside a 52-byte header", 52, true},
+        {"masks inside a 56-byte header", 56, true}, {"41 bytes cut the masks", 41, false},
+        {"44 bytes cut the masks", 44, false},       {"51 bytes cut the masks", 51, false},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string header = BitFieldHeader(c.headerSize);
+        // A block of the header's own size, as a plug-in hands it over: nothing lies beyond.
+        const std::unique_ptr<char[]> block(new char[header.size()]);
+        std::memcpy(block.get(), header.data(), header.size());
+        const std::optional<Picture> fromBlock =
+            PictureFromDib(std::string_view(block.get(), header.size()), red565);
+        ASSERT_EQ(fromBlock.has_value(), c.decoded);
+        // In a file, the bits follow the header at once.
+        std::string file = std::string("BM", 2) + std::string(12, '\0') + header + red565;
+        testing::Put(file, 2, static_cast<std::uint32_t>(file.size()), 4);
+        testing::Put(file, 10, static_cast<std::uint32_t>(14 + header.size()), 4);
+        const std::optional<Picture> fromFile = DecodeBmp(folder.MakeFile("p.bmp", 0, file));
+        ASSERT_EQ(fromFile.has_value(), c.decoded);
+        if (c.decoded) {
+            EXPECT_EQ(fromBlock->pixels, std::vector<std::uint32_t>{kRed});
+            EXPECT_EQ(fromFile->pixels, std::vector<std::uint32_t>{kRed});
+        }
     }
 }
 
