@@ -9,9 +9,11 @@
 
 namespace velmor::testing {
 
-/// A baseline JPEG of width × height whose left half is red and right half blue; textured, it
-/// carries fine noise as a photo does, which makes it as slow to decode as one.
-inline std::string MakeJpeg(int width, int height, int quality = 90, bool textured = false) {
+/// A baseline JPEG (progressive when asked) of width × height whose left half is red and right
+/// half blue; textured, it carries fine noise as a photo does, which makes it as slow to decode
+/// as one.
+inline std::string MakeJpeg(int width, int height, int quality = 90, bool textured = false,
+                            bool progressive = false) {
     std::uint32_t noise = 12345;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height) * 3);
@@ -32,7 +34,7 @@ inline std::string MakeJpeg(int width, int height, int quality = 90, bool textur
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const int failed = tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &out, &size,
-                                   TJSAMP_420, quality, 0);
+                                   TJSAMP_420, quality, progressive ? TJFLAG_PROGRESSIVE : 0);
     tjDestroy(handle);
     if (failed != 0) {
         throw std::runtime_error("tjCompress2 failed");
@@ -48,6 +50,22 @@ inline std::string BigEndian(std::uint32_t value, int bytes) {
         s += static_cast<char>(value >> (8 * i));
     }
     return s;
+}
+
+/// jpeg with its frame header claiming width × height, its scans left as they are.
+inline std::string WithClaimedSize(std::string jpeg, int width, int height) {
+    for (std::size_t at = 2; at + 9 <= jpeg.size();) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg.replace(at + 5, 4,
+                         BigEndian(static_cast<std::uint32_t>(height), 2) +
+                             BigEndian(static_cast<std::uint32_t>(width), 2));
+            return jpeg;
+        }
+        at += 2 + (static_cast<std::size_t>(static_cast<unsigned char>(jpeg[at + 2])) << 8 |
+                   static_cast<unsigned char>(jpeg[at + 3]));
+    }
+    throw std::runtime_error("no frame header");
 }
 
 /// jpeg with an APP1 "Exif" segment right after its SOI holding the orientation tag and, when
