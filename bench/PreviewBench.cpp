@@ -2,6 +2,7 @@
 // full-size decode of the same file in the same run; and how long choosing a row keeps the
 // window from its event loop (the request alone, the decode runs on the worker).
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -9,9 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/PreviewArea.h"
-#include "listing/JpegDecoder.h"
 #include "listing/Preview.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
@@ -63,15 +64,21 @@ void BM_PreviewJpeg6000x4000_NoThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewJpeg6000x4000_NoThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reference: the same file decoded whole.
+// Reference: the same file decoded whole by TurboJPEG (the preview's budget would decode it
+// at 3/4).
 void BM_Reference_FullDecode6000x4000(benchmark::State& state) {
+    const std::string& jpeg = ThePhoto().bare;
+    std::vector<unsigned char> pixels(std::size_t{6000} * 4000 * 4);
+    tjhandle handle = tjInitDecompress();
     for (auto _ : state) {
-        const auto picture = velmor::listing::DecodeJpeg(ThePhoto().path, std::nullopt);
-        if (!picture || picture->width != 6000) {
+        if (tjDecompress2(handle, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                          static_cast<unsigned long>(jpeg.size()), pixels.data(), 6000, 6000 * 4,
+                          4000, TJPF_BGRA, 0) != 0) {
             state.SkipWithError("the photo was not decoded whole");
         }
-        benchmark::DoNotOptimize(picture->pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
     }
+    tjDestroy(handle);
 }
 BENCHMARK(BM_Reference_FullDecode6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -106,9 +106,11 @@ PictureOutcome ImagePlugins::Decode(const std::string& path) const {
         return {};
     }
     std::free(info.textInfo);
+    // The plug-in makes the whole bitmap itself, so only one that fits the budget at 32 bits a
+    // pixel is asked for.
     if (info.width <= 0 || info.height <= 0 ||
-        static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height) >
-            kMaxPicturePixels) {
+        !FitsBudget(static_cast<std::uint32_t>(info.width),
+                    static_cast<std::uint32_t>(info.height))) {
         return {PictureOutcome::Status::Failed, {}};
     }
     Block header;
@@ -116,7 +118,7 @@ PictureOutcome ImagePlugins::Decode(const std::string& path) const {
     if (getPicture(path.c_str(), 0, 0, &header.data, &bits.data, nullptr, 0) != 0) {
         return {};
     }
-    std::optional<Picture> picture = PictureFromDib(header.View(), bits.View());
+    std::optional<Picture> picture = PictureFromDib(header.View(), bits.View(), std::nullopt);
     if (!picture) {
         return {PictureOutcome::Status::Failed, {}};
     }

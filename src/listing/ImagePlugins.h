@@ -42,8 +42,8 @@ class ImagePlugins : public PictureFormats {
 
     bool Takes(const std::string& path) const override { return FindPlugin(path) != nullptr; }
     /// DecodeWithPlugin: GetPictureInfo, then GetPicture, through the plug-in FindPlugin gives.
-    /// A non-zero answer is NoPicture; a size beyond kMaxPicturePixels, or a bitmap that does
-    /// not hold what its header says, is Failed.
+    /// A non-zero answer is NoPicture; a size whose 32-bit pixels pass kPictureBudgetBytes, or
+    /// a bitmap that does not hold what its header says, is Failed.
     PictureOutcome Decode(const std::string& path) const override;
 
   private:

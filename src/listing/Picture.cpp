@@ -13,4 +13,8 @@ PictureSize StretchedSize(PictureSize picture, PictureSize area) {
     return {static_cast<int>(picture.width * scale), static_cast<int>(picture.height * scale)};
 }
 
+bool FitsBudget(std::uint32_t width, std::uint32_t height) {
+    return std::uint64_t{width} * height <= kPictureBudgetBytes / 4;
+}
+
 }  // namespace velmor::listing

@@ -18,7 +18,8 @@ struct PictureSize {
 /// empty picture or area.
 PictureSize StretchedSize(PictureSize picture, PictureSize area);
 
-/// A decoded picture, upright, in 32-bit pixels 0xAARRGGBB, rows from the top.
+/// A decoded picture, upright, in 32-bit pixels 0xAARRGGBB with the colours premultiplied by
+/// alpha, rows from the top.
 struct Picture {
     int width = 0;   ///< of the pixels held (a JPEG may be decoded smaller than it is)
     int height = 0;  ///< likewise
@@ -27,11 +28,18 @@ struct Picture {
     int fullHeight = 0;  ///< likewise
 };
 
-/// No decoder allocates a picture of more pixels than this (1 GiB would be the next step for
-/// a file that only claims to be huge).
+/// No decoder reads a picture of more pixels than this (the time a file that only claims to be
+/// huge may take).
 inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{64} << 20;
 /// Nor reads more of a file than this.
 inline constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{256} << 20;
+/// Nor holds more than this for one picture, whatever its header claims: its pixels, and
+/// apart from them the decoder's own buffers of the whole picture. A decoder that can scale
+/// decodes a larger picture smaller; the others refuse it.
+inline constexpr std::uint64_t kPictureBudgetBytes = std::uint64_t{64} << 20;
+
+/// Whether width × height pixels fit in kPictureBudgetBytes.
+bool FitsBudget(std::uint32_t width, std::uint32_t height);
 
 /// The outcome of asking a decoder for a picture.
 struct PictureOutcome {

@@ -29,13 +29,14 @@ PreviewResult Shown(Picture picture) {
 
 PreviewResult DrawPicture(const std::string& path, const std::string& extension,
                           const PreviewOptions& options, const PictureFormats* format) {
+    const std::optional<PictureSize> fitInto =
+        options.picStretch ? std::optional(options.area) : std::nullopt;
     if (extension == ".JPG" || extension == ".JPEG") {
-        std::optional<Picture> picture =
-            DecodeJpeg(path, options.picStretch ? std::optional(options.area) : std::nullopt);
+        std::optional<Picture> picture = DecodeJpeg(path, fitInto);
         return picture ? Shown(std::move(*picture)) : Failure(Format::Jpeg);
     }
     if (extension == ".BMP") {
-        std::optional<Picture> picture = DecodeBmp(path);
+        std::optional<Picture> picture = DecodeBmp(path, fitInto);
         return picture ? Shown(std::move(*picture)) : Failure(Format::Bmp);
     }
     PictureOutcome outcome = format->Decode(path);

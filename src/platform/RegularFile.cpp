@@ -25,10 +25,20 @@ std::optional<RegularFile> RegularFile::Open(const std::string& path) {
 
 std::optional<std::string> RegularFile::ReadAt(std::uint64_t offset, std::size_t maxBytes) const {
     std::string bytes(maxBytes, '\0');
+    const std::optional<std::size_t> done = ReadAt(offset, bytes.data(), maxBytes);
+    if (!done) {
+        return std::nullopt;
+    }
+    bytes.resize(*done);
+    return bytes;
+}
+
+std::optional<std::size_t> RegularFile::ReadAt(std::uint64_t offset, char* into,
+                                               std::size_t size) const {
     std::size_t done = 0;
-    while (done < maxBytes) {
-        const ssize_t got = pread(fd_.Get(), bytes.data() + done, maxBytes - done,
-                                  static_cast<off_t>(offset + done));
+    while (done < size) {
+        const ssize_t got =
+            pread(fd_.Get(), into + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -40,8 +50,7 @@ std::optional<std::string> RegularFile::ReadAt(std::uint64_t offset, std::size_t
         }
         done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
-    return bytes;
+    return done;
 }
 
 }  // namespace velmor::platform

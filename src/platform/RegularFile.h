@@ -26,6 +26,8 @@ class RegularFile {
     std::optional<std::string> ReadHead(std::size_t maxBytes) const { return ReadAt(0, maxBytes); }
     /// Up to maxBytes from offset on (fewer at the end of the file); nullopt on a read error.
     std::optional<std::string> ReadAt(std::uint64_t offset, std::size_t maxBytes) const;
+    /// ReadAt into the size bytes at into: how many were read.
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t size) const;
 
   private:
     RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@
 #include "listing/Exif.h"
 #include "listing/ImagePlugins.h"
 #include "listing/JpegDecoder.h"
+#include "listing/PictureReducer.h"
+#include "support/ChildPeak.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 #include "support/WriterlessFifo.h"
@@ -243,6 +246,55 @@ TEST_F(PreviewTest, BrokenAndHostileFilesGiveTheFailureAndNeverWait) {
     }
 }
 
+// Files of a few kilobytes on disk whose headers claim huge pictures hold no more than the budget
+// while they are previewed, whatever they show.
+TEST_F(PreviewTest, HugeClaimsStayWithinTheBudget) {
+    const auto sparse = [&](const char* name, const std::string& header, std::uint64_t size) {
+        const std::string path = Make(name, header);
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::string twoColours("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool picStretch;
+        Show show;
+    } cases[] = {
+        {"progressive JPEG claiming 11000 × 11000",
+         Make("progressive.jpg",
+              testing::WithClaimedSize(MakeJpeg(64, 64, 90, false, true), 11000, 11000)),
+         true, Show::Failed},
+        {"baseline JPEG claiming 30000 × 30000, unfitted",
+         Make("baseline.jpg", testing::WithClaimedSize(MakeJpeg(64, 64), 30000, 30000)), false,
+         Show::Failed},
+        {"1-bit BMP of 65536 × 512",
+         sparse("wide.bmp", MakeBmp(65536, 512, 1, twoColours, ""), 62 + 65536 / 8 * 512), true,
+         Show::Picture},
+        {"8-bit BMP of 8192 × 4096 over a sparse file, unfitted",
+         sparse("sparse.bmp", MakeBmp(8192, 4096, 8, twoColours, ""), 62 + 8192 * 4096), false,
+         Show::Picture},
+    };
+    const std::string tiny = Make("tiny.jpg", MakeJpeg(16, 16));
+    const auto peak = [&](const std::string& path, bool picStretch, Show show) {
+        return testing::ChildPeakMb([&] {
+            const PreviewResult result =
+                PreviewPath(path, {.picStretch = picStretch, .area = options_.area}, {});
+            return result.show == show && result.picture.pixels.size() * 4 <= kPictureBudgetBytes;
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> baseline = peak(tiny, false, Show::Picture);
+        const std::optional<double> hostile = peak(c.path, c.picStretch, c.show);
+        if (!baseline || !hostile) {
+            ADD_FAILURE() << "not shown as expected, or past the budget";
+            continue;
+        }
+        EXPECT_LT(*hostile - *baseline, static_cast<double>(kPictureBudgetBytes >> 20) + 32);
+    }
+}
+
 TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheArea) {
     const std::string jpeg = MakeJpeg(640, 480);
     struct Case {
@@ -357,7 +409,8 @@ TEST(Bitmap, DecodesTheUncompressedDepths) {
     testing::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<Picture> picture = DecodeBmp(folder.MakeFile("p.bmp", 0, c.file));
+        const std::optional<Picture> picture =
+            DecodeBmp(folder.MakeFile("p.bmp", 0, c.file), std::nullopt);
         ASSERT_TRUE(picture.has_value());
         EXPECT_EQ(picture->width, 3);
         EXPECT_EQ(picture->height, 2);
@@ -407,18 +460,181 @@ TEST(Bitmap, BitFieldMasksAreReadOnlyFromWhereTheHeaderHoldsThem) {
         const std::unique_ptr<char[]> block(new char[header.size()]);
         std::memcpy(block.get(), header.data(), header.size());
         const std::optional<Picture> fromBlock =
-            PictureFromDib(std::string_view(block.get(), header.size()), red565);
+            PictureFromDib(std::string_view(block.get(), header.size()), red565, std::nullopt);
         ASSERT_EQ(fromBlock.has_value(), c.decoded);
         // In a file, the bits follow the header at once.
         std::string file = std::string("BM", 2) + std::string(12, '\0') + header + red565;
         testing::Put(file, 2, static_cast<std::uint32_t>(file.size()), 4);
         testing::Put(file, 10, static_cast<std::uint32_t>(14 + header.size()), 4);
-        const std::optional<Picture> fromFile = DecodeBmp(folder.MakeFile("p.bmp", 0, file));
+        const std::optional<Picture> fromFile =
+            DecodeBmp(folder.MakeFile("p.bmp", 0, file), std::nullopt);
         ASSERT_EQ(fromFile.has_value(), c.decoded);
         if (c.decoded) {
             EXPECT_EQ(fromBlock->pixels, std::vector<std::uint32_t>{kRed});
             EXPECT_EQ(fromFile->pixels, std::vector<std::uint32_t>{kRed});
         }
+    }
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (const int v : values) {
+        s += static_cast<char>(v);
+    }
+    return s;
+}
+
+TEST(Bitmap, DecodesRunLengthStreamsFromFilesAndBlocks) {
+    constexpr std::uint32_t R = kRed;
+    constexpr std::uint32_t G = 0xFF00FF00u;
+    constexpr std::uint32_t B = kBlue;
+    constexpr std::uint32_t W = 0xFFFFFFFFu;
+    constexpr std::uint32_t T = 0;  // left out by the stream
+    // Colours 0 red, 1 green, 2 blue, 3 white.
+    const std::string palette = Bytes({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0});
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int bitCount;
+        std::string stream;
+        std::vector<std::uint32_t> pixels;  // empty: the stream is refused
+    } cases[] = {
+        {"runs, ends of line and a padded absolute run",
+         4,
+         3,
+         8,
+         Bytes({4, 0, 0, 0, 2, 1, 2, 2, 0, 0, 0, 3, 3, 1, 2, 0, 1, 3, 0, 1}),
+         {W, G, B, W, G, G, B, B, R, R, R, R}},
+        {"a move leaves pixels out",
+         4,
+         3,
+         8,
+         Bytes({0, 2, 1, 1, 2, 3, 0, 1}),
+         {T, T, T, T, T, W, W, T, T, T, T, T}},
+        {"a run past the row's end is cut there",
+         4,
+         2,
+         8,
+         Bytes({6, 1, 255, 2, 0, 0, 1, 3, 0, 1}),
+         {W, T, T, T, G, G, G, G}},
+        {"an absolute run past the row's end is cut there",
+         2,
+         1,
+         8,
+         Bytes({0, 4, 1, 2, 3, 3, 0, 1}),
+         {G, B}},
+        {"moves past the row's end and the last row end the picture",
+         2,
+         2,
+         8,
+         Bytes({0, 2, 255, 0, 0, 2, 255, 0, 1, 1, 0, 2, 0, 255, 5, 3}),
+         {T, T, T, T}},
+        {"the last end of line may stand for the end",
+         2,
+         2,
+         8,
+         Bytes({2, 0, 0, 0, 2, 2, 0, 0}),
+         {B, B, R, R}},
+        {"4 bits alternate two colours and pack absolute runs",
+         5,
+         2,
+         4,
+         Bytes({5, 0x01, 0, 0, 0, 3, 0x12, 0x30, 2, 0x33, 0, 1}),
+         {G, B, W, W, W, R, G, R, G, R}},
+        {"a stream cut inside a run", 4, 1, 8, Bytes({4}), {}},
+        {"a stream cut inside an absolute run", 4, 1, 8, Bytes({0, 4, 1, 2}), {}},
+        {"a stream cut inside a move", 4, 1, 8, Bytes({0, 2, 1}), {}},
+        {"a stream that ends before its last row", 4, 2, 8, Bytes({4, 0, 0, 0}), {}},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t compression = c.bitCount == 8 ? 1 : 2;
+        const std::string file =
+            MakeBmp(c.width, c.height, c.bitCount, palette, c.stream, compression);
+        const std::optional<Picture> fromFile =
+            DecodeBmp(folder.MakeFile("p.bmp", 0, file), std::nullopt);
+        // A plug-in's block may run on past the stream; the header's size ends it.
+        const std::optional<Picture> fromBlock = PictureFromDib(
+            file.substr(14, 40 + palette.size()), c.stream + std::string(8, '\0'), std::nullopt);
+        ASSERT_EQ(fromFile.has_value(), !c.pixels.empty());
+        ASSERT_EQ(fromBlock.has_value(), !c.pixels.empty());
+        if (fromFile) {
+            EXPECT_EQ(fromFile->pixels, c.pixels);
+            EXPECT_EQ(fromBlock->pixels, c.pixels);
+        }
+    }
+    // Run-length streams are stored from the bottom up only, and each at its own depth.
+    EXPECT_FALSE(DecodeBmp(
+        folder.MakeFile("p.bmp", 0, MakeBmp(2, -1, 8, palette, Bytes({2, 0}), 1)), std::nullopt));
+    EXPECT_FALSE(DecodeBmp(folder.MakeFile("p.bmp", 0, MakeBmp(2, 1, 4, palette, Bytes({2, 0}), 1)),
+                           std::nullopt));
+}
+
+TEST(Bitmap, ReductionCoversTheDrawnSizeAndKeepsTheBudget) {
+    struct Case {
+        const char* name;
+        PictureSize full;
+        std::optional<PictureSize> area;
+        int k;
+    } cases[] = {
+        {"a photo into the default area: 106 × 79 cover 104 × 78",
+         {4000, 3000},
+         PictureSize{150, 78},
+         38},
+        {"a long strip: 150 × 3 cover 150 × 2", {65536, 1024}, PictureSize{150, 78}, 439},
+        {"an enlarged picture is not reduced", {100, 50}, PictureSize{130, 76}, 1},
+        {"unfitted within the budget", {4096, 4096}, std::nullopt, 1},
+        {"unfitted past the budget: halved", {8192, 8192}, std::nullopt, 2},
+        {"unfitted past the budget by a row", {4096, 4097}, std::nullopt, 2},
+        {"fitted into a huge area past the budget", {8192, 8192}, PictureSize{8192, 8192}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Reduction(c.full, c.area), c.k);
+    }
+}
+
+TEST(Bitmap, ReducedPicturesAverageTheirBoxes) {
+    // 6 × 2 at 24 bits: a red and a blue column, then white; a run-length 2 × 2 with one red
+    // pixel, the rest left out.
+    std::string bits;
+    for (int y = 0; y < 2; ++y) {
+        bits += std::string("\0\0\xFF\xFF\0\0", 6) + std::string(12, '\xFF') + std::string(2, '\0');
+    }
+    const std::string palette = Bytes({0, 0, 255, 0});
+    struct Case {
+        const char* name;
+        std::string file;
+        PictureSize area;
+        PictureSize reduced;
+        std::vector<std::uint32_t> pixels;
+    } cases[] = {
+        {"two by two",
+         MakeBmp(6, 2, 24, "", bits),
+         {3, 1},
+         {3, 1},
+         {0xFF800080u, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+        {"a partial box at the right",
+         MakeBmp(5, 2, 24, "", bits.substr(0, 16) + bits.substr(20, 16)),
+         {3, 1},
+         {3, 1},
+         {0xFF800080u, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+        {"left out pixels count as transparent",
+         MakeBmp(2, 2, 8, palette, Bytes({1, 0, 0, 1}), 1),
+         {1, 1},
+         {1, 1},
+         {0x40400000u}},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Picture> picture =
+            DecodeBmp(folder.MakeFile("p.bmp", 0, c.file), c.area);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ((PictureSize{picture->width, picture->height}), c.reduced);
+        EXPECT_EQ(picture->pixels, c.pixels);
     }
 }
 

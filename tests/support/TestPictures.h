@@ -96,9 +96,11 @@ inline void Put(std::string& s, std::size_t at, std::uint32_t value, int bytes) 
     }
 }
 
-/// A BMP file header and BITMAPINFOHEADER for the given layout, followed by bits.
+/// A BMP file header and BITMAPINFOHEADER for the given layout, followed by palette (as many
+/// colours as it holds) and bits; compressed
+/// (1 and 2 run-length encoded), the header gives the size of bits.
 inline std::string MakeBmp(int width, int height, int bitCount, const std::string& palette,
-                           const std::string& bits) {
+                           const std::string& bits, std::uint32_t compression = 0) {
     std::string s(54, '\0');
     s[0] = 'B';
     s[1] = 'M';
@@ -109,6 +111,9 @@ inline std::string MakeBmp(int width, int height, int bitCount, const std::strin
     Put(s, 22, static_cast<std::uint32_t>(height), 4);
     Put(s, 26, 1, 2);
     Put(s, 28, static_cast<std::uint32_t>(bitCount), 2);
+    Put(s, 30, compression, 4);
+    Put(s, 34, compression == 0 ? 0 : static_cast<std::uint32_t>(bits.size()), 4);
+    Put(s, 46, static_cast<std::uint32_t>(palette.size() / 4), 4);
     return s + palette + bits;
 }
 
