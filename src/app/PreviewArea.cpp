@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <vector>
 
 #include "app/MainWindowTexts.h"
 #include "app/QtPictureFormats.h"
@@ -14,8 +16,9 @@
 
 namespace velmor::app {
 
-/// Draws the preview picture: fitted into its rectangle when stretched, else unscaled at the
-/// top left, the view growing (never shrinking) to hold it.
+/// Draws the preview picture: fitted into its rectangle when stretched, else at its own size
+/// at the top left (a picture decoded smaller for the budget is enlarged to it), the view
+/// growing (never shrinking) to hold it.
 class PictureView : public QWidget {
   public:
     void SetPicture(QImage image, QSize fullSize, bool stretch) {
@@ -23,7 +26,7 @@ class PictureView : public QWidget {
         fullSize_ = fullSize;
         stretch_ = stretch;
         if (!stretch_ && !image_.isNull()) {
-            resize(size().expandedTo(image_.size()));
+            resize(size().expandedTo(fullSize_));
         }
         setAccessibleDescription(
             image_.isNull()
@@ -37,7 +40,7 @@ class PictureView : public QWidget {
             return {};
         }
         if (!stretch_) {
-            return {QPoint(0, 0), image_.size()};
+            return {QPoint(0, 0), fullSize_};
         }
         const listing::PictureSize drawn =
             listing::StretchedSize({fullSize_.width(), fullSize_.height()}, {width(), height()});
@@ -130,12 +133,14 @@ void PreviewArea::ShowPath(const std::string& path, listing::PreviewOptions opti
     worker_.start([this, generation, path, options, plugins, qtFormats] {
         auto outcome = std::make_shared<Outcome>();
         outcome->result = listing::PreviewPath(path, options, {plugins.get(), qtFormats.get()});
-        const listing::Picture& p = outcome->result.picture;
+        listing::Picture& p = outcome->result.picture;
         if (!p.pixels.empty()) {
-            outcome->image = QImage(reinterpret_cast<const uchar*>(p.pixels.data()), p.width,
-                                    p.height, p.width * 4, QImage::Format_ARGB32)
-                                 .copy();
-            outcome->result.picture.pixels.clear();
+            // The image takes the pixels over rather than holding a copy beside them.
+            auto* pixels = new std::vector<std::uint32_t>(std::move(p.pixels));
+            outcome->image = QImage(
+                reinterpret_cast<uchar*>(pixels->data()), p.width, p.height, p.width * 4,
+                QImage::Format_ARGB32_Premultiplied,
+                [](void* held) { delete static_cast<std::vector<std::uint32_t>*>(held); }, pixels);
         }
         QMetaObject::invokeMethod(
             this,

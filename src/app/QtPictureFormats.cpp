@@ -48,13 +48,15 @@ listing::PictureOutcome QtPictureFormats::Decode(const std::string& path) const 
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Qt decodes whole, so a picture past the budget is refused; the limit stops the formats
+    // whose size only their decoder learns.
+    reader.setAllocationLimit(static_cast<int>(listing::kPictureBudgetBytes >> 20));
     const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) >
-            listing::kMaxPicturePixels) {
+    if (size.isValid() && !listing::FitsBudget(static_cast<std::uint32_t>(size.width()),
+                                               static_cast<std::uint32_t>(size.height()))) {
         return {Status::Failed, {}};
     }
-    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         return {Status::Failed, {}};
     }

@@ -27,6 +27,7 @@
 #include "support/FindNamed.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
 namespace velmor::app {
@@ -207,6 +208,22 @@ TEST_F(PreviewAreaTest, StretchSwitchDrawsThePictureAtItsOwnSize) {
     ASSERT_TRUE(WaitFor([&] { return !settled.isEmpty(); }));
     EXPECT_FALSE(stretch->isChecked());
     EXPECT_EQ(Area(*form)->PictureRect(), QRect(0, 0, 100, 50));
+}
+
+TEST_F(PreviewAreaTest, APictureDecodedSmallerForTheBudgetIsDrawnAtItsOwnSize) {
+    // 8192 × 2049 just passes the budget, so it is decoded at half its size.
+    const std::string path = folder_.MakeFile(
+        "large.bmp", 0,
+        testing::MakeBmp(8192, 2049, 8, std::string("\0\0\0\0\xFF\xFF\xFF\0", 8), ""));
+    std::filesystem::resize_file(path, 62 + 8192 * 2049);
+    PreviewArea area;
+    area.resize(200, 100);
+    area.show();
+    QSignalSpy settled(&area, &PreviewArea::Settled);
+    area.ShowPath(path, {.picStretch = false, .area = {}});
+    ASSERT_TRUE(WaitFor([&] { return !settled.isEmpty(); }));
+    EXPECT_EQ(area.Picture().size(), QSize(4096, 1025));
+    EXPECT_EQ(area.PictureRect(), QRect(0, 0, 8192, 2049));
 }
 
 TEST_F(PreviewAreaTest, FolderRowsShowTheirNamesOrFirstFile) {
