@@ -27,6 +27,11 @@ constexpr int kMaxFontHeight = 72;
 constexpr int kMinWidth = 16;
 constexpr int kMinWindowSize = 100;
 constexpr int kMaxSize = 10000;
+// The limits of the counts read: history lengths, rows a drop-down list shows (no screen
+// holds more), and the bytes of a name the caret may be put after.
+constexpr int kMaxHistory = 1000;
+constexpr int kMaxDropDownRows = 100;
+constexpr int kMaxCaretCount = 255;
 const char* const kAskDeleteAssociation = "フォルダに関連付けされている設定も削除しますか？";
 const char* const kAskDeleteAssociationTitle = "確認:Velmor";
 const char* const kNotSaved =
@@ -234,11 +239,36 @@ void VisitValues(Settings& a, const Visitor& v) {
 
 // Values a hand-edited file can hold that would make the window unusable go back to their
 // defaults: a font too small to read or larger than the list, a column or window too narrow to
-// find, a refresh mode that is no mode. The position is kept on the screen by the window, which
-// knows the screens.
+// find, a pane or count larger than any screen or than its meaning allows (a rename pane 2^31
+// pixels wide is laid out, and held, at that width), a refresh mode that is no mode. The
+// position is kept on the screen by the window, which knows the screens.
 void KeepUsable(AppSettings& a) {
     const AppSettings defaults;
     const auto outside = [](int value, int low, int high) { return value < low || value > high; };
+    struct Range {
+        int AppSettings::*field;
+        int low;
+        int high;
+    };
+    const Range ranges[] = {
+        {&AppSettings::widthTree, 0, kMaxSize},
+        {&AppSettings::widthRename, 0, kMaxSize},
+        {&AppSettings::searchPanelHeight, 0, kMaxSize},
+        {&AppSettings::previewHeight, 0, kMaxSize},
+        {&AppSettings::backHistoryLimit, 0, kMaxHistory},
+        {&AppSettings::wordHistoryLimit, 0, kMaxHistory},
+        {&AppSettings::deleteWordHistoryLimit, 0, kMaxHistory},
+        {&AppSettings::commandHistoryLimit, 0, kMaxHistory},
+        {&AppSettings::wordHistoryDropDownRows, 1, kMaxDropDownRows},
+        {&AppSettings::deleteWordHistoryDropDownRows, 1, kMaxDropDownRows},
+        {&AppSettings::commandHistoryDropDownRows, 1, kMaxDropDownRows},
+        {&AppSettings::caretCount, 1, kMaxCaretCount},
+    };
+    for (const Range& range : ranges) {
+        if (outside(a.*range.field, range.low, range.high)) {
+            a.*range.field = defaults.*range.field;
+        }
+    }
     if (outside(std::abs(a.listFontSize), kMinFontHeight, kMaxFontHeight)) {
         a.listFontSize = defaults.listFontSize;
     }
