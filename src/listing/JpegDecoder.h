@@ -12,9 +12,11 @@ namespace velmor::listing {
 /// smallest DCT scale (1/8 to 1) whose pixels still cover the picture as StretchedSize draws
 /// it there, so a large photo is never decoded whole for a small area; its EXIF thumbnail is
 /// decoded instead when that covers it too and has the photo's shape. Without, at full size.
+/// Either way at a smaller scale when that one's pixels would pass kPictureBudgetBytes.
 /// fullWidth and fullHeight are always the photo's own.
-/// nullopt for a broken or truncated file (libjpeg's warnings count as failures) and for one
-/// whose decoded pixels would pass kMaxPicturePixels.
+/// nullopt for a broken or truncated file (libjpeg's warnings count as failures), for one
+/// whose pixels pass the budget even at 1/8, and for one whose decoding needs buffers of the
+/// whole picture (a progressive file's coefficients) larger than the budget.
 std::optional<Picture> DecodeJpegBytes(std::string_view bytes, std::optional<PictureSize> fitInto);
 
 /// DecodeJpegBytes on the regular file at path (at most kMaxPictureFileBytes of it).
