@@ -297,23 +297,28 @@ TEST_F(PreviewTest, HugeClaimsStayWithinTheBudget) {
 
 TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheArea) {
     const std::string jpeg = MakeJpeg(640, 480);
+    const std::string progressive = MakeJpeg(640, 480, 90, false, true);
+    const std::string large = MakeJpeg(4800, 3600);  // 4 × 3 as the others, past the budget
     struct Case {
         const char* name;
+        const std::string& jpeg;
         std::optional<PictureSize> area;
         PictureSize decoded;
     } cases[] = {
-        {"full size without stretch", std::nullopt, {640, 480}},
-        {"a quarter covers 101 × 76", PictureSize{130, 76}, {160, 120}},
-        {"an eighth covers 50 × 37", PictureSize{50, 40}, {80, 60}},
-        {"larger area than the picture", PictureSize{1000, 1000}, {640, 480}},
+        {"full size without stretch", jpeg, std::nullopt, {640, 480}},
+        {"a quarter covers 101 × 76", jpeg, PictureSize{130, 76}, {160, 120}},
+        {"an eighth covers 50 × 37", jpeg, PictureSize{50, 40}, {80, 60}},
+        {"larger area than the picture", jpeg, PictureSize{1000, 1000}, {640, 480}},
+        {"progressive within the budget", progressive, PictureSize{130, 76}, {160, 120}},
+        {"past the budget at full size: 7/8", large, std::nullopt, {4200, 3150}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<Picture> picture = DecodeJpegBytes(jpeg, c.area);
+        const std::optional<Picture> picture = DecodeJpegBytes(c.jpeg, c.area);
         ASSERT_TRUE(picture.has_value());
         EXPECT_EQ((PictureSize{picture->width, picture->height}), c.decoded);
-        EXPECT_EQ(picture->fullWidth, 640);
-        EXPECT_EQ(picture->fullHeight, 480);
+        EXPECT_EQ((PictureSize{picture->fullWidth, picture->fullHeight}),
+                  (&c.jpeg == &large ? PictureSize{4800, 3600} : PictureSize{640, 480}));
         EXPECT_TRUE(Near(At(*picture, 2, 2), kRed));
         EXPECT_TRUE(Near(At(*picture, picture->width - 3, picture->height - 3), kBlue));
     }
