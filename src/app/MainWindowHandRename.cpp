@@ -35,16 +35,14 @@ std::string FolderField(const FileEntry& row) {
 
 // What the user is told of a rename by hand that the system refused with error, after name.
 // entryText, when given, speaks of the entry and its new name (taken, locked, a forbidden
-// character) and stands for such a cause; any other (a full disk, a quota, an I/O error) is said
-// as the system says it, after otherText.
+// character) and stands for every cause but the system's own (a full disk, a quota, an I/O
+// error), which is said as the system says it, after otherText.
 QString RenameFailureText(const QString& name, int error, const char* entryText,
-                          const char* otherText) {
+                          std::string_view otherText) {
     if (error == EOPNOTSUPP) {
         return name + FixedText(execute::texts::kNoSafeRename);
     }
-    const bool aboutTheEntry = error == EEXIST || error == ENOTEMPTY || error == EACCES ||
-                               error == EPERM || error == EINVAL;
-    if (aboutTheEntry && entryText != nullptr) {
+    if (!execute::texts::IsSystemCause(error) && entryText != nullptr) {
         return name + FixedText(entryText);
     }
     return name + FixedText(otherText) + QString::fromLocal8Bit(std::strerror(error));
@@ -178,7 +176,7 @@ void MainWindow::RenameInPlace(int rowIndex, const QString& text) {
     }
     if (error != 0) {
         dialogs_->Show(RenameFailureText(ToQString(row.name), error, texts::kRenameInPlaceFailed,
-                                         texts::kRenameFailedBecause),
+                                         execute::texts::kRenameFailedBecause),
                        MessageIcon::Error);
         return;
     }
@@ -266,9 +264,9 @@ void MainWindow::RenameOneByOne() {
             dialogs_->Show(ToQString(newName) + FixedText(texts::kOneByOneTaken),
                            MessageIcon::Warning);
         } else if (error != 0) {
-            dialogs_->Show(
-                RenameFailureText(ToQString(name), error, nullptr, texts::kRenameFailedBecause),
-                MessageIcon::Error);
+            dialogs_->Show(RenameFailureText(ToQString(name), error, nullptr,
+                                             execute::texts::kRenameFailedBecause),
+                           MessageIcon::Error);
         } else {
             RenamedRow(rowIndex, newName);
         }

@@ -83,8 +83,6 @@ inline constexpr char kRenameFolderFailed[] =
 /// Followed by the system's reason.
 inline constexpr char kRenameFolderFailedBecause[] = "\n\nフォルダ名の変更に失敗しました。\n";
 inline constexpr char kOneByOneTaken[] = " > 同ファイル名が存在しました。\nスキップします。";
-/// Followed by the system's reason.
-inline constexpr char kRenameFailedBecause[] = "\n\nファイル名を変更することが出来ませんでした。\n";
 inline constexpr char kRefreshListF5[] = "最新の情報に更新 (F5)";
 inline constexpr char kProperty[] = "プロパティ(&R)";
 

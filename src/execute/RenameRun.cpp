@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -72,7 +73,13 @@ class Run {
     }
     // What follows the name of an entry whose rename failed with error.
     std::string FailureText(int error) const {
-        return FixedText(c_, error == EOPNOTSUPP ? texts::kNoSafeRename : texts::kRenameFailed);
+        if (error == EOPNOTSUPP) {
+            return FixedText(c_, texts::kNoSafeRename);
+        }
+        if (texts::IsSystemCause(error)) {
+            return FixedText(c_, texts::kRenameFailedBecause) + std::strerror(error);
+        }
+        return FixedText(c_, texts::kRenameFailed);
     }
     // Line i of moves, for row, has got its new name: a folder's node in the tree follows.
     void RenamedFolder(const RecordMoves& moves, std::size_t i, const FileEntry& row) {

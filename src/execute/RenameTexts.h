@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string_view>
 
 // The texts of the rename run, its duplicate dialog and the undo, as the user sees them. One
@@ -19,6 +20,18 @@ inline constexpr std::string_view kRenameFailed =
     "ファイル属性がシステムファイルで無いかを確認して下さい。\n\n"
     "また、変更名に禁止文字が使用されている可能性があります。\n"
     "ex)Windowsでの禁止文字  \\ / : * ? \" < > |";
+
+/// Follows the name of the entry whose rename the system refused for a cause of its own (a full
+/// disk, a quota, an I/O error), and comes before the system's reason.
+inline constexpr std::string_view kRenameFailedBecause =
+    "\n\nファイル名を変更することが出来ませんでした。\n";
+
+/// Whether a rename that failed with error failed for a cause in the system (a full disk, a
+/// quota, an I/O error, a read-only file system), which only the system's reason tells, rather
+/// than in the entry or its new name (taken, locked, refused, gone), which kRenameFailed speaks of.
+constexpr bool IsSystemCause(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EIO || error == EROFS;
+}
 
 /// Follows the name of a file that was not renamed because its file system offers no way to
 /// rename without the risk of replacing a file made meanwhile (neither a rename that refuses to

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
-#include "support/HistoryFiles.h"
 #include "platform/DataFiles.h"
+#include "support/HistoryFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -475,6 +475,29 @@ TEST_F(RenameCommandsTest, AHistoryVelmorDidNotWriteRenamesNothingAndSaysWhy) {
         EXPECT_EQ(history.status, 1);
         EXPECT_EQ(history.out, "");
         EXPECT_EQ(history.err, c.err);
+    }
+}
+
+TEST_F(RenameCommandsTest, ARenameTheSystemRefusesSaysTheSystemsReason) {
+    if (!velmor::testing::CanStrace()) {
+        GTEST_SKIP() << "strace is not on PATH";
+    }
+    MakeFile("a.txt");
+    for (const int error : {ENOSPC, EDQUOT, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        const Outcome outcome =
+            RunCli({"rename", "--rule", "11", "--word", "new_", folder_.string()}, base_,
+                   {"",
+                    {"strace", "-f", "-o", "/dev/null", "-P", folder_.string(), "-e",
+                     "trace=renameat2", "-e",
+                     std::string("inject=renameat2:error=") + (error == ENOSPC   ? "ENOSPC"
+                                                               : error == EDQUOT ? "EDQUOT"
+                                                                                 : "EIO")}});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "a.txt\n\nファイル名を変更することが出来ませんでした。\n" +
+                                   std::string(std::strerror(error)) +
+                                   "\nvelmor-cli: rename: 1 entry not renamed\n");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt=a.txt"}));
     }
 }
 
