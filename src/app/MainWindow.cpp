@@ -460,6 +460,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::StopOnSignal() {
+    cancel_ = true;
+    idle_.Clear();
+    // Loops opened while the calls under them unwind return at once too, so that no question
+    // waits for an answer that will not come.
+    QCoreApplication::exit(0);
+}
+
 QMenu* MainWindow::createPopupMenu() {
     return nullptr;
 }

@@ -112,6 +112,11 @@ class MainWindow : public QMainWindow {
     /// The preview area shows the focused row when it is selected, else the first selected
     /// one; nothing happens with the preview switched off or no row selected.
     void RefreshPreview();
+    /// A stop signal arrived: a subfolder search stops at its next entry, the start-up not yet
+    /// run is dropped, and every event loop returns, a modal window's as if cancelled (a rename
+    /// under way goes on to its end and is recorded). Once QApplication::exec() has returned,
+    /// the caller closes the window.
+    void StopOnSignal();
 
     const std::vector<FileEntry>& Rows() const { return rows_; }
     const std::string& ListedFolder() const { return listedFolder_; }

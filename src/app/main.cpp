@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "app/StopSignalWatch.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -27,7 +28,15 @@ int main(int argc, char** argv) {
     // Taken from argv itself, which QApplication has just cleared of its own options: a path is
     // bytes and need not be valid text, which QApplication::arguments() would spoil.
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    // Made first, so that a stop signal during the window's creation waits for the event loop.
+    velmor::app::StopSignalWatch stopSignals;
     velmor::app::MainWindow window({arguments, nullptr});
+    QObject::connect(&stopSignals, &velmor::app::StopSignalWatch::Received, &window,
+                     &velmor::app::MainWindow::StopOnSignal);
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // After a stop signal the window is still open: it closes as File > 終了 closes it, which
+    // writes the settings. Closed already, it does nothing again.
+    window.close();
+    return code;
 }
