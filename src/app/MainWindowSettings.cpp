@@ -71,6 +71,8 @@ void MainWindow::M_CustmizeClick() {
     LoadPlugins();
     SyncMenuChecks();
     RefreshPreview();
+    // Kept at once, so that a crash or a kill later in the session loses none of it.
+    SaveSettings();
 }
 
 }  // namespace velmor::app

@@ -176,7 +176,7 @@ TEST_F(SettingsDialogTest, OkWithoutChangesOnlyReloadsPluginsAndThePreview) {
     EXPECT_NE(std::find(names.begin(), names.end(), "ifcopy.spi"), names.end());
 }
 
-TEST_F(SettingsDialogTest, OkAppliesEachChangeAndTheyAreStoredAtClose) {
+TEST_F(SettingsDialogTest, OkAppliesEachChangeAndStoresThemAtOnce) {
     auto form = Start();
     MarkTree(*form);
     InSettingsWindow([](SettingsDialog& dialog) {
@@ -203,7 +203,8 @@ TEST_F(SettingsDialogTest, OkAppliesEachChangeAndTheyAreStoredAtClose) {
     EXPECT_FALSE(Find<QAction>(*form, "P_AutoStretch")->isChecked());
     EXPECT_EQ(form->ListedFolder(), folder_.Path());
 
-    form->close();
+    // Never closed, as after a crash: the changes are stored all the same.
+    form.reset();
     EXPECT_EQ(Stored("Velmor/ShowFolder").toInt(), 0);
     EXPECT_EQ(Stored("Velmor/SearchDrives").toInt(), 0);
     EXPECT_EQ(Stored("Velmor/Modes").toInt(), 0);
@@ -218,6 +219,7 @@ TEST_F(SettingsDialogTest, OkAppliesEachChangeAndTheyAreStoredAtClose) {
     EXPECT_EQ(Stored("ListBox/ShowFileIcon").toInt(), 0);
     EXPECT_EQ(Stored("System/AdvRecovery").toInt(), 0);
     EXPECT_EQ(Stored("ListBox/DoubleClickFolder").toInt(), 0);
+    EXPECT_FALSE(HasFolderRow(*Start()));
 }
 
 TEST_F(SettingsDialogTest, PagesOpenByNameAndStayBetweenShowings) {
