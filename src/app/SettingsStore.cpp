@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QVariant>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -287,16 +288,17 @@ void KeepUsable(AppSettings& a) {
     }
 }
 
-// The file at path without its lines whose quotes do not pair up (a backslash escapes one);
-// nothing when it has none (or cannot be read). Qt would read everything after such a quote as
-// one value, losing every later key.
-std::optional<QByteArray> MendedFile(const QString& path) {
+// Where Qt reads what can be read of the file at path: a copy in copy without the file's lines
+// whose quotes do not pair up (a backslash escapes one), after which Qt would read everything
+// as one value, losing every later key. A copy also because Qt keeps what it has read of a path
+// and reports its reader's errors only the first time. dropped: whether lines were left out.
+QString ReadableCopy(const QString& path, QTemporaryFile& copy, bool& dropped) {
+    dropped = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        return path;
     }
     QByteArray kept;
-    bool dropped = false;
     for (const QByteArray& line : file.readAll().split('\n')) {
         bool open = false;
         for (qsizetype i = 0; i < line.size(); ++i) {
@@ -312,7 +314,12 @@ std::optional<QByteArray> MendedFile(const QString& path) {
             kept += line + '\n';
         }
     }
-    return dropped ? std::optional<QByteArray>(kept) : std::nullopt;
+    if (!copy.open()) {
+        return path;
+    }
+    copy.write(kept);
+    copy.close();
+    return copy.fileName();
 }
 
 }  // namespace
@@ -328,8 +335,14 @@ QString FolderAssociationPath() {
 
 SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
 
-std::optional<QString> SettingsStore::SetAsideUnreadable() const {
-    if (!MendedFile(path_)) {
+std::optional<QString> SettingsStore::SetAsideUnreadable() {
+    QTemporaryFile copy;
+    bool dropped = false;
+    const QSettings readable(ReadableCopy(path_, copy, dropped), QSettings::IniFormat);
+    // Qt reads at the first question. Its reader also rejects lines of its own accord (one
+    // without "="), and then never writes over the file.
+    const QStringList keys = readable.allKeys();
+    if (!dropped && readable.status() != QSettings::FormatError) {
         return std::nullopt;
     }
     const QString aside = path_ + QStringLiteral(".bad");
@@ -337,19 +350,29 @@ std::optional<QString> SettingsStore::SetAsideUnreadable() const {
     if (!QFile::copy(path_, aside)) {
         return std::nullopt;
     }
+    // In its place, what could be read of it, made aside and moved over it in one step.
+    const QString sound = path_ + QStringLiteral(".new");
+    bool written = false;
+    if (QFile empty(sound); empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        empty.close();
+        QSettings rewritten(sound, QSettings::IniFormat);
+        for (const QString& key : keys) {
+            rewritten.setValue(key, readable.value(key));
+        }
+        rewritten.sync();
+        written = rewritten.status() == QSettings::NoError;
+    }
+    if (!written || std::rename(QFile::encodeName(sound).constData(),
+                                QFile::encodeName(path_).constData()) != 0) {
+        QFile::remove(sound);
+    }
     return aside;
 }
 
 AppSettings SettingsStore::Read(QSize screenSize) const {
-    // A file Qt cannot read as a whole is read from a copy without its broken lines.
-    QTemporaryFile repaired;
-    QString readPath = path_;
-    if (const std::optional<QByteArray> mended = MendedFile(path_); mended && repaired.open()) {
-        repaired.write(*mended);
-        repaired.close();
-        readPath = repaired.fileName();
-    }
-    const QSettings store(readPath, QSettings::IniFormat);
+    QTemporaryFile copy;
+    bool dropped = false;
+    const QSettings store(ReadableCopy(path_, copy, dropped), QSettings::IniFormat);
     AppSettings a;
     a.extraPluginFolder = platform::UserDataFolder();
 
@@ -387,10 +410,8 @@ bool SettingsStore::Write(const AppSettings& settings, WindowState windowState,
 }
 
 bool SettingsStore::Clear() {
-    QSettings store(path_, QSettings::IniFormat);
-    store.clear();
-    store.sync();
-    return store.status() == QSettings::NoError;
+    // Removed rather than emptied: Qt writes nothing over a file its reader rejects.
+    return !QFile::exists(path_) || QFile::remove(path_);
 }
 
 bool SettingsStore::WriteTutorialFlag() {
@@ -404,14 +425,18 @@ void ReportNotSaved(const SettingsStore& store, UserDialogs& dialogs) {
     dialogs.Show(FixedText(kNotSaved) + store.Path(), MessageIcon::Warning);
 }
 
-bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
-    const bool cleared = store.Clear();
+void OfferToRemoveAssociation(UserDialogs& dialogs) {
     if (FolderAssociationExists() &&
         dialogs.Ask(FixedText(kAskDeleteAssociation), FixedText(kAskDeleteAssociationTitle))) {
         if (const AssociationError error = RemoveFolderAssociation()) {
             dialogs.Show(AssociationFailureText(error), MessageIcon::Error);
         }
     }
+}
+
+bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs) {
+    const bool cleared = store.Clear();
+    OfferToRemoveAssociation(dialogs);
     return cleared;
 }
 

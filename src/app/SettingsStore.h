@@ -9,7 +9,8 @@
 
 // The settings store: every value of AppSettings in one per-user INI file, one group per part of
 // the window (System, ListBox, Velmor, View, HList, Favorite) and two root values in [General].
-// The file is read once when the main window is made and written once when it closes.
+// The file is read once when the main window is made, and written when the settings window's OK
+// applies a change and when the main window closes.
 
 namespace velmor::app {
 
@@ -35,10 +36,11 @@ class SettingsStore {
     /// A line whose quotes do not pair up (a hand edit) is skipped; every other value is read.
     AppSettings Read(QSize screenSize) const;
 
-    /// When the file holds such a line, copies it to the same name with ".bad" appended (over an
-    /// older copy), for the user to mend, since the next Write leaves that line out. Returns the
-    /// copy's path; nothing when the file is sound or the copy failed.
-    std::optional<QString> SetAsideUnreadable() const;
+    /// When the file holds such a line, or one Qt's reader rejects, copies it to the same name
+    /// with ".bad" appended (over an older copy), for the user to mend, and replaces it with the
+    /// values that could be read, which later starts read and Write writes over. Returns the
+    /// copy's path; nothing when the file is sound or the copy failed (the file then stays).
+    std::optional<QString> SetAsideUnreadable();
 
     /// Writes every value, creating the file and its folders when missing. The geometry follows
     /// windowState, not settings.windowState: minimised or maximised writes only State, normal
@@ -48,7 +50,7 @@ class SettingsStore {
     bool Write(const AppSettings& settings, WindowState windowState,
                const std::string& programPath);
 
-    /// Deletes every stored value; false when the file cannot be written (the values stay).
+    /// Deletes every stored value; false when the file cannot be removed (the values stay).
     bool Clear();
 
     /// Tutorial = 1 in [System]: the mark a reset leaves behind (read by nothing). False when
@@ -63,9 +65,11 @@ class SettingsStore {
 /// it held before.
 void ReportNotSaved(const SettingsStore& store, UserDialogs& dialogs);
 
-/// The "/d" start and the reset: Clear(), whose result it returns; then, when the folder
-/// association's desktop entry exists, ask whether to remove it too (Yes/No) and on Yes remove
-/// the association (the message says so when it could not be removed).
+/// When the folder association's desktop entry exists, asks whether to remove it too (Yes/No)
+/// and on Yes removes the association (the message says so when it could not be removed).
+void OfferToRemoveAssociation(UserDialogs& dialogs);
+
+/// The reset: Clear(), whose result it returns; then OfferToRemoveAssociation.
 bool DeleteStoredSettings(SettingsStore& store, UserDialogs& dialogs);
 
 }  // namespace velmor::app

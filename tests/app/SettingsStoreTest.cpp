@@ -15,6 +15,7 @@
 
 #include "app/CommaText.h"
 #include "app/QtText.h"
+#include "app/support/DamagedSettings.h"
 #include "app/support/RecordingDialogs.h"
 #include "engine/Codec.h"
 #include "platform/DataFiles.h"
@@ -394,17 +395,34 @@ TEST(SettingsStoreTest, AStrayQuoteLosesOnlyItsOwnLineAndTheFileIsSetAside) {
     EXPECT_EQ(read.backHistoryLimit, 7);
     EXPECT_EQ(read.rename.word, "say \"hi\"");
     EXPECT_EQ(read.widthColumn[0], 99);
+}
 
-    const std::optional<QString> aside = store.SetAsideUnreadable();
-    ASSERT_TRUE(aside.has_value());
-    EXPECT_EQ(*aside, ConfIn(folder) + QStringLiteral(".bad"));
-    std::string kept;
-    ASSERT_EQ(platform::ReadWholeFile(aside->toStdString(), kept), 0);
-    EXPECT_EQ(kept, file);
-    // What is written from there on reads as a whole.
-    ASSERT_TRUE(store.Write(read, WindowState::Normal, "/opt/velmor"));
-    EXPECT_FALSE(store.SetAsideUnreadable().has_value());
-    EXPECT_EQ(store.Read({1920, 1080}).widthColumn[0], 99);
+TEST(SettingsStoreTest, ADamagedFileIsSetAsideAndReplacedByWhatCouldBeRead) {
+    for (const testing::DamagedSettings& c : testing::DamagedSettingsFiles()) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        WriteRawFile(ConfIn(folder), c.file);
+        SettingsStore store(ConfIn(folder));
+
+        const std::optional<QString> aside = store.SetAsideUnreadable();
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_EQ(*aside, ConfIn(folder) + QStringLiteral(".bad"));
+        std::string kept;
+        ASSERT_EQ(platform::ReadWholeFile(aside->toStdString(), kept), 0);
+        EXPECT_EQ(kept, c.file);
+        // The next start finds a sound file with the same values, and a write goes through.
+        EXPECT_FALSE(store.SetAsideUnreadable().has_value());
+        AppSettings read = store.Read({1920, 1080});
+        EXPECT_EQ(read.widthColumn[0], c.widthColumn1);
+        EXPECT_TRUE(read.rename.word.empty());
+        read.widthTree = 203;
+        ASSERT_TRUE(store.Write(read, WindowState::Normal, "/opt/velmor"));
+        EXPECT_EQ(store.Read({1920, 1080}).widthTree, 203);
+        // And the settings can be started afresh from there.
+        WriteRawFile(ConfIn(folder), c.file);
+        EXPECT_TRUE(store.Clear());
+        EXPECT_EQ(store.Read({1920, 1080}).widthColumn[0], AppSettings().widthColumn[0]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsBytesTest, velmor::testing::kBothSchemes,

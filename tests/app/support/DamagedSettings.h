@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/RandomBytes.h"
+
+namespace velmor::testing {
+
+/// A settings file that a hand edit or a broken disk left, and what can still be read of it.
+struct DamagedSettings {
+    const char* name;
+    std::string file;
+    int widthColumn1;  ///< ListBox/WidthColumn1 as read, the default 140 when it cannot be
+};
+
+/// A line whose quote does not pair up (Qt would read every later line as its value), a line
+/// Qt's own reader rejects, and 64 KB of noise.
+inline std::vector<DamagedSettings> DamagedSettingsFiles() {
+    return {
+        {"a stray quote", "[Velmor]\nWord=\"abc\n[ListBox]\nWidthColumn1=99\n", 99},
+        {"a line Qt rejects", "[ListBox]\nWidthColumn1=98\nnovalue\n", 98},
+        {"noise", RandomBytes(64 * 1024, 7), 140},
+    };
+}
+
+}  // namespace velmor::testing
