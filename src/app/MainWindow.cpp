@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 #include "app/AboutDialog.h"
 #include "app/AccessibleNames.h"
@@ -230,6 +231,9 @@ void MainWindow::BuildSecondaryWindows() {
 void MainWindow::IdleStartup() {
     // Shown, the window has its frame, which must fit on the screen as well.
     KeepOnScreen();
+    for (const std::function<void()>& show : std::exchange(startMessages_, {})) {
+        show();
+    }
     // The regular-expression library.
     environment_.regex = engine::RegexLibrary::Load(engine::RegexLibrary::DefaultFolders());
     aboutDialog_->SetRegexVersion(environment_.regex->VersionText());
@@ -269,11 +273,21 @@ bool MainWindow::ApplyCommandLine() {
 void MainWindow::LoadSettings() {
     const bool defaults = !options_.arguments.empty() && options_.arguments.front() == "/d";
     const bool firstStart = !defaults && !QFile::exists(store_->Path());
-    if (defaults && !DeleteStoredSettings(*store_, *dialogs_)) {
-        ReportNotSaved(*store_, *dialogs_);
+    // The window is half made here, and a message box's event loop would run the start-up on
+    // it: what there is to ask or say waits for the start-up.
+    if (defaults) {
+        const bool cleared = store_->Clear();
+        startMessages_.push_back([this, cleared] {
+            OfferToRemoveAssociation(*dialogs_);
+            if (!cleared) {
+                ReportNotSaved(*store_, *dialogs_);
+            }
+        });
     }
     if (const std::optional<QString> aside = store_->SetAsideUnreadable()) {
-        dialogs_->Show(FixedText(texts::kSettingsSetAside) + *aside, MessageIcon::Warning);
+        startMessages_.push_back([this, path = *aside] {
+            dialogs_->Show(FixedText(texts::kSettingsSetAside) + path, MessageIcon::Warning);
+        });
     }
     ReadStoredSettings();
     // The stored default folder is the root of the file system; a first start rather shows the

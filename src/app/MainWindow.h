@@ -167,7 +167,8 @@ class MainWindow : public QMainWindow {
     void IdleStartup();
     /// Opens the folder the command line names, else the stored start or last folder.
     bool ApplyCommandLine();
-    /// Reads the stored settings (deleted first for "/d") and applies them.
+    /// Reads the stored settings (deleted first for "/d") and applies them; its messages wait
+    /// in startMessages_.
     void LoadSettings();
     /// Reads the settings store and applies what it holds to the window.
     void ReadStoredSettings();
@@ -377,6 +378,8 @@ class MainWindow : public QMainWindow {
     std::string listedFolder_;
     std::string pathBoxFolder_;  ///< what ShowInPathBox last put into the path box
     IdleAction idle_;
+    /// What LoadSettings has to ask or say, shown by the start-up once the window is made.
+    std::vector<std::function<void()>> startMessages_;
     std::atomic<bool> cancel_{false};
     bool fastMode_ = false;
     int sortKey_ = 1;

@@ -44,6 +44,7 @@
 #include "cli/CliRun.h"
 #include "execute/Journal.h"
 #include "platform/DataFiles.h"
+#include "support/DamagedSettings.h"
 #include "support/RecordingDialogs.h"
 #include "support/ShiftJisLocale.h"
 #include "support/TempFolder.h"
@@ -1013,16 +1014,49 @@ TEST_F(MainWindowTest, StoredValuesThatWouldHideTheWindowAreBroughtBackIntoUse) 
                                           store.value(QStringLiteral("System/Top")).toInt())));
 }
 
-TEST_F(MainWindowTest, AHandEditedSettingsFileWithAStrayQuoteIsSetAsideWithAMessage) {
+TEST_F(MainWindowTest, ADamagedSettingsFileIsSetAsideWithAMessageOnceTheWindowIsMade) {
+    for (const testing::DamagedSettings& c : testing::DamagedSettingsFiles()) {
+        SCOPED_TRACE(c.name);
+        dialogs_ = {};
+        std::filesystem::create_directories(
+            std::filesystem::path(SettingsFilePath().toStdString()).parent_path());
+        std::ofstream(SettingsFilePath().toStdString(), std::ios::binary) << c.file;
+        {
+            auto form =
+                std::make_unique<MainWindow>(MainWindowOptions{{folder_.Path()}, &dialogs_});
+            // A message box's event loop would run the start-up on the window half made.
+            EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
+            form->show();
+            ASSERT_TRUE(WaitFor([&] { return form->Started(); }));
+            EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), c.widthColumn1);
+            ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
+            EXPECT_TRUE(
+                dialogs_.MessageTexts()[0].endsWith(SettingsFilePath() + QStringLiteral(".bad")));
+            EXPECT_TRUE(QFile::exists(SettingsFilePath() + QStringLiteral(".bad")));
+        }
+        // Left without closing, as a crash leaves it: the next start finds a sound file.
+        dialogs_ = {};
+        auto form = Start({QString::fromStdString(folder_.Path())});
+        EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), c.widthColumn1);
+        EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
+        form->close();
+        EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());  // written over
+    }
+}
+
+TEST_F(MainWindowTest, TheSlashDQuestionWaitsUntilTheWindowIsMade) {
     std::filesystem::create_directories(
-        std::filesystem::path(SettingsFilePath().toStdString()).parent_path());
-    std::ofstream(SettingsFilePath().toStdString())
-        << "[System]\nCaretWord=\"oops\n[ListBox]\nWidthColumn1=99\n";
-    auto form = Start({QString::fromStdString(folder_.Path())});
-    EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), 99);
-    ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
-    EXPECT_TRUE(dialogs_.MessageTexts()[0].endsWith(SettingsFilePath() + QStringLiteral(".bad")));
-    EXPECT_TRUE(QFile::exists(SettingsFilePath() + QStringLiteral(".bad")));
+        std::filesystem::path(FolderAssociationPath().toStdString()).parent_path());
+    std::ofstream(FolderAssociationPath().toStdString()) << "[Desktop Entry]\n";
+    dialogs_.Answer({false});
+    auto form = std::make_unique<MainWindow>(MainWindowOptions{{"/d"}, &dialogs_});
+    EXPECT_TRUE(dialogs_.QuestionTexts().isEmpty());
+    form->show();
+    ASSERT_TRUE(WaitFor([&] { return form->Started(); }));
+    EXPECT_EQ(dialogs_.QuestionTexts(),
+              QStringList{QStringLiteral("フォルダに関連付けされている設定も削除しますか？")});
+    EXPECT_TRUE(QFile::exists(FolderAssociationPath()));
+    QFile::remove(FolderAssociationPath());
 }
 
 TEST_F(MainWindowTest, ThePathStoredIsTheRunningProgramsOwn) {

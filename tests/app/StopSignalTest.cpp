@@ -1,5 +1,5 @@
-// The built velmor as a shutdown, a logout or `kill` meets it: a program of its own, with this
-// test's private home.
+// The built velmor as a shutdown, a logout or `kill` meets it, and as it starts on a settings
+// file damaged by hand: a program of its own, with this test's private home.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -14,6 +14,7 @@
 
 #include "app/SettingsStore.h"
 #include "platform/DataFiles.h"
+#include "support/DamagedSettings.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -92,6 +93,24 @@ TEST_F(StopSignalTest, EachStopSignalClosesTheWindowAsTheMenuDoesAndTheSettingsA
         StopWith(number);
         // The folder shown is what a new start without an argument shows.
         EXPECT_EQ(Stored("System/LastPath").toStdString(), folder_.Path());
+    }
+}
+
+TEST_F(StopSignalTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOn) {
+    for (const testing::DamagedSettings& c : testing::DamagedSettingsFiles()) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::filesystem::create_directories(
+            std::filesystem::path(SettingsFilePath().toStdString()).parent_path());
+        std::ofstream(SettingsFilePath().toStdString(), std::ios::binary) << c.file;
+        Start();
+        // The window then says where the copy went, in a message box that waits for OK; the
+        // stop signal ends its wait.
+        ASSERT_TRUE(WaitFor(
+            [] { return QFile::exists(SettingsFilePath() + QStringLiteral(".bad")); }, kPatience));
+        StopWith(SIGTERM);
+        EXPECT_EQ(Stored("ListBox/WidthColumn1"), QString::number(c.widthColumn1));
+        EXPECT_EQ(Stored("Velmor/Word"), QString());
     }
 }
 
