@@ -102,11 +102,17 @@ TEST_F(FolderNavigationTest, BackAndForwardRetraceTheFoldersVisited) {
     EXPECT_EQ(forwardMenu->actions()[0]->text(), QStringLiteral("B"));
     EXPECT_EQ(forwardMenu->actions()[1]->text(), QStringLiteral("C"));
 
-    // A full refresh lists the folder again through the tree, which pushes the folder itself.
-    form_->RefreshAll();
-    emit backMenu->aboutToShow();
-    ASSERT_EQ(backMenu->actions().size(), 1);
-    EXPECT_EQ(backMenu->actions()[0]->toolTip().toStdString(), Path("A"));
+    // A full refresh lists the folder again through the tree, which pushes the folder itself,
+    // at each press: the lists hold a folder as often as it was left, also twice in a row.
+    auto* refresh = Find<QToolButton>("ToolButton_Refresh");
+    ASSERT_EQ(refresh->text(), QStringLiteral("全て更新"));
+    for (const int pushed : {1, 2}) {
+        refresh->click();
+        emit backMenu->aboutToShow();
+        ASSERT_EQ(backMenu->actions().size(), pushed);
+        EXPECT_EQ(backMenu->actions()[0]->toolTip().toStdString(), Path("A"));
+    }
+    EXPECT_EQ(Current(), Path("A"));
     EXPECT_TRUE(dialogs_.messages.empty());
 }
 
