@@ -476,6 +476,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::StopOnSignal() {
     cancel_ = true;
+    stopping_ = true;
     idle_.Clear();
     // Loops opened while the calls under them unwind return at once too, so that no question
     // waits for an answer that will not come.

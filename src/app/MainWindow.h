@@ -113,9 +113,10 @@ class MainWindow : public QMainWindow {
     /// one; nothing happens with the preview switched off or no row selected.
     void RefreshPreview();
     /// A stop signal arrived: a subfolder search stops at its next entry, the start-up not yet
-    /// run is dropped, and every event loop returns, a modal window's as if cancelled (a rename
-    /// under way goes on to its end and is recorded). Once QApplication::exec() has returned,
-    /// the caller closes the window.
+    /// run is dropped, a direct rename run stops at its next entry with what it renamed recorded
+    /// (one through temporary names goes on to its end), and every event loop returns, a modal
+    /// window's as if cancelled. Once QApplication::exec() has returned, the caller closes the
+    /// window.
     void StopOnSignal();
 
     const std::vector<FileEntry>& Rows() const { return rows_; }
@@ -381,6 +382,7 @@ class MainWindow : public QMainWindow {
     /// What LoadSettings has to ask or say, shown by the start-up once the window is made.
     std::vector<std::function<void()>> startMessages_;
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> stopping_{false};  ///< a stop signal came: a rename run stops too
     bool fastMode_ = false;
     int sortKey_ = 1;
     bool filterOnce_ = false;

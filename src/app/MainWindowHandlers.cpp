@@ -412,6 +412,7 @@ void MainWindow::ExecuteCommand() {
     context.status = statusLine_;
     context.collisions = duplicateDialog_;
     context.window = hooks_.get();
+    context.stop = &stopping_;
     context.changeTimestamps = [this] { ChangeTimestamps(); };
     context.changeAttributes = [this] { ChangeAttributes(); };
     const execute::RunResult result = execute::ExecuteCommand(context);

@@ -185,6 +185,12 @@ void Journal::Failed(std::size_t index) {
     }
 }
 
+void Journal::Stopped(std::size_t count) {
+    if (broken_ == 0) {
+        pending_ += "*stop " + std::to_string(count) + "\r\n";
+    }
+}
+
 void Journal::EndRun() {
     pending_ += "*end\r\n";
     Write(false);
@@ -270,6 +276,7 @@ struct Replay {
     Place from = Place::Old;
     Place to = Place::Old;
     std::size_t tried = 0;
+    std::size_t stoppedAt = static_cast<std::size_t>(-1);  // the move ended after that many lines
     std::vector<std::size_t> failed;
     std::vector<std::size_t> movers;  // lines of the current move, in order
     std::unique_ptr<RecordMoves> moves;
@@ -339,7 +346,7 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
     std::unordered_set<std::string> takenByLater;
     for (const std::size_t k : lookups) {
         const std::size_t index = replay.movers[k];
-        if (k < known && failed[index]) {
+        if ((k < known && failed[index]) || k >= replay.stoppedAt) {
             continue;
         }
         const ChangeLine& line = moves.Record().lines[index];
@@ -364,6 +371,7 @@ void FinishMove(Replay& replay, bool complete, const EntryProbe& exists) {
     replay.failed.clear();
     replay.movers.clear();
     replay.tried = 0;
+    replay.stoppedAt = static_cast<std::size_t>(-1);
 }
 
 void StartMove(Replay& replay, Place from, Place to, bool backward) {
@@ -371,6 +379,7 @@ void StartMove(Replay& replay, Place from, Place to, bool backward) {
     replay.from = from;
     replay.to = to;
     replay.tried = 0;
+    replay.stoppedAt = static_cast<std::size_t>(-1);
     replay.failed.clear();
     replay.movers.clear();
     if (replay.moves) {
@@ -479,6 +488,11 @@ std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const E
             std::size_t count = 0;
             if (ReadNumber(argument, count) && replay->haveMove) {
                 replay->tried = std::max(replay->tried, count);
+            }
+        } else if (word == "*stop") {
+            std::size_t count = 0;
+            if (ReadNumber(argument, count) && replay->haveMove) {
+                replay->stoppedAt = count;
             }
         } else if (word == "*fail") {
             std::size_t index = 0;

@@ -26,6 +26,7 @@
 //   *move t o r     the same, the lines taken in reverse line order
 //   *done N         the first N lines of the move have been tried (written every few thousand)
 //   *fail I         line I (from 0) could not be moved and stayed where it was
+//   *stop N         the move ended after trying its first N lines: the rest stayed where they were
 //   *end            the run ended; "*end N" the undo ended with N lines restored
 //
 // When the journal stops inside a move, each line that the move had not finished, and each line
@@ -89,6 +90,8 @@ class Journal {
     void Tried(std::size_t count);
     /// Line index of the record could not be moved.
     void Failed(std::size_t index);
+    /// The move ended after trying its first count lines; written with what follows.
+    void Stopped(std::size_t count);
     /// "*end" of a run, or "*end restored" of an undo; written, not synced (a missing end is
     /// found again on disk, so a failure only shows in Broken()).
     void EndRun();

@@ -17,11 +17,11 @@ struct MoveOutcome {
 
 /// Moves every line of moves that is at from (and named differently at to) to to, in line order
 /// (its reverse when backward: a chain renamed in the order its names came free goes back so),
-/// after writing the move's mark to the journal; the journal then learns of each failure and,
-/// in batches, of the progress. A journal that broke earlier takes no mark: the move then runs
-/// only where the journal allows it unrecorded, for the lines with a temporary name.
-/// after(index, error) runs after each try (error 0 when the entry moved, whose place is then to)
-/// and returns whether to go on.
+/// after writing the move's mark to the journal; the journal then learns of each failure, in
+/// batches of the progress, and where the move ends when after stops it. A journal that broke
+/// earlier takes no mark: the move then runs only where the journal allows it unrecorded, for the
+/// lines with a temporary name. after(index, error) runs after each try (error 0 when the entry
+/// moved, whose place is then to) and returns whether to go on.
 template <class After>
 MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, bool backward, Journal& journal,
                     FolderRenamer& renamer, After&& after) {
@@ -56,6 +56,7 @@ MoveOutcome RunMove(RecordMoves& moves, Place from, Place to, bool backward, Jou
         }
         journal.Tried(outcome.tried);
         if (!after(i, error)) {
+            journal.Stopped(outcome.tried);
             break;
         }
     }

@@ -173,16 +173,20 @@ RunResult Run::Direct() {
                         if (error != 0) {
                             ++result.failed;
                             Message(MessageKind::Error, row.name + FailureText(error));
-                            return true;
+                        } else {
+                            ++result.renamed;
+                            RenamedFolder(moves, i, row);
+                            if (c_.rowsStayOnShow) {
+                                row.name = moves.Record().lines[i].newName;
+                            }
+                            statusText_.assign(std::to_string(k)).append(total);
+                            c_.status->ShowStatus(statusText_, StatusColour::WindowText);
+                            c_.status->ProcessEvents();
                         }
-                        ++result.renamed;
-                        RenamedFolder(moves, i, row);
-                        if (c_.rowsStayOnShow) {
-                            row.name = moves.Record().lines[i].newName;
+                        if (c_.stop != nullptr && c_.stop->load()) {
+                            result.outcome = RunOutcome::Stopped;
+                            return false;
                         }
-                        statusText_.assign(std::to_string(k)).append(total);
-                        c_.status->ShowStatus(statusText_, StatusColour::WindowText);
-                        c_.status->ProcessEvents();
                         return true;
                     });
         if (outcome.journalError != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -47,6 +48,10 @@ struct RenameContext {
     /// which never replaces a file and fails that entry. Null: the folders are read again, as
     /// rows on show for a while need.
     const std::vector<listing::UnlistedFile>* unlistedFiles = nullptr;
+    /// Set (by another part of the program, while the run lets events be handled) to stop a direct
+    /// run at its next entry: what it renamed so far stays renamed and recorded. A run through
+    /// temporary names goes to its end, so that no entry is left under one. Null: never.
+    const std::atomic<bool>* stop = nullptr;
     /// Whether the rows stay on show after the run: each renamed row then takes its new name and
     /// ExecuteCommand runs the new-name pass again. A caller that drops the rows saves both.
     bool rowsStayOnShow = true;
@@ -67,6 +72,7 @@ enum class RunOutcome {
     Renamed,           ///< direct or two-phase renaming ran (some renames may have failed)
     RolledBack,        ///< a second-phase rename failed and everything went back
     JournalFailed,     ///< the change could not be recorded first: nothing renamed
+    Stopped,           ///< asked to stop (RenameContext::stop): the entries renamed so far stay
 };
 
 struct RunResult {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,32 @@ TEST_F(RenameRunTest, DirectRunRenamesInListOrderAndRecordsEachRename) {
     EXPECT_EQ(ui_.caption, "戻す(1)");
     EXPECT_EQ(settings_.start, 5);  // four selected rows
     EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(RenameRunTest, ADirectRunAskedToStopKeepsAndRecordsWhatItRenamed) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        File(name, std::string("new_") + name);
+    }
+    std::atomic<bool> stop{false};
+    int renamed = 0;
+    // The stop comes while the run lets events be handled after its second rename.
+    ui_.onEvents = [&] { stop = ++renamed == 2; };
+    RenameContext context = Context();
+    context.stop = &stop;
+
+    const RunResult result = ApplyNewNames(context);
+
+    EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+    EXPECT_EQ(result.renamed, 2u);
+    EXPECT_EQ(Entries(),
+              (Texts{"c.txt=c.txt", "d.txt=d.txt", "new_a.txt=a.txt", "new_b.txt=b.txt"}));
+    ASSERT_EQ(history_.Depth(), 1u);
+    EXPECT_EQ(history_.Top().lines, (std::vector<ChangeLine>{{"/", "a.txt", "", "new_a.txt"},
+                                                             {"/", "b.txt", "", "new_b.txt"}}));
+    // Also for a start after a kill that came before the session ended.
+    EXPECT_EQ(StoredRecords(), (std::vector<CList>{history_.Top()}));
+    EXPECT_EQ(Undo().outcome, UndoOutcome::Restored);
+    EXPECT_EQ(Entries(), (Texts{"a.txt=a.txt", "b.txt=b.txt", "c.txt=c.txt", "d.txt=d.txt"}));
 }
 
 TEST_F(RenameRunTest, OverlapsWithinTheSelectionGoThroughTemporaryNames) {
