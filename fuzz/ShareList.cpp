@@ -1,0 +1,12 @@
+// _netdrive.txt, the network shares of the folder tree.
+#include "FuzzTarget.h"
+#include "listing/ShareList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto bytes = velmor::fuzz::Input(data, size);
+    if (!bytes) {
+        return 0;
+    }
+    velmor::listing::ParseShareList(*bytes);
+    return 0;
+}
