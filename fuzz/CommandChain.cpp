@@ -6,30 +6,10 @@
 
 #include "FuzzTarget.h"
 #include "engine/CommandChain.h"
-#include "engine/Codec.h"
 #include "engine/NewNamePass.h"
-
-namespace {
+#include "support/HostileRows.h"
 
 using velmor::engine::Scheme;
-
-// The rows of a listed folder: plain, dotted and Japanese names, one in a subfolder and a folder.
-std::vector<velmor::FileEntry> Rows(Scheme scheme) {
-    std::vector<velmor::FileEntry> rows;
-    for (const char* name : {"abc_def.txt", "a b-c.tar.gz", ".profile", "ｶﾞｲﾄﾞ.txt", "写真 01.JPG"}) {
-        velmor::FileEntry row;
-        row.name = velmor::engine::FromUtf8(name, scheme);
-        row.attributes = "-----";
-        row.selected = true;
-        rows.push_back(row);
-    }
-    rows[1].relativePath = "/sub";
-    rows.push_back(rows[0]);
-    rows.back().attributes = "D----";
-    return rows;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = velmor::fuzz::Input(data, size);
@@ -48,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.commandText = std::string(*bytes);
     for (const Scheme scheme : {Scheme::Utf8, Scheme::Cp932}) {
         const velmor::engine::Environment environment{scheme, {}, regex};
-        std::vector<velmor::FileEntry> rows = Rows(scheme);
+        std::vector<velmor::FileEntry> rows = velmor::testing::HostileRows(scheme);
         velmor::engine::UpdateNewNames(rows, settings, "/no/such/folder", environment);
         velmor::engine::FindDroppedCommand(*bytes, scheme);
         velmor::engine::FindOverfullCommand(*bytes, scheme);

@@ -8,6 +8,7 @@
 
 #include "engine/CommandChain.h"
 #include "engine/NewNamePass.h"
+#include "support/HostileRows.h"
 #include "support/Schemes.h"
 
 namespace velmor::engine {
@@ -18,19 +19,7 @@ const std::string kMacroError = "Macro Command Format Error";
 
 class CommandFuzzTest : public ::testing::TestWithParam<Scheme> {
   protected:
-    CommandFuzzTest() {
-        for (const char* name :
-             {"abc_def.txt", "a b-c.tar.gz", ".profile", "ｶﾞｲﾄﾞ.txt", "写真 01.JPG"}) {
-            FileEntry row;
-            row.name = FromUtf8(name, GetParam());
-            row.attributes = "-----";
-            row.selected = true;
-            rows_.push_back(row);
-        }
-        rows_[1].relativePath = "/sub";
-        rows_.push_back(rows_[0]);
-        rows_.back().attributes = "D----";
-    }
+    CommandFuzzTest() : rows_(velmor::testing::HostileRows(GetParam())) {}
 
     // Runs the pass and checks what every cell may hold.
     void RunAndCheck(const std::string& text) {
