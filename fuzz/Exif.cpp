@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const velmor::listing::ExifInfo exif = velmor::listing::ReadExif(*bytes);
     const std::string_view thumbnail = exif.thumbnail;
     if (exif.orientation < 1 || exif.orientation > 8 ||
-        (!thumbnail.empty() && (thumbnail.data() < bytes->data() ||
-                                thumbnail.data() + thumbnail.size() > bytes->data() + bytes->size()))) {
+        (!thumbnail.empty() &&
+         (thumbnail.data() < bytes->data() ||
+          thumbnail.data() + thumbnail.size() > bytes->data() + bytes->size()))) {
         std::abort();
     }
     velmor::listing::Picture picture{3, 2, {1, 2, 3, 4, 5, 6}, 3, 2};

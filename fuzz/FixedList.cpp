@@ -1,6 +1,6 @@
 // StaticList.txt, read under each scheme of names.
-#include "FuzzTarget.h"
 #include "execute/FixedList.h"
+#include "FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = velmor::fuzz::Input(data, size);

@@ -1,7 +1,7 @@
 // The day's history file as a start reads it: the file of today in a data folder of its own,
 // loaded (its journal replayed against the disk), then every record read, newest first.
-#include "FuzzTarget.h"
 #include "execute/HistoryFile.h"
+#include "FuzzTarget.h"
 #include "platform/DataFiles.h"
 #include "support/TempFolder.h"
 
@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const velmor::LocalDateTime today{2009, 5, 19, 12, 0, 0, 2};
     const velmor::testing::TempFolder folder;
-    if (velmor::platform::ReplaceFile(
-            folder.Path() + "/" + velmor::execute::HistoryFileName(today), std::string(*bytes)) != 0) {
+    if (velmor::platform::ReplaceFile(folder.Path() + "/" + velmor::execute::HistoryFileName(today),
+                                      std::string(*bytes)) != 0) {
         return 0;
     }
     velmor::execute::ChangeHistory history;

@@ -102,9 +102,10 @@ void History() {
     const testing::TempFolder folder;
     const LocalDateTime today{2009, 5, 19, 12, 0, 0, 2};
     const std::string path = folder.Path() + "/" + execute::HistoryFileName(today);
-    const CList plan{"/photos", {{"/", "a.jpg", "b.jpg.wn0905", "b.jpg"},
-                                 {"/sub/", "c\td.txt", "", "e.txt"},
-                                 {"/", "b.jpg", "a.jpg.wn0905", "a.jpg"}}};
+    const CList plan{"/photos",
+                     {{"/", "a.jpg", "b.jpg.wn0905", "b.jpg"},
+                      {"/sub/", "c\td.txt", "", "e.txt"},
+                      {"/", "b.jpg", "a.jpg.wn0905", "a.jpg"}}};
     {
         execute::ChangeHistory history;
         execute::HistoryStore store(folder.Path(), true);
@@ -129,7 +130,8 @@ void History() {
     }
     Seed("history", "interrupted.txt", FileText(path));
     Seed("history", "older-layout.txt",
-         "/photos/trip\r\n/\ta.jpg\tb.jpg.wn1530\tb.jpg\r\n!\r\n/docs\r\n/sub/\tx\\ty.txt\t\ty.txt\r\n"
+         "/photos/trip\r\n/\ta.jpg\tb.jpg.wn1530\tb.jpg\r\n!\r\n/docs\r\n/sub/"
+         "\tx\\ty.txt\t\ty.txt\r\n"
          "!\r\n*run\r\n/docs\r\n/\ty.txt\t\tz.txt\r\n*move o n\r\n");
 
     // The journals alone, as the replay gets them: the lines behind the file's first line.
@@ -203,7 +205,9 @@ void Texts() {
         {"match.txt", call("m{a(b+)c}i", "xABBCy")},
         {"substitute.txt", call("s/(\\w+) (\\w+)/\\U$2\\E $1/g", "hello world")},
         {"transliterate.txt", call("tr/a-y/b-z/cds", "abc xyz")},
-        {"unicode.txt", call("s/\\d/#/g", "\xEF\xBC\x91" "2\xE3\x81\x82")},
+        {"unicode.txt", call("s/\\d/#/g",
+                             "\xEF\xBC\x91"
+                             "2\xE3\x81\x82")},
     };
     for (const auto& [name, bytes] : regex) {
         Seed("regex", name, bytes);

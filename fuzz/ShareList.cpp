@@ -1,6 +1,6 @@
 // _netdrive.txt, the network shares of the folder tree.
-#include "FuzzTarget.h"
 #include "listing/ShareList.h"
+#include "FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = velmor::fuzz::Input(data, size);

@@ -11,7 +11,8 @@ namespace velmor::testing {
 /// and Japanese names in scheme, one in a subfolder, and a folder.
 inline std::vector<FileEntry> HostileRows(engine::Scheme scheme) {
     std::vector<FileEntry> rows;
-    for (const char* name : {"abc_def.txt", "a b-c.tar.gz", ".profile", "ｶﾞｲﾄﾞ.txt", "写真 01.JPG"}) {
+    for (const char* name :
+         {"abc_def.txt", "a b-c.tar.gz", ".profile", "ｶﾞｲﾄﾞ.txt", "写真 01.JPG"}) {
         FileEntry row;
         row.name = engine::FromUtf8(name, scheme);
         row.attributes = "-----";
