@@ -9,6 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const velmor::testing::TempFolder folder;
-    velmor::listing::DecodeBmp(folder.MakeFile("input.bmp", 0, std::string(*bytes)));
+    const std::string path = folder.MakeFile("input.bmp", 0, std::string(*bytes));
+    velmor::listing::DecodeBmp(path, std::nullopt);
+    velmor::listing::DecodeBmp(path, velmor::listing::PictureSize{64, 48});
     return 0;
 }

@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t headerSize = std::min<std::size_t>(data[0] | (data[1] << 8), size - 2);
     const std::string header(bytes->substr(2, headerSize));
     const std::string bits(bytes->substr(2 + headerSize));
-    velmor::listing::PictureFromDib(header, bits);
+    velmor::listing::PictureFromDib(header, bits, std::nullopt);
+    velmor::listing::PictureFromDib(header, bits, velmor::listing::PictureSize{64, 48});
     return 0;
 }

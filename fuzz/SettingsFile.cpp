@@ -28,12 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ScratchRoot();
     const velmor::testing::TempFolder folder;
-    const velmor::app::SettingsStore store(
+    velmor::app::SettingsStore store(
         QString::fromStdString(folder.MakeFile("Velmor.conf", 0, std::string(*bytes))));
     for (const auto scheme : {velmor::engine::Scheme::Utf8, velmor::engine::Scheme::Cp932}) {
         velmor::app::SetTextScheme(scheme);
         store.Read(QSize(1920, 1080));
     }
-    static_cast<void>(store.SetAsideUnreadable());
+    // A damaged file is replaced by the values that could be read: that file is sound.
+    if (store.SetAsideUnreadable() && store.SetAsideUnreadable()) {
+        std::abort();
+    }
     return 0;
 }
