@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MainWindow.h"
-#include "app/StartUp.h"
+#include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/StartUp.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

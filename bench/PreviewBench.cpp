@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PreviewArea.h"
+#include "app/preview/PreviewArea.h"
 #include "listing/Preview.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/FileListModel.h"
-#include "app/FileListView.h"
-#include "app/MainWindow.h"
+#include "app/filelist/FileListModel.h"
+#include "app/filelist/FileListView.h"
+#include "app/mainwindow/MainWindow.h"
 #include "app/support/RecordingDialogs.h"
 #include "engine/NewNamePass.h"
 #include "listing/ColumnText.h"

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "app/SettingsStore.h"
+#include "app/settings/SettingsStore.h"
 #include "execute/FixedList.h"
 #include "execute/HistoryFile.h"
 #include "execute/Journal.h"

@@ -7,7 +7,7 @@
 
 #include "FuzzTarget.h"
 #include "app/QtText.h"
-#include "app/SettingsStore.h"
+#include "app/settings/SettingsStore.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindow.h"
-#include "app/StartUp.h"
-#include "app/StopSignalWatch.h"
+#include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/StartUp.h"
+#include "app/mainwindow/StopSignalWatch.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");

@@ -21,14 +21,14 @@
 #include <functional>
 #include <string>
 
-#include "app/MainWindow.h"
 #include "app/MainWindowTexts.h"
-#include "app/SettingsStore.h"
-#include "app/UserDialogs.h"
+#include "app/dialogs/UserDialogs.h"
+#include "app/mainwindow/MainWindow.h"
+#include "app/settings/SettingsStore.h"
+#include "app/support/RecordingDialogs.h"
+#include "app/support/WaitFor.h"
 #include "platform/DataFiles.h"
-#include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
-#include "support/WaitFor.h"
 
 namespace velmor::app {
 namespace {

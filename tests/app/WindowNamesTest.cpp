@@ -19,10 +19,10 @@
 #include <memory>
 #include <ostream>
 
-#include "app/MainWindow.h"
-#include "app/StartUp.h"
-#include "app/UserDialogs.h"
-#include "support/RecordingDialogs.h"
+#include "app/dialogs/UserDialogs.h"
+#include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/StartUp.h"
+#include "app/support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
 // Failures print the texts, not their UTF-16 code units.

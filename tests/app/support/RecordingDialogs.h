@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/UserDialogs.h"
+#include "app/dialogs/UserDialogs.h"
 
 namespace velmor::testing {
 
