@@ -58,6 +58,14 @@ std::string PutText(std::string_view s, std::string_view t, Pos at);
 /// s without leading and trailing bytes <= 0x20.
 std::string TrimText(std::string_view s);
 
+/// Takes the first line off text into line, without its end: a line ends at CR LF, LF or a lone
+/// CR, and the last one needs none. false, with nothing taken, when text is empty. (No byte of a
+/// CP932 character but a single one is CR or LF, so this holds in both schemes.)
+bool TakeLine(std::string_view& text, std::string_view& line);
+
+/// The lines of text, as TakeLine takes them one after another.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
 /// The value of s when, after leading blanks, it is an optional sign and decimal digits, or a
 /// hexadecimal number after "$", "x" or "0x", with nothing after it, and fits 32 signed bits.
 std::optional<std::int32_t> IsInteger(std::string_view s);

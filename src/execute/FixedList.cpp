@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/Codec.h"
+#include "engine/Text.h"
 #include "platform/DataFiles.h"
 #include "platform/FileSystem.h"
 
@@ -124,22 +125,6 @@ constexpr std::string_view kDefaultLines[] = {
     "ヴェルモ",
 };
 
-// The lines of text: each ends at CR LF, CR or LF; a last line needs no end.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
-            lines.push_back(text);
-            break;
-        }
-        lines.push_back(text.substr(0, end));
-        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crLf ? 2 : 1));
-    }
-    return lines;
-}
-
 class EntryMaker {
   public:
     explicit EntryMaker(engine::Scheme scheme)
@@ -190,7 +175,7 @@ std::optional<std::size_t> SubmenuCount(std::string_view line) {
 
 FixedList ParseFixedList(std::string_view text, engine::Scheme scheme) {
     FixedList list;
-    const std::vector<std::string_view> lines = SplitLines(text);
+    const std::vector<std::string_view> lines = engine::SplitLines(text);
     const std::string marker = engine::FromUtf8("[固定リスト]", scheme);
     std::size_t i = 0;
     while (i < lines.size() && lines[i] != marker) {

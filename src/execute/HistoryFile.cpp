@@ -16,20 +16,6 @@ namespace velmor::execute {
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The first line of a file in the append-only layout; a file without it holds the records
 // newest first and is read whole, once, and written anew in this layout.
 constexpr std::string_view kLayoutLine = kHistoryFirstLine;
@@ -346,7 +332,7 @@ bool IsHistoryFileName(std::string_view name) {
 void ParseHistory(std::string_view text, ChangeHistory& history, std::string_view& journal) {
     history.Clear();
     journal = {};
-    const std::vector<std::string_view> lines = SplitLines(text);
+    const std::vector<std::string_view> lines = engine::SplitLines(text);
     std::size_t last = lines.size();
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (lines[i] == "!") {

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/Text.h"
+
 namespace velmor::execute {
 
 namespace {
@@ -429,13 +431,8 @@ std::size_t ReplayJournal(std::string_view text, ChangeHistory& history, const E
         replay.reset();
     };
 
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    std::string_view line;
+    while (engine::TakeLine(text, line)) {
         if (line.empty()) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "execute/NameList.h"
 
+#include "engine/Text.h"
 #include "execute/CaseKey.h"
 
 namespace velmor::execute {
@@ -19,13 +20,8 @@ bool IsBlank(std::string_view line) {
 
 std::vector<NamePair> ParseNameList(std::string_view text) {
     std::vector<NamePair> pairs;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    std::string_view line;
+    while (engine::TakeLine(text, line)) {
         if (line.starts_with("//") || IsBlank(line)) {
             continue;
         }

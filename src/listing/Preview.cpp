@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "engine/Text.h"
 #include "listing/Bitmap.h"
 #include "listing/JpegDecoder.h"
 #include "platform/FolderReader.h"
@@ -86,15 +87,9 @@ std::string UpperExtension(std::string_view name) {
 std::vector<std::string> TextLines(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\0'));
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
-            break;
-        }
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    std::string_view line;
+    while (engine::TakeLine(bytes, line)) {
+        lines.emplace_back(line);
     }
     return lines;
 }

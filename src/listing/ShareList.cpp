@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Text.h"
 #include "platform/DataFiles.h"
 
 namespace velmor::listing {
@@ -39,17 +40,8 @@ void ReadOptions(std::string_view options, Share& share) {
 
 std::vector<Share> ParseShareList(std::string_view text) {
     std::vector<Share> shares;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t to = text.find('\n', from);
-        if (to == std::string_view::npos) {
-            to = text.size();
-        }
-        std::string_view line = text.substr(from, to - from);
-        from = to + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    std::string_view line;
+    while (engine::TakeLine(text, line)) {
         const bool backslashes = line.starts_with("\\\\");
         if (!backslashes && !line.starts_with("//")) {
             continue;

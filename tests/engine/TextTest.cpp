@@ -156,5 +156,26 @@ TEST(TextTest, SchemeFollowsTheCodeset) {
     EXPECT_EQ(SchemeForCodeset("CP932"), Scheme::Cp932);
 }
 
+TEST(TextTest, LinesEndAtCrLfLfOrALoneCr) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\n", {"a", "b"}},
+        {"a\n\nb\r\n", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"a\n\r", {"a", ""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(SplitLines(c.text), c.lines);
+    }
+}
+
 }  // namespace
 }  // namespace velmor::engine
