@@ -250,9 +250,7 @@ void MainWindow::IdleStartup() {
     // The separators at their width.
     pane_->DrawSeparators();
     // The day's history, with any change a stopped Velmor left, and the undo caption.
-    if (BeginHistoryChange()) {
-        EndHistoryChange();
-    }
+    { const HistoryChange change(*this); }
     SetUndoCaption();
     if (settings_.showTutorial) {
         ShowTutorial();

@@ -302,6 +302,25 @@ class MainWindow : public QMainWindow {
     bool BeginHistoryChange();
     /// Writes the history back, lets it go and shows its depth on the undo button.
     void EndHistoryChange();
+    /// The shared history taken for a change (BeginHistoryChange) for as long as this lives,
+    /// and given back (EndHistoryChange) on every way out; false when it could not be taken.
+    class HistoryChange {
+      public:
+        explicit HistoryChange(MainWindow& window)
+            : window_(window), held_(window.BeginHistoryChange()) {}
+        ~HistoryChange() {
+            if (held_) {
+                window_.EndHistoryChange();
+            }
+        }
+        HistoryChange(const HistoryChange&) = delete;
+        HistoryChange& operator=(const HistoryChange&) = delete;
+        explicit operator bool() const { return held_; }
+
+      private:
+        MainWindow& window_;
+        bool held_;
+    };
     /// Tells the user the history could not be read or written, and where and why.
     void ShowHistoryError(std::string_view text, int error);
     /// The user confirmed the path box: its folder (relative to the listed one) is opened.

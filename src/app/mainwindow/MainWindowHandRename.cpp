@@ -158,18 +158,21 @@ void MainWindow::RenameInPlace(int rowIndex, const QString& text) {
     }
     // Renaming an entry to its own name changes nothing, and the no-replace rename would refuse
     // it as a taken name.
-    if (newName == row.name || !BeginHistoryChange()) {
+    if (newName == row.name) {
         return;
     }
     int error = 0;
     bool historyFailed = false;
     {
+        const HistoryChange change(*this);
+        if (!change) {
+            return;
+        }
         execute::HandRenames renames(listedFolder_, environment_.scheme, &history_->History(),
                                      &history_->SessionJournal(), clock_);
         error = renames.Rename(FolderField(row), row.name, newName);
         historyFailed = renames.HistoryFailed();
     }
-    EndHistoryChange();
     if (historyFailed) {
         ShowHistoryError(execute::texts::kJournalFailed, error);
         return;
@@ -231,7 +234,11 @@ void MainWindow::RenameOneByOne() {
             selected.push_back(static_cast<int>(i));
         }
     }
-    if (selected.empty() || !BeginHistoryChange()) {
+    if (selected.empty()) {
+        return;
+    }
+    const HistoryChange change(*this);
+    if (!change) {
         return;
     }
     // The renames of one walk are one change: a single undo takes them all back.
@@ -272,7 +279,6 @@ void MainWindow::RenameOneByOne() {
         }
     }
     renames.Finish();
-    EndHistoryChange();
 }
 
 }  // namespace velmor::app

@@ -394,29 +394,32 @@ void MainWindow::ExecuteCommand() {
         ShowCountsOrNotice(notice);
         return;
     }
-    if (!BeginHistoryChange()) {
-        return;
-    }
     const std::int32_t startBefore = settings.start;
-    const bool namesShown = AnySelectedNewName();
-
-    execute::RenameContext context;
-    context.rows = &rows_;
-    context.settings = &settings;
-    context.keepSequenceNumber = pane_->SaveStartValue();
-    context.listedFolder = listedFolder_;
-    context.environment = &environment_;
-    context.history = &history_->History();
-    context.journal = &history_->SessionJournal();
-    context.messages = dialogs_;
-    context.status = statusLine_;
-    context.collisions = duplicateDialog_;
-    context.window = hooks_.get();
-    context.stop = &stopping_;
-    context.changeTimestamps = [this] { ChangeTimestamps(); };
-    context.changeAttributes = [this] { ChangeAttributes(); };
-    const execute::RunResult result = execute::ExecuteCommand(context);
-    EndHistoryChange();
+    bool namesShown = false;
+    execute::RunResult result;
+    {
+        const HistoryChange change(*this);
+        if (!change) {
+            return;
+        }
+        namesShown = AnySelectedNewName();
+        execute::RenameContext context;
+        context.rows = &rows_;
+        context.settings = &settings;
+        context.keepSequenceNumber = pane_->SaveStartValue();
+        context.listedFolder = listedFolder_;
+        context.environment = &environment_;
+        context.history = &history_->History();
+        context.journal = &history_->SessionJournal();
+        context.messages = dialogs_;
+        context.status = statusLine_;
+        context.collisions = duplicateDialog_;
+        context.window = hooks_.get();
+        context.stop = &stopping_;
+        context.changeTimestamps = [this] { ChangeTimestamps(); };
+        context.changeAttributes = [this] { ChangeAttributes(); };
+        result = execute::ExecuteCommand(context);
+    }
 
     if (settings.start != startBefore) {
         RenameSettings shown = pane_->Settings();
@@ -451,7 +454,8 @@ void MainWindow::ChangeAttributes() {
 }
 
 void MainWindow::UndoLastChange() {
-    if (!BeginHistoryChange()) {
+    const HistoryChange change(*this);
+    if (!change) {
         return;
     }
     execute::UndoContext context;
@@ -463,17 +467,13 @@ void MainWindow::UndoLastChange() {
     context.window = hooks_.get();
     context.scheme = environment_.scheme;
     execute::UndoLastChange(context);
-    EndHistoryChange();
 }
 
 void MainWindow::CopyLastRecord() {
-    if (!BeginHistoryChange()) {
-        return;
-    }
-    if (!History().Empty()) {
+    const HistoryChange change(*this);
+    if (change && !History().Empty()) {
         QApplication::clipboard()->setText(ToQString(execute::LastRecordText(History())));
     }
-    EndHistoryChange();
 }
 
 void MainWindow::SetUndoCaption() {
