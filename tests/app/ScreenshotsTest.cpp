@@ -66,7 +66,7 @@ void GrabNextDialog(const QString& dialog, const QString& name, const QString& b
         if (modal != nullptr && modal->objectName() == dialog) {
             timer->stop();
             timer->deleteLater();
-            QTest::qWait(50);
+            testing::Settle();
             Save(modal, name);
             modal->findChild<QAbstractButton*>(button)->click();
         }
@@ -85,13 +85,10 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
     MainWindow form({{folder.Path()}, &dialogs});
     form.resize(900, 600);
     form.show();
-    for (int i = 0; i < 500 && !form.Started(); ++i) {
-        QTest::qWait(10);
-    }
-    ASSERT_TRUE(form.Started());
+    ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
     form.findChild<QComboBox*>(QStringLiteral("CBox_Word"))->setEditText(QStringLiteral("旅_"));
     form.SelectAllRows();
-    QTest::qWait(100);
+    testing::Settle();
     Save(&form, QStringLiteral("main-window"));
     Save(form.findChild<QWidget*>(QStringLiteral("TreeView")), QStringLiteral("tree"));
     // Two favourites in use, the others empty.
@@ -105,7 +102,7 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
     auto* listMenu = form.findChild<QMenu*>(QStringLiteral("PMenu_List"));
     ASSERT_NE(listMenu, nullptr);
     listMenu->popup(form.mapToGlobal(QPoint(300, 200)));
-    QTest::qWait(50);
+    testing::Settle();
     Save(listMenu, QStringLiteral("list-popup"));
     listMenu->close();
 
@@ -115,7 +112,7 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
                                QStringLiteral("page-extra"), QStringLiteral("page-etc")};
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
-        QTest::qWait(30);
+        testing::Settle();
         Save(form.findChild<QWidget*>(QStringLiteral("Panel_Rename")), names.value(i));
     }
 
@@ -128,13 +125,13 @@ TEST(Screenshots, MainWindowPagesAndDialogs) {
     }
     form.findChild<QComboBox*>(QStringLiteral("CBox_Word"))->setEditText(QStringLiteral("."));
     form.SelectAllRows();
-    QTest::qWait(50);
+    testing::Settle();
     GrabNextDialog(QStringLiteral("TErrForm"), QStringLiteral("errform"),
                    QStringLiteral("BitBtn_Cancel"));
     form.ExecuteCommand();
 
     form.findChild<QComboBox*>(QStringLiteral("CBox_Word"))->setEditText(QStringLiteral("済_"));
-    QTest::qWait(50);
+    testing::Settle();
     form.ExecuteCommand();
     GrabNextDialog(QStringLiteral("TRetForm"), QStringLiteral("retform"),
                    QStringLiteral("BitBtn_Cancel"));
@@ -171,7 +168,7 @@ TEST(Screenshots, SettingsWindowPages) {
             auto* pages = modal->findChild<QTabWidget*>(QStringLiteral("PageControl_Settings"));
             for (int i = 0; i < pages->count(); ++i) {
                 pages->setCurrentIndex(i);
-                QTest::qWait(50);
+                testing::Settle();
                 // Every page fits the window: nothing is squeezed below what it needs.
                 QWidget* page = pages->widget(i);
                 EXPECT_TRUE(page->layout()->minimumSize().width() <= page->width() &&
@@ -202,19 +199,19 @@ TEST(Screenshots, MainWindowAtItsSizes) {
     MainWindow form({{deep}, &dialogs});
     form.show();
     ASSERT_TRUE(testing::WaitFor([&] { return form.Started(); }));
-    QTest::qWait(100);
+    testing::Settle();
     Save(&form, QStringLiteral("main-window-default"));
     // The tutorial's first page, as the File menu opens it.
     form.findChild<QAction*>(QStringLiteral("M_Tutorial"))->trigger();
-    QTest::qWait(50);
+    testing::Settle();
     Save(form.findChild<QWidget*>(QStringLiteral("TutorialWindow")), QStringLiteral("tutorial"));
     form.resize(form.minimumSize());
-    QTest::qWait(100);
+    testing::Settle();
     Save(&form, QStringLiteral("main-window-minimum"));
     form.resize(1000, 700);
-    QTest::qWait(100);
+    testing::Settle();
     form.ResetSettings();
-    QTest::qWait(100);
+    testing::Settle();
     Save(&form, QStringLiteral("main-window-after-reset"));
 
     // The real message box, as the subfolder search warns with it.
@@ -224,7 +221,7 @@ TEST(Screenshots, MainWindowAtItsSizes) {
     QObject::connect(timer, &QTimer::timeout, [timer] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             timer->stop();
-            QTest::qWait(50);
+            testing::Settle();
             Save(box, QStringLiteral("subfolder-warning"));
             box->accept();
         }

@@ -1222,7 +1222,7 @@ TEST_F(MainWindowTest, AtItsMinimumSizeEveryControlIsWhole) {
     EXPECT_GE(form->minimumHeight(), 400);
     form->resize(1, 1);
     ASSERT_TRUE(WaitFor([&] { return form->size() == form->minimumSize(); }));
-    QTest::qWait(50);
+    testing::Settle();
     ExpectEveryControlWhole(*form);
 
     // Without the tree the window may get narrower; with it back, it is wide enough again.
@@ -1234,7 +1234,7 @@ TEST_F(MainWindowTest, AtItsMinimumSizeEveryControlIsWhole) {
     ASSERT_TRUE(WaitFor([&] { return form->width() < withTree; }));
     tree->trigger();
     ASSERT_TRUE(WaitFor([&] { return form->width() >= withTree; }));
-    QTest::qWait(50);
+    testing::Settle();
     ExpectEveryControlWhole(*form);
 }
 

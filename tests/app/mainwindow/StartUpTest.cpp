@@ -10,6 +10,7 @@
 
 #include "app/mainwindow/IdleAction.h"
 #include "app/mainwindow/StartUp.h"
+#include "app/support/WaitFor.h"
 #include "support/TempFolder.h"
 
 namespace velmor::app {
@@ -90,16 +91,16 @@ TEST(IdleActionTest, ABurstOfSettingsRunsTheLastOperationOnceWhenIdle) {
     idle.Set([&] { ++second; });
     EXPECT_TRUE(idle.IsPending());
     EXPECT_EQ(second, 0);  // nothing runs before the event loop is idle
-    QTest::qWait(20);
+    testing::Settle();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(idle.IsPending());
-    QTest::qWait(20);
+    testing::Settle();
     EXPECT_EQ(second, 1);
 
     // An operation that sets the slot again runs the new one at the next idle moment.
     idle.Set([&] { idle.Set([&] { ++first; }); });
-    QTest::qWait(20);
+    testing::Settle();
     EXPECT_EQ(first, 1);
 }
 

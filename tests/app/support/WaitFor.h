@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTest>
 #include <functional>
 
@@ -15,6 +17,16 @@ inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) 
         QTest::qWait(10);
     }
     return done();
+}
+
+/// Handles what the event loop has waiting now, and what that posts in turn, a few rounds deep
+/// (posted events, zero timers, layouts, paints): what it does before it goes idle, without
+/// waiting a set time for it.
+inline void Settle() {
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 }  // namespace velmor::testing
