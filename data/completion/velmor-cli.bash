@@ -12,7 +12,7 @@ _velmor_cli() {
         91 92"
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
 

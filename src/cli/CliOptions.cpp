@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 
 #include "engine/Text.h"
@@ -19,42 +21,98 @@ const std::string* ParsedArgs::Last(std::string_view name) const {
     return nullptr;
 }
 
-ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs) {
-    ParsedArgs parsed;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.operands.push_back(arg);
-            continue;
+namespace {
+
+// getopt_long returns, for an option with no short form, its index plus this.
+constexpr int kLongOnly = 256;
+
+// Why getopt_long refused the long option arg ("--name" or "--name=value").
+std::string LongOptionError(std::string_view arg, std::span<const OptionSpec> specs) {
+    const std::string_view name = arg.substr(0, arg.find('='));
+    std::vector<std::string_view> candidates;
+    for (const OptionSpec& spec : specs) {
+        if (spec.name == name) {
+            candidates = {spec.name};
+            break;
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = std::string_view(arg).substr(0, equals);
-        const auto known = std::find_if(specs.begin(), specs.end(),
-                                        [&](const OptionSpec& s) { return s.name == name; });
-        if (known == specs.end()) {
-            parsed.error = "unknown option " + OneLine(name);
-            return parsed;
-        }
-        if (!known->takesValue) {
-            if (equals != std::string::npos) {
-                parsed.error = std::string(name) + " takes no value";
-                return parsed;
-            }
-            parsed.options.emplace_back(name, "");
-        } else if (equals != std::string::npos) {
-            parsed.options.emplace_back(name, arg.substr(equals + 1));
-        } else if (i + 1 < args.size()) {
-            parsed.options.emplace_back(name, args[++i]);
-        } else {
-            parsed.error = std::string(name) + " needs a value";
-            return parsed;
+        if (spec.name.starts_with(name)) {
+            candidates.push_back(spec.name);
         }
     }
+    if (candidates.empty()) {
+        return "unknown option " + OneLine(name);
+    }
+    if (candidates.size() == 1) {
+        return std::string(candidates[0]) + " takes no value";
+    }
+    std::string error = "option " + OneLine(name) + " is ambiguous (";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        error += (i == 0 ? "" : ", ") + std::string(candidates[i]);
+    }
+    return error + ")";
+}
+
+}  // namespace
+
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs) {
+    // getopt_long wants NUL-terminated names without their dashes, and a writable argv that it
+    // reorders so that the operands come last.
+    std::vector<std::string> names;
+    names.reserve(specs.size());
+    std::vector<option> longOptions;
+    std::string shortOptions = ":";  // a missing value is told apart from an unknown option
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const OptionSpec& spec = specs[i];
+        names.emplace_back(spec.name.substr(2));
+        const int value = spec.letter != 0 ? spec.letter : kLongOnly + static_cast<int>(i);
+        longOptions.push_back({names.back().c_str(),
+                               spec.takesValue ? required_argument : no_argument, nullptr, value});
+        if (spec.letter != 0) {
+            shortOptions += spec.letter;
+            shortOptions += spec.takesValue ? ":" : "";
+        }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+    std::vector<std::string> copies(args.begin(), args.end());
+    std::string program = "velmor-cli";
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size()) - 1;
+
+    auto specOf = [&](int value) -> const OptionSpec* {
+        if (value >= kLongOnly) {
+            return &specs[static_cast<std::size_t>(value - kLongOnly)];
+        }
+        const auto found = std::find_if(specs.begin(), specs.end(),
+                                        [&](const OptionSpec& s) { return s.letter == value; });
+        return found == specs.end() ? nullptr : &*found;
+    };
+    ParsedArgs parsed;
+    optind = 0;  // glibc: start afresh, also after an earlier parse
+    opterr = 0;
+    int got = 0;
+    while ((got = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(),
+                              nullptr)) != -1) {
+        if (got == ':') {
+            parsed.error = std::string(specOf(optopt)->name) + " needs a value";
+            return parsed;
+        }
+        if (got == '?') {
+            // A long option that failed has optopt 0 (unknown, ambiguous) or its own value
+            // (given one it takes not), and optind already past it; a short one is optopt.
+            const bool wasLong = optopt == 0 || specOf(optopt) != nullptr;
+            parsed.error =
+                wasLong ? LongOptionError(argv[optind - 1], specs)
+                        : "unknown option -" + OneLine(std::string(1, static_cast<char>(optopt)));
+            return parsed;
+        }
+        const OptionSpec* spec = specOf(got);
+        parsed.options.emplace_back(spec->name, spec->takesValue ? optarg : "");
+    }
+    parsed.operands.assign(argv.begin() + optind, argv.begin() + argc);
     return parsed;
 }
 
@@ -92,7 +150,7 @@ int ReportUsageError(std::FILE* err, std::string_view message) {
 std::optional<ParsedArgs> StartCommand(const CommandSyntax& syntax,
                                        std::span<const std::string> args, std::FILE* out,
                                        std::FILE* err, int& ended) {
-    std::vector<OptionSpec> specs{{"--help", false}};
+    std::vector<OptionSpec> specs{{"--help", false, 'h'}};
     for (const std::span<const OptionSpec> options : syntax.options) {
         specs.insert(specs.end(), options.begin(), options.end());
     }

@@ -17,6 +17,7 @@ inline constexpr int kUsageStatus = 2;
 struct OptionSpec {
     std::string_view name;  ///< with its leading "--"
     bool takesValue = false;
+    char letter = 0;  ///< of its short form ("-r"), or 0 for none
 };
 
 /// A command's arguments, split into options and operands.
@@ -30,9 +31,11 @@ struct ParsedArgs {
     const std::string* Last(std::string_view name) const;
 };
 
-/// Splits args by specs. An option that takes a value reads it from "--name=value" or from the
-/// next argument, whatever that holds; options and operands may be mixed; "--" ends the options.
-/// An unknown option or a missing value leaves the rest unread and sets error.
+/// Splits args by specs with getopt_long: a long option may be shortened to any unique
+/// beginning; one that takes a value reads it from "--name=value" or from the next argument,
+/// whatever that holds (the short form from "-xVALUE" or the next argument); short options may
+/// be grouped ("-rn"); options and operands may be mixed; "--" ends the options. Options are
+/// kept under their long names. An unknown or ambiguous option or a missing value sets error.
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
 /// The option's value as an integer in lo..hi, read the way the rename engine reads numbers

@@ -52,8 +52,13 @@ void AppendField(std::string& out, std::string_view text, engine::Scheme scheme,
 }
 
 constexpr OptionSpec kListingSpecs[] = {
-    {"--recursive", false}, {"--filter", true},   {"--show-hidden", false}, {"--no-folders", false},
-    {"--bytes", false},     {"--seconds", false}, {"--sort", true},
+    {"--recursive", false, 'r'},
+    {"--filter", true},
+    {"--show-hidden", false},
+    {"--no-folders", false},
+    {"--bytes", false},
+    {"--seconds", false},
+    {"--sort", true},
 };
 
 // The columns of the list; SortKey is a column's index plus one.
@@ -63,7 +68,7 @@ constexpr int kColumnCount = 7;
 
 const char* const kListingOptionsHelp =
     "Listing options:\n"
-    "  --recursive          also list every subfolder, depth first\n"
+    "  -r, --recursive      also list every subfolder, depth first\n"
     "  --filter TEXT        only names that contain TEXT, ignoring case (* and ? are\n"
     "                       wildcards); a TEXT beginning with / is a regular expression\n"
     "  --show-hidden        also list hidden and system entries\n"

@@ -57,7 +57,7 @@ constexpr const char* kRenameUsage =
     "                       old name TAB new name; the first listed entry of that name,\n"
     "                       ignoring case, takes it; entries the list does not name keep\n"
     "                       their names; lines beginning with // are comments\n"
-    "  --dry-run            print what preview prints and rename nothing\n"
+    "  -n, --dry-run        print what preview prints and rename nothing\n"
     "\n"
     "Exit status: 0 every rename done, 1 one or more failed (each with its message on\n"
     "standard error; a failure in the second step puts every entry back), 2 a bad call or\n"
@@ -227,7 +227,7 @@ class CommandHistory {
     execute::HistorySession session_;
 };
 
-constexpr OptionSpec kRenameSpecs[] = {{"--list", true}, {"--dry-run", false}};
+constexpr OptionSpec kRenameSpecs[] = {{"--list", true}, {"--dry-run", false, 'n'}};
 
 bool ReadStream(std::FILE* in, std::string& text) {
     char buffer[1 << 16];

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: velmor-cli COMMAND [OPTIONS] FOLDER\n"
+    "       velmor-cli -h|--help | -V|--version\n"
     "\n"
     "Batch renaming from the shell, with the rules of the Velmor window.\n"
     "\n"
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
     "  stamp     set the last-write time of the entries of a folder, stepping it\n"
     "  attrib    set the read-only, hidden, archive and system attributes of files\n"
     "\n"
-    "Run 'velmor-cli COMMAND --help' for the options of a command.\n";
+    "Run 'velmor-cli COMMAND --help' for the options of a command. Long options may be\n"
+    "shortened to any unique beginning.\n";
 
 struct Command {
     std::string_view name;
@@ -46,8 +48,21 @@ int RunCli(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
         return kUsageStatus;
     }
     const std::string& name = args[0];
-    if (name == "--help" || name == "-h" || name == "help") {
+    if (name == "help") {
         std::fputs(kUsage, out);
+        return 0;
+    }
+    if (name.starts_with("-")) {
+        constexpr OptionSpec kSpecs[] = {{"--help", false, 'h'}, {"--version", false, 'V'}};
+        const ParsedArgs parsed = ParseArgs(args.first(1), kSpecs);
+        if (!parsed.error.empty()) {
+            return ReportUsageError(err, parsed.error + " (see velmor-cli --help)");
+        }
+        if (parsed.Has("--version")) {
+            std::fputs("velmor-cli " VELMOR_VERSION "\n", out);
+        } else {
+            std::fputs(kUsage, out);
+        }
         return 0;
     }
     for (const Command& command : kCommands) {

@@ -74,22 +74,37 @@ TEST_F(ShellDocsTest, EveryCommandAndOptionIsDocumentedAndCompleted) {
     ASSERT_EQ(commands.size(), 7u);
     EXPECT_EQ(BashCompletes("velmor-cli "), [&] {
         std::set<std::string> words = commands;
-        words.insert("--help");
+        words.insert({"--help", "--version"});
         return words;
     }());
+    EXPECT_NE(zsh.find("{-V,--version}'["), std::string::npos);
+    EXPECT_NE(manual.find(".BR \\-V | \\-\\-version"), std::string::npos);
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
         EXPECT_NE(manual.find(".B velmor\\-cli " + command), std::string::npos);
         EXPECT_NE(zsh.find("'" + command + ":"), std::string::npos);
-        std::set<std::string> options =
-            Matches(RunCli({command, "--help"}, scratch_).out, std::regex("(--[a-z][a-z-]*)"));
+        const std::string help = RunCli({command, "--help"}, scratch_).out;
+        std::set<std::string> options = Matches(help, std::regex("(--[a-z][a-z-]*)"));
         options.insert("--help");
         EXPECT_EQ(BashCompletes("velmor-cli " + command + " --"), options);
         for (const std::string& option : options) {
             SCOPED_TRACE(option);
             EXPECT_NE(manual.find(std::regex_replace(option, std::regex("-"), "\\-")),
                       std::string::npos);
-            EXPECT_NE(zsh.find("'" + option + "["), std::string::npos);
+            EXPECT_TRUE(zsh.find("'" + option + "[") != std::string::npos ||
+                        zsh.find("," + option + "}'[") != std::string::npos);
+        }
+        // A short form ("  -r, --recursive") is named beside its long one everywhere.
+        const std::regex shortForm("\n  (-[a-zA-Z0-9]), (--[a-z-]+)");
+        for (auto it = std::sregex_iterator(help.begin(), help.end(), shortForm);
+             it != std::sregex_iterator(); ++it) {
+            const std::string letter = (*it)[1].str();
+            const std::string name = (*it)[2].str();
+            SCOPED_TRACE(letter);
+            EXPECT_NE(manual.find(".BR \\" + letter + " \", \" " +
+                                  std::regex_replace(name, std::regex("-"), "\\-")),
+                      std::string::npos);
+            EXPECT_NE(zsh.find("{" + letter + "," + name + "}'["), std::string::npos);
         }
     }
     EXPECT_EQ(std::system(("zsh -n '" + (kData / "completion/_velmor-cli").string() + "'").c_str()),
