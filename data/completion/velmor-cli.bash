@@ -9,7 +9,10 @@ _velmor_cli() {
     local rules="--rule --layout --word --start --digits --increment --insert --delete-word
         --from --to --ext --date-format --date-at-end --keep-ext-case --commands"
     local codes="1 11 12 13 14 15 16 21 22 23 24 25 31 41 42 43 44 45 51 52 71 81 82 83 84 85 86
-        91 92"
+        91 92 sequence prefix suffix upper-first upper lower insert delete-first delete-last
+        delete-at delete-to-word delete-from-word replace change-ext delete-ext add-ext upper-ext
+        lower-ext capitalise date full-width half-width hiragana katakana ascii-letters
+        ascii-digits"
 
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))

@@ -26,6 +26,51 @@ constexpr std::array kSpecs{
     OptionSpec{"--commands", true},
 };
 
+// The names that --rule takes beside the codes, for the rules that compute new names.
+struct RuleName {
+    std::string_view name;
+    RuleCode code;
+};
+constexpr RuleName kRuleNames[] = {
+    {"sequence", RuleCode::Sequence},
+    {"prefix", RuleCode::Prefix},
+    {"suffix", RuleCode::Suffix},
+    {"upper-first", RuleCode::UpperFirstLetter},
+    {"upper", RuleCode::UpperCase},
+    {"lower", RuleCode::LowerCase},
+    {"insert", RuleCode::Insert},
+    {"delete-first", RuleCode::DeleteFromStart},
+    {"delete-last", RuleCode::DeleteFromEnd},
+    {"delete-at", RuleCode::DeleteFromPosition},
+    {"delete-to-word", RuleCode::DeleteThroughWord},
+    {"delete-from-word", RuleCode::DeleteFromLastWord},
+    {"replace", RuleCode::Replace},
+    {"change-ext", RuleCode::ChangeExtension},
+    {"delete-ext", RuleCode::DeleteExtension},
+    {"add-ext", RuleCode::AddExtension},
+    {"upper-ext", RuleCode::UpperCaseExtension},
+    {"lower-ext", RuleCode::LowerCaseExtension},
+    {"capitalise", RuleCode::CapitaliseWords},
+    {"date", RuleCode::DateStamp},
+    {"full-width", RuleCode::ToFullWidth},
+    {"half-width", RuleCode::ToHalfWidth},
+    {"hiragana", RuleCode::KatakanaToHiragana},
+    {"katakana", RuleCode::HiraganaToKatakana},
+    {"ascii-letters", RuleCode::LettersToAscii},
+    {"ascii-digits", RuleCode::DigitsToAscii},
+};
+
+// The rule that value names, by its name or its code.
+std::optional<RuleCode> ReadRule(std::string_view value) {
+    for (const RuleName& rule : kRuleNames) {
+        if (rule.name == value) {
+            return rule.code;
+        }
+    }
+    const auto number = engine::IsInteger(value);
+    return number ? RuleCodeFromInt(*number) : std::nullopt;
+}
+
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
@@ -58,8 +103,17 @@ std::span<const OptionSpec> RuleOptionSpecs() {
 }
 
 const char* const kRuleOptionsHelp =
-    "  --rule CODE          rule code (default 1, the sequence rule): 1, 11-16, 21-25, 31,\n"
-    "                       41-45, 51, 52, 71, 81-86, 91, 92\n"
+    "  --rule RULE          the rule, by code or by name (default 1, sequence):\n"
+    "                         1 sequence           11 prefix            12 suffix\n"
+    "                         13 upper-first       14 upper             15 lower\n"
+    "                         16 insert            21 delete-first      22 delete-last\n"
+    "                         23 delete-at         24 delete-to-word    25 delete-from-word\n"
+    "                         31 replace           41 change-ext        42 delete-ext\n"
+    "                         43 add-ext           44 upper-ext         45 lower-ext\n"
+    "                         51 capitalise        71 date              81 full-width\n"
+    "                         82 half-width        83 hiragana          84 katakana\n"
+    "                         85 ascii-letters     86 ascii-digits\n"
+    "                       and the codes 52, 91 and 92, which change no name\n"
     "  --layout N           layout of the sequence rule, 0-8 (default 0: word + number)\n"
     "  --word TEXT          the word the rules add (default empty)\n"
     "  --start N            first sequence number (default 1)\n"
@@ -82,10 +136,9 @@ const char* const kRuleOptionsHelp =
 std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings) {
     std::string error;
     if (const std::string* value = parsed.Last("--rule")) {
-        const auto number = engine::IsInteger(*value);
-        const auto code = number ? RuleCodeFromInt(*number) : std::nullopt;
+        const auto code = ReadRule(*value);
         if (!code) {
-            return "--rule: unknown rule code '" + OneLine(*value) + "'";
+            return "--rule: unknown rule '" + OneLine(*value) + "' (a name or code that --help lists)";
         }
         settings.ruleCode = *code;
     }

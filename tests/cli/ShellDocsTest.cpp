@@ -2,6 +2,7 @@
 // accepts, so that a new option or rule code cannot be forgotten in them.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -111,22 +112,57 @@ TEST_F(ShellDocsTest, EveryCommandAndOptionIsDocumentedAndCompleted) {
               0);
 }
 
-TEST_F(ShellDocsTest, RuleCodesCompletedAreThoseAccepted) {
+TEST_F(ShellDocsTest, RuleCodesAndNamesCompletedAreThoseAccepted) {
     const std::string zsh = ReadAll(kData / "completion/_velmor-cli");
-    const fs::path folder = scratch_ / "empty";
+    const std::string manual = ReadAll(kData / "man/velmor-cli.1.in");
+    const fs::path folder = scratch_ / "files";
     fs::create_directory(folder);
+    // A name and settings on which every rule that computes names gives another new name.
+    std::ofstream(folder / "ab カナかな Ｉｍｇ iB １２ x.TxT") << "x";
+    auto preview = [&](const std::string& rule) {
+        return RunCli(
+            {"preview", "--rule",   rule,  "--word",        "w", "--from",   "B", "--to",
+             "c",       "--ext",    "doc", "--delete-word", " ", "--digits", "4", "--start",
+             "3",       "--insert", "2",   folder.string()},
+            scratch_);
+    };
     std::set<std::string> accepted;
     for (int code = 0; code < 100; ++code) {
-        if (RunCli({"preview", "--rule", std::to_string(code), folder.string()}, scratch_).status ==
-            0) {
+        if (preview(std::to_string(code)).status == 0) {
             accepted.insert(std::to_string(code));
         }
     }
+    // Each name that the help gives beside a code means that code's rule.
+    const std::string help = RunCli({"preview", "--help"}, scratch_).out;
+    const std::size_t codes = accepted.size();
+    std::set<std::string> newNames;
+    const std::size_t tableStart = help.find("--rule");
+    const std::string table =
+        help.substr(tableStart, help.find("and the codes", tableStart) - tableStart);
+    const std::regex pair("(\\d+) ([a-z][a-z-]+)");
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), pair);
+         it != std::sregex_iterator(); ++it) {
+        const std::string code = (*it)[1].str();
+        const std::string name = (*it)[2].str();
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(accepted.contains(code));
+        const velmor::testing::Outcome byName = preview(name);
+        EXPECT_EQ(byName.status, 0);
+        EXPECT_EQ(byName.out, preview(code).out);
+        newNames.insert(byName.out);
+        EXPECT_NE(
+            manual.find(code + " \\fB" + std::regex_replace(name, std::regex("-"), "\\-") + "\\fR"),
+            std::string::npos);
+        accepted.insert(name);
+    }
+    EXPECT_EQ(newNames.size(), accepted.size() - codes);
+    EXPECT_EQ(preview("Prefix").status, 2);
     EXPECT_EQ(BashCompletes("velmor-cli preview --rule "), accepted);
     const std::size_t rule = zsh.find("'--rule[");
     ASSERT_NE(rule, std::string::npos);
-    EXPECT_EQ(Matches(zsh.substr(rule, zsh.find('\n', rule) - rule), std::regex("[( ](\\d+)\\\\:")),
-              accepted);
+    EXPECT_EQ(
+        Matches(zsh.substr(rule, zsh.find('\n', rule) - rule), std::regex("[( ]([a-z0-9-]+)\\\\:")),
+        accepted);
 }
 
 }  // namespace
