@@ -38,4 +38,8 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
 /// Exit status when the results could not be written.
 inline constexpr int kOutputFailedStatus = 1;
 
+/// What a command that only reads returns when the reader of its output has gone (a pipe into
+/// head): the program then ends as ls and find do, killed by SIGPIPE, without a message.
+inline constexpr int kReaderGoneStatus = -1;
+
 }  // namespace velmor::cli

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "engine/Text.h"
 #include "listing/ColumnText.h"
 #include "listing/NaturalOrder.h"
@@ -157,17 +158,13 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
 
 int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> columns,
               engine::Scheme scheme, std::FILE* out, std::FILE* err) {
-    // Written in large pieces: a listing can hold 100,000 rows.
-    constexpr std::size_t kChunk = 1 << 16;
-    std::string buffer;
-    buffer.reserve(kChunk + 1024);
+    Output output(out);
+    std::string& buffer = output.Buffer();
     std::vector<engine::ByteKind> kinds;
-    bool failed = false;
-    auto flush = [&] {
-        failed = failed || std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size();
-        buffer.clear();
-    };
     for (const FileEntry& row : rows) {
+        if (output.ReaderGone()) {
+            break;
+        }
         for (auto column = columns.begin(); column != columns.end(); ++column) {
             if (column != columns.begin()) {
                 buffer += '\t';
@@ -175,16 +172,9 @@ int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> 
             AppendField(buffer, ColumnText(row, *column), scheme, kinds);
         }
         buffer += '\n';
-        if (buffer.size() >= kChunk) {
-            flush();
-        }
+        output.Flush();
     }
-    flush();
-    if (std::fflush(out) != 0 || failed) {
-        std::fputs("velmor-cli: cannot write the output\n", err);
-        return kOutputFailedStatus;
-    }
-    return 0;
+    return output.Finish(err);
 }
 
 }  // namespace velmor::cli

@@ -44,7 +44,7 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
 /// Writes one line per row: the texts of the given columns, TAB-separated, each so that the line
 /// still reads as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they
 /// are). Characters are read in scheme: the second byte of a Shift-JIS character is never escaped.
-/// Returns 0, or, with one line on err, the exit status for output that could not be written.
+/// Returns what Output::Finish returns.
 int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> columns,
               engine::Scheme scheme, std::FILE* out, std::FILE* err);
 

@@ -14,6 +14,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/ListingOptions.h"
+#include "cli/Output.h"
 #include "cli/RuleOptions.h"
 #include "engine/Codec.h"
 #include "engine/Environment.h"
@@ -420,24 +421,23 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
         return status;
     }
     // One record at a time: the day's history may be far larger than what is worth holding.
-    bool written = true;
+    Output output(out);
     const int readError = history.History().Visit([&](const execute::CList& record) {
+        if (output.ReaderGone()) {
+            return;
+        }
         std::string text = execute::RecordText(record) + "!\n";
         std::erase(text, '\r');
-        written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        output.Add(text);
     });
-    written = written && std::fflush(out) == 0;
+    const int written = output.Finish(err);
     history.Close(err);
     if (readError != 0) {
         std::fprintf(err, "velmor-cli: cannot read the history: %s\n",
                      HistoryErrorText(readError).c_str());
         return kFailedStatus;
     }
-    if (!written) {
-        std::fputs("velmor-cli: cannot write the output\n", err);
-        return kOutputFailedStatus;
-    }
-    return 0;
+    return written;
 }
 
 }  // namespace velmor::cli

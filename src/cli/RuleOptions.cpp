@@ -138,7 +138,8 @@ std::string ApplyRuleOptions(const ParsedArgs& parsed, RenameSettings& settings)
     if (const std::string* value = parsed.Last("--rule")) {
         const auto code = ReadRule(*value);
         if (!code) {
-            return "--rule: unknown rule '" + OneLine(*value) + "' (a name or code that --help lists)";
+            return "--rule: unknown rule '" + OneLine(*value) +
+                   "' (a name or code that --help lists)";
         }
         settings.ruleCode = *code;
     }

@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = velmor::cli::RunCli(args, stdout, stderr);
+    if (status == velmor::cli::kReaderGoneStatus) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
     // Output that was lost, messages included, makes a run that went well a failure.
     const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr);
     return status == 0 && lost ? velmor::cli::kOutputFailedStatus : status;

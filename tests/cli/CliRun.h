@@ -21,7 +21,8 @@ extern char** environ;
 namespace velmor::testing {
 
 struct Outcome {
-    int status = -1;
+    int status = -1;  ///< the exit status, or -1 when a signal ended it
+    int signal = 0;   ///< the signal that ended it
     std::string out;
     std::string err;
 };
@@ -47,6 +48,8 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
 struct CliStart {
     std::string input;
     std::vector<std::string> under;
+    /// Standard output into a pipe that nobody reads any more (as into head when it has ended).
+    bool outputClosed = false;
 };
 
 /// Starts the built velmor-cli with args in this process's environment, standard input, output
@@ -60,8 +63,16 @@ inline pid_t StartCli(const std::vector<std::string>& args, const std::filesyste
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    int pipeEnds[2] = {-1, -1};
+    if (how.outputClosed && pipe(pipeEnds) == 0) {
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+        std::ofstream(outPath, std::ios::trunc);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     std::vector<std::string> argStrings = how.under;
@@ -93,6 +104,9 @@ inline pid_t StartCli(const std::vector<std::string>& args, const std::filesyste
     const int spawned =
         posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) {
+        close(pipeEnds[1]);
+    }
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << argStrings.front();
         return -1;
@@ -109,6 +123,7 @@ inline Outcome FinishCli(pid_t pid, const std::filesystem::path& scratch) {
     int waitStatus = 0;
     waitpid(pid, &waitStatus, 0);
     outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    outcome.signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
     outcome.out = ReadAll(scratch / "stdout");
     outcome.err = ReadAll(scratch / "stderr");
     return outcome;

@@ -1,0 +1,54 @@
+#include "cli/Output.h"
+
+#include <cerrno>
+
+#include "cli/Commands.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+
+}  // namespace
+
+Output::Output(std::FILE* out) : out_(out) {
+    buffer_.reserve(kChunk + 1024);
+}
+
+void Output::Add(std::string_view text) {
+    buffer_ += text;
+    Flush();
+}
+
+void Output::Flush() {
+    if (buffer_.size() >= kChunk) {
+        Write();
+    }
+}
+
+void Output::Write() {
+    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+        failed_ = true;
+        readerGone_ = errno == EPIPE;
+    }
+    buffer_.clear();
+}
+
+int Output::Finish(std::FILE* err) {
+    Write();
+    if (!failed_ && std::fflush(out_) != 0) {
+        failed_ = true;
+        readerGone_ = errno == EPIPE;
+    }
+    if (readerGone_) {
+        return kReaderGoneStatus;
+    }
+    if (failed_) {
+        std::fputs("velmor-cli: cannot write the output\n", err);
+        return kOutputFailedStatus;
+    }
+    return 0;
+}
+
+}  // namespace velmor::cli
