@@ -48,11 +48,11 @@ _velmor_cli() {
 
     local options
     case ${words[1]} in
-        list) options="$listing" ;;
-        preview) options="$listing $rules" ;;
+        list) options="$listing --json --null" ;;
+        preview) options="$listing $rules --json --null" ;;
         rename) options="$listing $rules --list --dry-run" ;;
         undo) options="--yes" ;;
-        history) options="" ;;
+        history) options="--json --null" ;;
         stamp) options="$listing --time --step" ;;
         attrib) options="$listing --readonly --hidden --archive --system" ;;
         *) return ;;

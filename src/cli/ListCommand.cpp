@@ -26,14 +26,21 @@ constexpr const char* kListUsage =
 
 int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     int ended = 0;
-    const std::optional<ParsedArgs> started = StartCommand(
-        {"list", {ListingOptionSpecs()}, {kListUsage, kListingOptionsHelp}}, args, out, err, ended);
+    const std::optional<ParsedArgs> started =
+        StartCommand({"list",
+                      {ListingOptionSpecs(), FormatOptionSpecs(true)},
+                      {kListUsage, kListingOptionsHelp, kFormatOptionsHelp}},
+                     args, out, err, ended);
     if (!started) {
         return ended;
     }
     const ParsedArgs& parsed = *started;
     listing::ListingInputs inputs;
     if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    Format format = Format::Text;
+    if (const std::string error = ReadFormat(parsed, format); !error.empty()) {
         return ReportUsageError(err, error);
     }
     const engine::Environment environment = engine::SystemEnvironment();
@@ -48,7 +55,7 @@ int RunList(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     return WriteRows(rows,
                      {Column::Name, Column::Size, Column::RelativePath, Column::Type,
                       Column::Modified, Column::Attributes},
-                     environment.scheme, out, err);
+                     environment.scheme, format, out, err);
 }
 
 }  // namespace velmor::cli

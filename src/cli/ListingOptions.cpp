@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "cli/Output.h"
 #include "engine/Text.h"
 #include "listing/ColumnText.h"
@@ -61,6 +62,27 @@ constexpr OptionSpec kListingSpecs[] = {
     {"--seconds", false},
     {"--sort", true},
 };
+
+// The key of column in a JSON row.
+std::string_view JsonKey(Column column) {
+    switch (column) {
+        case Column::Name:
+            return "name";
+        case Column::NewName:
+            return "new_name";
+        case Column::Size:
+            return "size";
+        case Column::RelativePath:
+            return "relative_path";
+        case Column::Type:
+            return "type";
+        case Column::Modified:
+            return "modified";
+        case Column::Attributes:
+            return "attributes";
+    }
+    return "";
+}
 
 // The columns of the list; SortKey is a column's index plus one.
 constexpr int kColumnCount = 7;
@@ -157,7 +179,7 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
 }
 
 int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> columns,
-              engine::Scheme scheme, std::FILE* out, std::FILE* err) {
+              engine::Scheme scheme, Format format, std::FILE* out, std::FILE* err) {
     Output output(out);
     std::string& buffer = output.Buffer();
     std::vector<engine::ByteKind> kinds;
@@ -165,13 +187,31 @@ int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> 
         if (output.ReaderGone()) {
             break;
         }
-        for (auto column = columns.begin(); column != columns.end(); ++column) {
-            if (column != columns.begin()) {
-                buffer += '\t';
+        if (format == Format::Json) {
+            JsonObject object(scheme);
+            for (const Column column : columns) {
+                // An empty new name means that the name stays.
+                if (column == Column::NewName) {
+                    object.TextOrNull(JsonKey(column), ColumnText(row, column));
+                } else {
+                    object.Text(JsonKey(column), ColumnText(row, column));
+                }
             }
-            AppendField(buffer, ColumnText(row, *column), scheme, kinds);
+            object.AppendLine(buffer);
+        } else if (format == Format::Null) {
+            for (const Column column : columns) {
+                buffer += ColumnText(row, column);
+                buffer += '\0';
+            }
+        } else {
+            for (auto column = columns.begin(); column != columns.end(); ++column) {
+                if (column != columns.begin()) {
+                    buffer += '\t';
+                }
+                AppendField(buffer, ColumnText(row, *column), scheme, kinds);
+            }
+            buffer += '\n';
         }
-        buffer += '\n';
         output.Flush();
     }
     return output.Finish(err);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/Output.h"
 #include "engine/Environment.h"
 #include "engine/Text.h"
 #include "listing/Listing.h"
@@ -41,11 +42,13 @@ int ListFolderOperand(const ParsedArgs& parsed, std::string_view command,
                       std::string& folder, std::vector<FileEntry>& rows, std::FILE* err,
                       const ListingUse& use = {});
 
-/// Writes one line per row: the texts of the given columns, TAB-separated, each so that the line
-/// still reads as one row ("\" becomes "\\", a line feed "\n" and a TAB "\t"; other bytes as they
-/// are). Characters are read in scheme: the second byte of a Shift-JIS character is never escaped.
-/// Returns what Output::Finish returns.
+/// Writes the texts of the given columns of each row. As Text one line per row, TAB-separated,
+/// each so that the line still reads as one row ("\" becomes "\\", a line feed "\n" and a TAB
+/// "\t"; other bytes as they are; characters are read in scheme: the second byte of a Shift-JIS
+/// character is never escaped); as Null each text as it is, ended by a NUL; as Json one object a
+/// row, keyed by the columns' names (name, new_name, size, relative_path, type, modified,
+/// attributes), new_name null when it is empty. Returns what Output::Finish returns.
 int WriteRows(const std::vector<FileEntry>& rows, std::initializer_list<Column> columns,
-              engine::Scheme scheme, std::FILE* out, std::FILE* err);
+              engine::Scheme scheme, Format format, std::FILE* out, std::FILE* err);
 
 }  // namespace velmor::cli

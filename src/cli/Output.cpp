@@ -10,7 +10,29 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 
+constexpr OptionSpec kFormatSpecs[] = {{"--json", false}, {"--null", false, '0'}};
+
 }  // namespace
+
+const char* const kFormatOptionsHelp =
+    "Output options:\n"
+    "  --json               one JSON object a line (see the manual page for its fields)\n"
+    "  -0, --null           every field as it is, each ended by a NUL byte, instead of\n"
+    "                       escaped fields separated by TABs\n";
+
+std::span<const OptionSpec> FormatOptionSpecs(bool withNull) {
+    return std::span<const OptionSpec>(kFormatSpecs).first(withNull ? 2 : 1);
+}
+
+std::string ReadFormat(const ParsedArgs& parsed, Format& format) {
+    const bool json = parsed.Has("--json");
+    const bool null = parsed.Has("--null");
+    if (json && null) {
+        return "--json and --null do not go together";
+    }
+    format = json ? Format::Json : null ? Format::Null : Format::Text;
+    return "";
+}
 
 Output::Output(std::FILE* out) : out_(out) {
     buffer_.reserve(kChunk + 1024);

@@ -33,8 +33,8 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
     int ended = 0;
     const std::optional<ParsedArgs> started =
         StartCommand({"preview",
-                      {ListingOptionSpecs(), RuleOptionSpecs()},
-                      {kPreviewUsage, kListingOptionsHelp, kRuleOptionsHelp}},
+                      {ListingOptionSpecs(), RuleOptionSpecs(), FormatOptionSpecs(true)},
+                      {kPreviewUsage, kListingOptionsHelp, kRuleOptionsHelp, kFormatOptionsHelp}},
                      args, out, err, ended);
     if (!started) {
         return ended;
@@ -42,6 +42,10 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
     const ParsedArgs& parsed = *started;
     listing::ListingInputs inputs;
     if (const std::string error = ApplyListingOptions(parsed, inputs); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    Format format = Format::Text;
+    if (const std::string error = ReadFormat(parsed, format); !error.empty()) {
         return ReportUsageError(err, error);
     }
     RenameSettings settings;
@@ -58,7 +62,7 @@ int RunPreview(std::span<const std::string> args, std::FILE* out, std::FILE* err
     }
     const bool nothingToRun = ReportCommandFaults("preview", settings, environment, err);
     engine::UpdateNewNames(rows, settings, folder, environment);
-    return WritePreview("preview", rows, nothingToRun, environment.scheme, out, err);
+    return WritePreview("preview", rows, nothingToRun, environment.scheme, format, out, err);
 }
 
 }  // namespace velmor::cli

@@ -13,6 +13,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "cli/ListingOptions.h"
 #include "cli/Output.h"
 #include "cli/RuleOptions.h"
@@ -80,7 +81,12 @@ constexpr const char* kHistoryUsage =
     "\n"
     "Prints today's change history, newest record first, as the history file keeps it: the\n"
     "folder, one line per renamed entry (folder TAB old name TAB temporary name TAB new name),\n"
-    "then a line \"!\". In every field \\ is written \\\\, TAB \\t, CR \\r and LF \\n.\n";
+    "then a line \"!\". In every field \\ is written \\\\, TAB \\t, CR \\r and LF \\n.\n"
+    "With --null: the folder, the four fields of each entry and \"!\", each ended by a NUL.\n"
+    "With --json: one object per renamed entry (record, the 1st the newest; folder;\n"
+    "relative_path, as the history's folder field; old_name; temporary_name or null;\n"
+    "new_name).\n"
+    "\n";
 
 // Messages: errors on standard error, the rest on standard output. The status line keeps its
 // last text, shown once at the end.
@@ -228,6 +234,39 @@ class CommandHistory {
     execute::HistorySession session_;
 };
 
+// Appends record, the numberth from the newest, to out in format.
+void AppendRecord(std::string& out, const execute::CList& record, long long number,
+                  engine::Scheme scheme, Format format) {
+    if (format == Format::Text) {
+        std::string text = execute::RecordText(record) + "!\n";
+        std::erase(text, '\r');
+        out += text;
+        return;
+    }
+    if (format == Format::Null) {
+        // A line's folder field starts with "/", so the "!" that ends the record stands apart.
+        out.append(record.header).append(1, '\0');
+        for (const execute::ChangeLine& line : record.lines) {
+            for (const std::string* field :
+                 {&line.folder, &line.oldName, &line.tempName, &line.newName}) {
+                out.append(*field).append(1, '\0');
+            }
+        }
+        out.append("!").append(1, '\0');
+        return;
+    }
+    for (const execute::ChangeLine& line : record.lines) {
+        JsonObject(scheme)
+            .Number("record", number)
+            .Text("folder", record.header)
+            .Text("relative_path", line.folder)
+            .Text("old_name", line.oldName)
+            .TextOrNull("temporary_name", line.tempName)
+            .Text("new_name", line.newName)
+            .AppendLine(out);
+    }
+}
+
 constexpr OptionSpec kRenameSpecs[] = {{"--list", true}, {"--dry-run", false, 'n'}};
 
 bool ReadStream(std::FILE* in, std::string& text) {
@@ -324,7 +363,8 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
     if (dryRun) {
-        return WritePreview("rename", rows, nothingToRun, environment.scheme, out, err);
+        return WritePreview("rename", rows, nothingToRun, environment.scheme, Format::Text, out,
+                            err);
     }
     if (nothingToRun) {
         return kUsageStatus;
@@ -407,7 +447,8 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
 int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     int ended = 0;
     const std::optional<ParsedArgs> started =
-        StartCommand({"history", {}, {kHistoryUsage}}, args, out, err, ended);
+        StartCommand({"history", {FormatOptionSpecs(true)}, {kHistoryUsage, kFormatOptionsHelp}},
+                     args, out, err, ended);
     if (!started) {
         return ended;
     }
@@ -416,19 +457,24 @@ int RunHistory(std::span<const std::string> args, std::FILE* out, std::FILE* err
         return ReportUsageError(
             err, "history: takes no folder, not '" + OneLine(parsed.operands[0]) + "'");
     }
+    Format format = Format::Text;
+    if (const std::string error = ReadFormat(parsed, format); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
     CommandHistory history;
     if (const int status = history.Open(err); status != 0) {
         return status;
     }
     // One record at a time: the day's history may be far larger than what is worth holding.
     Output output(out);
+    const engine::Scheme scheme = engine::SchemeForCodeset(platform::SystemCodeset());
+    long long number = 0;
     const int readError = history.History().Visit([&](const execute::CList& record) {
-        if (output.ReaderGone()) {
-            return;
+        ++number;
+        if (!output.ReaderGone()) {
+            AppendRecord(output.Buffer(), record, number, scheme, format);
+            output.Flush();
         }
-        std::string text = execute::RecordText(record) + "!\n";
-        std::erase(text, '\r');
-        output.Add(text);
     });
     const int written = output.Finish(err);
     history.Close(err);

@@ -221,9 +221,9 @@ std::string_view CommandTextError(const std::vector<FileEntry>& rows) {
 }
 
 int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
-                 engine::Scheme scheme, std::FILE* out, std::FILE* err) {
+                 engine::Scheme scheme, Format format, std::FILE* out, std::FILE* err) {
     if (const int status = WriteRows(rows, {Column::RelativePath, Column::Name, Column::NewName},
-                                     scheme, out, err);
+                                     scheme, format, out, err);
         status != 0) {
         return status;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/Output.h"
 #include "engine/Environment.h"
 #include "engine/Text.h"
 #include "model/FileEntry.h"
@@ -39,6 +40,6 @@ std::string_view CommandTextError(const std::vector<FileEntry>& rows);
 /// status: that of WriteRows when the output failed; kUsageStatus when nothingToRun, or when
 /// the cells show a command-text error (then named in one line on err); otherwise 0.
 int WritePreview(std::string_view command, const std::vector<FileEntry>& rows, bool nothingToRun,
-                 engine::Scheme scheme, std::FILE* out, std::FILE* err);
+                 engine::Scheme scheme, Format format, std::FILE* out, std::FILE* err);
 
 }  // namespace velmor::cli

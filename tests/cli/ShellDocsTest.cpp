@@ -92,7 +92,9 @@ TEST_F(ShellDocsTest, EveryCommandAndOptionIsDocumentedAndCompleted) {
             SCOPED_TRACE(option);
             EXPECT_NE(manual.find(std::regex_replace(option, std::regex("-"), "\\-")),
                       std::string::npos);
+            // Alone, after the options it excludes, or with its short form.
             EXPECT_TRUE(zsh.find("'" + option + "[") != std::string::npos ||
+                        zsh.find(")" + option + "[") != std::string::npos ||
                         zsh.find("," + option + "}'[") != std::string::npos);
         }
         // A short form ("  -r, --recursive") is named beside its long one everywhere.
