@@ -50,8 +50,8 @@ _velmor_cli() {
     case ${words[1]} in
         list) options="$listing --json --null" ;;
         preview) options="$listing $rules --json --null" ;;
-        rename) options="$listing $rules --list --dry-run" ;;
-        undo) options="--yes" ;;
+        rename) options="$listing $rules --list --dry-run --quiet" ;;
+        undo) options="--yes --quiet" ;;
         history) options="--json --null" ;;
         stamp) options="$listing --time --step" ;;
         attrib) options="$listing --readonly --hidden --archive --system" ;;

@@ -16,6 +16,7 @@
 #include "cli/Json.h"
 #include "cli/ListingOptions.h"
 #include "cli/Output.h"
+#include "cli/ProgressLine.h"
 #include "cli/RuleOptions.h"
 #include "engine/Codec.h"
 #include "engine/Environment.h"
@@ -44,7 +45,7 @@ constexpr int kCollisionStatus = 3;
 
 constexpr const char* kRenameUsage =
     "Usage: velmor-cli rename [LISTING OPTIONS] [RULE OPTIONS] [--commands TEXT] [--list FILE]\n"
-    "                         [--dry-run] FOLDER\n"
+    "                         [--dry-run] [--quiet] FOLDER\n"
     "\n"
     "Renames the files and folders of FOLDER as the rule names them (what preview shows),\n"
     "never replacing an existing entry. New names that another listed entry has now are\n"
@@ -60,6 +61,8 @@ constexpr const char* kRenameUsage =
     "                       ignoring case, takes it; entries the list does not name keep\n"
     "                       their names; lines beginning with // are comments\n"
     "  -n, --dry-run        print what preview prints and rename nothing\n"
+    "  -q, --quiet          no progress line: on a terminal, standard error shows how far\n"
+    "                       a run of more than a second has got\n"
     "\n"
     "Exit status: 0 every rename done, 1 one or more failed (each with its message on\n"
     "standard error; a failure in the second step puts every entry back), 2 a bad call or\n"
@@ -67,11 +70,11 @@ constexpr const char* kRenameUsage =
     "\n";
 
 constexpr const char* kUndoUsage =
-    "Usage: velmor-cli undo [--yes]\n"
+    "Usage: velmor-cli undo [--yes] [--quiet]\n"
     "\n"
     "Shows the last rename recorded today and, once confirmed, gives every entry its old\n"
     "name back. On a terminal it asks; --yes confirms without asking (required when\n"
-    "standard input is not a terminal).\n"
+    "standard input is not a terminal); --quiet (-q) shows no progress line on a terminal.\n"
     "\n"
     "Exit status: 0 every entry restored, 1 nothing to undo, not confirmed, or one or more\n"
     "entries not restored (each with its message), 2 a bad call.\n";
@@ -95,20 +98,28 @@ class Terminal final : public execute::MessageSink,
                        public execute::CollisionDialog,
                        public execute::UndoConfirmation {
   public:
-    /// scheme: that of the names, in which the undo writes its preview lines.
-    Terminal(std::FILE* out, std::FILE* err, bool confirmed, engine::Scheme scheme)
-        : out_(out), err_(err), confirmed_(confirmed), scheme_(scheme) {}
+    /// scheme: that of the names, in which the undo writes its preview lines; progress: whether
+    /// a long run shows how far it has got on a terminal's standard error (not --quiet).
+    Terminal(std::FILE* out, std::FILE* err, bool confirmed, engine::Scheme scheme, bool progress)
+        : out_(out), err_(err), confirmed_(confirmed), scheme_(scheme), progress_(err, progress) {}
 
     void ShowMessage(execute::MessageKind kind, std::string_view text) override {
+        progress_.Clear();
         std::FILE* stream = kind == execute::MessageKind::Error ? err_ : out_;
         std::fwrite(text.data(), 1, text.size(), stream);
         std::fputc('\n', stream);
     }
-    void ShowStatus(std::string_view text, execute::StatusColour) override { status_ = text; }
+    void ShowStatus(std::string_view text, execute::StatusColour) override {
+        status_ = text;
+        progress_.Show(status_);
+    }
     const std::string& Status() const { return status_; }
+    /// The run is over: its progress line goes.
+    void EndProgress() { progress_.Clear(); }
 
     std::optional<execute::CollisionOption> Choose(
         const execute::CollisionReport& report) override {
+        progress_.Clear();
         namespace texts = execute::texts;
         std::string text =
             execute::EscapeField(report.folder) + FixedText(texts::kCollisionIntro) + "\n";
@@ -131,6 +142,7 @@ class Terminal final : public execute::MessageSink,
     }
 
     bool Confirm(const execute::UndoPreview& preview) override {
+        progress_.Clear();
         namespace texts = execute::texts;
         std::string text = FixedText(texts::kUndoCaption) + "\n" +
                            execute::EscapeField(preview.folder) + "\n" +
@@ -171,6 +183,7 @@ class Terminal final : public execute::MessageSink,
     /// A fixed text of the program in the scheme of the names it is printed with.
     std::string FixedText(std::string_view utf8) const { return engine::FromUtf8(utf8, scheme_); }
     std::string status_;
+    ProgressLine progress_;
 };
 
 // Why the history could not be read or written, for a message.
@@ -267,7 +280,8 @@ void AppendRecord(std::string& out, const execute::CList& record, long long numb
     }
 }
 
-constexpr OptionSpec kRenameSpecs[] = {{"--list", true}, {"--dry-run", false, 'n'}};
+constexpr OptionSpec kRenameSpecs[] = {
+    {"--list", true}, {"--dry-run", false, 'n'}, {"--quiet", false, 'q'}};
 
 bool ReadStream(std::FILE* in, std::string& text) {
     char buffer[1 << 16];
@@ -370,7 +384,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         return kUsageStatus;
     }
 
-    Terminal terminal(out, err, false, environment.scheme);
+    Terminal terminal(out, err, false, environment.scheme, !parsed.Has("--quiet"));
     execute::RenameContext context;
     context.rows = &rows;
     context.settings = &settings;
@@ -385,6 +399,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     context.rowsStayOnShow = false;
     context.unlistedFiles = &unlisted;
     const execute::RunResult result = execute::ExecuteCommand(context);
+    terminal.EndProgress();
     const bool saved = history.Close(err);
 
     if (result.outcome == execute::RunOutcome::FormatError &&
@@ -409,7 +424,7 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
 }
 
 int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-    constexpr OptionSpec kSpecs[] = {{"--yes", false}};
+    constexpr OptionSpec kSpecs[] = {{"--yes", false}, {"--quiet", false, 'q'}};
     int ended = 0;
     const std::optional<ParsedArgs> started =
         StartCommand({"undo", {kSpecs}, {kUndoUsage}}, args, out, err, ended);
@@ -426,7 +441,7 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
         return status;
     }
     const engine::Scheme scheme = engine::SchemeForCodeset(platform::SystemCodeset());
-    Terminal terminal(out, err, parsed.Has("--yes"), scheme);
+    Terminal terminal(out, err, parsed.Has("--yes"), scheme, !parsed.Has("--quiet"));
     execute::UndoContext context{&history.History(),
                                  &history.SessionJournal(),
                                  &terminal,
@@ -435,6 +450,7 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
                                  nullptr,
                                  scheme};
     const execute::UndoResult result = execute::UndoLastChange(context);
+    terminal.EndProgress();
     const bool saved = history.Close(err);
     if (std::fflush(out) != 0) {
         return kOutputFailedStatus;

@@ -501,6 +501,50 @@ TEST_F(RenameCommandsTest, ARenameTheSystemRefusesSaysTheSystemsReason) {
     }
 }
 
+// Seconds each: the runs are made slow on purpose.
+class ProgressLineTest : public RenameCommandsTest {};
+
+TEST_F(ProgressLineTest, ALongRunShowsItsProgressOnATerminalOnly) {
+    if (!velmor::testing::CanStrace()) {
+        GTEST_SKIP() << "strace is not on PATH";
+    }
+    const std::string wiped = "\r\033[K";
+    struct Case {
+        const char* name;
+        bool terminal;
+        const char* options;
+        bool progress;
+    };
+    for (const Case& c : {Case{"on a terminal", true, "", true},
+                          Case{"on a terminal, --quiet", true, "--quiet ", false},
+                          Case{"into a file", false, "", false}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            MakeFile(name);
+        }
+        // Each rename made to take 0.6 s, so that the run takes more than a second.
+        const std::string run = "strace -f -o /dev/null -P " + folder_.string() +
+                                " -e trace=renameat2 -e inject=renameat2:delay_exit=600000 " +
+                                VELMOR_CLI_PATH + " rename " + c.options + "--rule 11 --word x_ " +
+                                folder_.string();
+        const fs::path output = base_ / "output";
+        const std::string command = (c.terminal ? "script -qec '" + run + "' /dev/null" : run) +
+                                    " >" + output.string() + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string shown = ReadAll(output);
+        EXPECT_EQ(shown.find(wiped + "2 / 3 Finished.") != std::string::npos, c.progress) << shown;
+        // Whatever was shown is wiped before the result's line.
+        EXPECT_TRUE(shown.ends_with(c.progress   ? wiped + "3 / 3 Finished.\r\n"
+                                    : c.terminal ? "3 / 3 Finished.\r\n"
+                                                 : "3 / 3 Finished.\n"))
+            << shown;
+        EXPECT_EQ(Entries(),
+                  (std::vector<std::string>{"x_a.txt=a.txt", "x_b.txt=b.txt", "x_c.txt=c.txt"}));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+}
+
 TEST_F(RenameCommandsTest, ARelativeVelmorHomeIsRefused) {
     MakeFile("a.txt");
     // Relative to the current folder, it would name another folder in each one.
