@@ -34,9 +34,9 @@
 #include "app/dialogs/TutorialWindow.h"
 #include "app/dialogs/UndoConfirmDialog.h"
 #include "app/dialogs/UserDialogs.h"
-#include "app/filelist/BackgroundListing.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
+#include "app/filelist/ListingController.h"
 #include "app/foldertree/FolderNavigation.h"
 #include "app/foldertree/FolderTree.h"
 #include "app/foldertree/GioShareConnector.h"
@@ -63,6 +63,14 @@ namespace {
 /// The least the window ever is, even where its layouts would allow less.
 constexpr QSize kLeastSize(500, 400);
 
+// Each namer has a database of its own (a database loads on first use).
+std::unique_ptr<listing::FileTypeNamer> MakeTypeNamer(engine::Scheme scheme) {
+    return std::make_unique<listing::FileTypeNamer>(
+        std::make_shared<const platform::MimeDatabase>(platform::MimeDatabase::DefaultDataFolders(),
+                                                       platform::MessagesLanguage()),
+        scheme);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
@@ -84,21 +92,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     environment_.separators = platform::LocaleDateSeparators();
     SetTextScheme(environment_.scheme);
     collator_ = std::make_unique<listing::NameCollator>(environment_.scheme);
-    // Two namers, each with a database of its own (a database loads on first use).
-    const auto typeNamer = [this] {
-        return std::make_unique<listing::FileTypeNamer>(
-            std::make_shared<const platform::MimeDatabase>(
-                platform::MimeDatabase::DefaultDataFolders(), platform::MessagesLanguage()),
-            environment_.scheme);
-    };
-    typeNamer_ = typeNamer();
-    backgroundTypeNamer_ = typeNamer();
-    listing_ = std::make_unique<BackgroundListing>(BackgroundListing::Receivers{
-        [this](std::vector<FileEntry>&& rows, std::size_t expected) {
-            ListingRowsArrived(std::move(rows), expected);
-        },
-        [this](const std::optional<listing::ListingOutcome>& outcome, std::vector<FileEntry>&& rows,
-               std::size_t expected) { ListingFinished(outcome, std::move(rows), expected); }});
+    typeNamer_ = MakeTypeNamer(environment_.scheme);
 
     // Regions, menus and the tool bar; rule 1 and sort key 1 are the record's defaults.
     BuildActions();
@@ -225,7 +219,22 @@ void MainWindow::BuildSecondaryWindows() {
     undoConfirmDialog_ = new UndoConfirmDialog(this);
     searchProgress_ = new SearchProgressDialog(this);
     tree_->SetShareConnector(GioShareConnector(*searchProgress_));
+    BuildListing();
     listRenameDialog_ = new ListRenameDialog(this);
+}
+
+void MainWindow::BuildListing() {
+    ListingController::Hooks hooks;
+    hooks.firstRowsShown = [this](const std::string& folder) { FirstListedRowsShown(folder); };
+    hooks.rowsAppended = [this] { ShowCounts(); };
+    hooks.listed = [this](const std::string& folder, const listing::ListingOutcome& outcome) {
+        ShowListedRows(folder, outcome);
+    };
+    hooks.listAgain = [this] { RefreshList(); };
+    hooks.sortKey = [this] { return sortKey_; };
+    listing_ = std::make_unique<ListingController>(&rows_, model_, collator_.get(),
+                                                   MakeTypeNamer(environment_.scheme),
+                                                   searchProgress_, statusLine_, std::move(hooks));
 }
 
 void MainWindow::IdleStartup() {
@@ -473,7 +482,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::StopOnSignal() {
-    cancel_ = true;
+    listing_->StopSearch();
     stopping_ = true;
     idle_.Clear();
     // Loops opened while the calls under them unwind return at once too, so that no question

@@ -43,7 +43,6 @@ struct ListingOutcome;
 namespace velmor::app {
 
 class AboutDialog;
-class BackgroundListing;
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
@@ -52,6 +51,7 @@ class FolderNavigation;
 class FolderTree;
 class InputHistory;
 class ListOperations;
+class ListingController;
 class ListRenameDialog;
 class OneByOneRenameDialog;
 class PreviewArea;
@@ -209,19 +209,13 @@ class MainWindow : public QMainWindow {
     /// listed on a thread of its own: this returns with a small folder listed in full, with a
     /// large one's first rows shown and the others on their way.
     void ListFolder(const std::string& folder);
-    /// Rows of the folder being listed arrived: the first ones replace the list, the others
-    /// follow them; expected rows in all.
-    void ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected);
-    /// The listing's rows into rows_: the first ones take the place of the list before.
-    void TakeListedRows(std::vector<FileEntry>&& rows, std::size_t expected);
-    /// The listing on its own thread ended, with its last rows: the whole list is sorted.
-    void ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
-                         std::vector<FileEntry>&& rows, std::size_t expected);
+    /// The listing is handed to the window: its rows go to the list, the window follows them.
+    void BuildListing();
+    /// The first rows of folder took the place of the list before: the list and the path box
+    /// show them, unsorted.
+    void FirstListedRowsShown(const std::string& folder);
     /// The rows of folder are listed: the first row selected, the mode decided, the counts shown.
     void ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome);
-    /// Runs action now, or once the listing running has shown all its rows (not when another
-    /// listing starts before).
-    void RunWhenListed(std::function<void()> action);
     /// Files were changed: the rows a running listing ends with may be out of date, so the
     /// folder is listed again after it.
     void NoteFilesChanged();
@@ -382,15 +376,8 @@ class MainWindow : public QMainWindow {
     engine::Environment environment_;
     std::unique_ptr<listing::NameCollator> collator_;
     std::unique_ptr<listing::FileTypeNamer> typeNamer_;
-    // The type texts of the listing thread: a search on the window's thread may run while a
-    // dropped listing still ends there, and the namer's memory is no place for two at once.
-    std::unique_ptr<listing::FileTypeNamer> backgroundTypeNamer_;
     // After what its listings read, so that its thread ends before they go.
-    std::unique_ptr<BackgroundListing> listing_;
-    std::string listingFolder_;         ///< the folder being listed on the listing's thread
-    bool listingShown_ = false;         ///< some of its rows are in the list
-    bool listAgain_ = false;            ///< files changed meanwhile: the rows it ends with are old
-    std::function<void()> whenListed_;  ///< RunWhenListed's action, waiting for the end
+    std::unique_ptr<ListingController> listing_;
     execute::SystemClock clock_;
     std::unique_ptr<execute::HistorySession> history_;
     std::unique_ptr<Hooks> hooks_;
@@ -400,7 +387,6 @@ class MainWindow : public QMainWindow {
     IdleAction idle_;
     /// What LoadSettings has to ask or say, shown by the start-up once the window is made.
     std::vector<std::function<void()>> startMessages_;
-    std::atomic<bool> cancel_{false};
     std::atomic<bool> stopping_{false};  ///< a stop signal came: a rename run stops too
     bool fastMode_ = false;
     int sortKey_ = 1;

@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -21,12 +20,11 @@
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/dialogs/DuplicateDialog.h"
-#include "app/dialogs/SearchProgressDialog.h"
 #include "app/dialogs/UndoConfirmDialog.h"
 #include "app/dialogs/UserDialogs.h"
-#include "app/filelist/BackgroundListing.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
+#include "app/filelist/ListingController.h"
 #include "app/foldertree/FolderNavigation.h"
 #include "app/foldertree/FolderTree.h"
 #include "app/mainwindow/MainWindow.h"
@@ -46,15 +44,6 @@
 #include "platform/Paths.h"
 
 namespace velmor::app {
-
-namespace {
-
-// A folder listed within this many rows, or this time, shows complete; a larger one shows its
-// first rows at once and takes in the others while the window goes on.
-constexpr std::size_t kFirstRows = 1024;
-constexpr std::chrono::milliseconds kFirstRowsWait(500);
-
-}  // namespace
 
 bool MainWindow::OpenFolder(const std::string& folder) {
     return tree_->OpenFolder(folder);
@@ -83,7 +72,6 @@ void MainWindow::TreeViewChanging(const std::string& folder) {
 }
 
 void MainWindow::ListFolder(const std::string& folder) {
-    cancel_ = false;
     listing::ListingInputs inputs;
     inputs.patternMode = radioChoice_->isChecked();
     inputs.filterText = ToBytes(editExt_->text());
@@ -97,99 +85,25 @@ void MainWindow::ListFolder(const std::string& folder) {
     inputs.sortKey = sortKey_;
     inputs.filterOnce = filterOnce_;
     inputs.subfoldersOnce = subfoldersOnce_;
-    const bool searching = inputs.subfolders || inputs.subfoldersOnce;
-
     listing::ListingServices services;
     services.scheme = environment_.scheme;
     services.regex = environment_.regex.get();
     services.types = typeNamer_.get();
     services.collator = collator_.get();
-    listAgain_ = false;
-    whenListed_ = nullptr;
-    if (!searching) {
-        services.types = backgroundTypeNamer_.get();
-        listingFolder_ = folder;
-        listingShown_ = false;
-        listing_->Start(folder, std::move(inputs), std::move(services));
-        listing_->WaitForFirstRows(kFirstRows, kFirstRowsWait);
-        return;
-    }
-    listing_->Cancel();
-    services.cancel = &cancel_;
-    searchProgress_->Begin(&cancel_);
-    services.progress = [this](const listing::ListingProgress& progress) {
-        searchProgress_->ShowFolder(ToQString(progress.folder));
-        searchProgress_->SetCount(progress.rowsFound);
-        statusLine_->ProcessEvents();
-    };
-    services.sorting = [this] { searchProgress_->ShowSorting(); };
-    // Pending events run in the progress callback, after the listing has cleared the cancel
-    // flag, so a cancel pressed from then on counts.
-    const auto outcome = listing::ListFolder(folder, inputs, services, rows_);
-    searchProgress_->End();
-    if (outcome) {
-        ShowListedRows(folder, *outcome);
-    }
+    listing_->ListFolder(folder, std::move(inputs), std::move(services));
 }
 
-void MainWindow::TakeListedRows(std::vector<FileEntry>&& rows, std::size_t expected) {
-    if (listingShown_) {
-        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                     std::make_move_iterator(rows.end()));
-        return;
-    }
-    listingShown_ = true;
-    // The list before goes at once, freed elsewhere; room for the expected rows is taken now
-    // rather than by copying them over as they come.
-    listing_->Discard(std::exchange(rows_, std::move(rows)));
-    rows_.reserve(expected);
-}
-
-void MainWindow::ListingRowsArrived(std::vector<FileEntry>&& rows, std::size_t expected) {
-    if (listingShown_) {
-        model_->Append(std::move(rows));
-    } else {
-        TakeListedRows(std::move(rows), expected);
-        listedFolder_ = listingFolder_;
-        ShowInPathBox(listingFolder_);
-        // The rows come in the order the scan finds them; the sorted list brings the arrow back.
-        list_->ClearSortIndicator();
-        ListRowsChanged();
-    }
+void MainWindow::FirstListedRowsShown(const std::string& folder) {
+    listedFolder_ = folder;
+    ShowInPathBox(folder);
+    // The rows come in the order the scan finds them; the sorted list brings the arrow back.
+    list_->ClearSortIndicator();
+    ListRowsChanged();
     ShowCounts();
 }
 
-void MainWindow::ListingFinished(const std::optional<listing::ListingOutcome>& outcome,
-                                 std::vector<FileEntry>&& rows, std::size_t expected) {
-    if (!outcome) {
-        return;
-    }
-    TakeListedRows(std::move(rows), expected);
-    // Sorted here, by the order chosen now (a heading may have been clicked meanwhile): the rows
-    // were handed over as the scan found them, so the list never exists twice.
-    if (!outcome->cancelled) {
-        listing::SortList(rows_, sortKey_, *collator_);
-    }
-    ShowListedRows(listingFolder_, *outcome);
-    if (listAgain_) {
-        RefreshList();
-    } else if (whenListed_) {
-        std::exchange(whenListed_, nullptr)();
-    }
-}
-
-void MainWindow::RunWhenListed(std::function<void()> action) {
-    if (Listing()) {
-        whenListed_ = std::move(action);
-    } else {
-        action();
-    }
-}
-
 void MainWindow::NoteFilesChanged() {
-    if (Listing()) {
-        listAgain_ = true;
-    }
+    listing_->NoteFilesChanged();
 }
 
 void MainWindow::ShowListedRows(const std::string& folder, const listing::ListingOutcome& outcome) {
@@ -215,7 +129,7 @@ void MainWindow::ShowListedRows(const std::string& folder, const listing::Listin
 }
 
 bool MainWindow::Listing() const {
-    return listing_->Running();
+    return listing_->Listing();
 }
 
 void MainWindow::ListRowsChanged() {
@@ -535,7 +449,7 @@ void MainWindow::HandleDroppedFiles(const QList<QUrl>& urls) {
         return;
     }
     // The entry is selected among all the folder's rows, once they are there.
-    RunWhenListed([this, opened, isFolder, folder, item] {
+    listing_->RunWhenListed([this, opened, isFolder, folder, item] {
         if (opened) {
             ShowInPathBox(folder);
             if (!rows_.empty() && rows_.front().selected) {
