@@ -14,10 +14,8 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +34,7 @@
 #include "app/dialogs/UserDialogs.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
+#include "app/filelist/FilterPanel.h"
 #include "app/filelist/ListingController.h"
 #include "app/foldertree/FolderNavigation.h"
 #include "app/foldertree/FolderTree.h"
@@ -160,7 +159,8 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
     }
     InstallClearMenu(boxCommands_, {}, withFixedList({}));
     InstallClearMenu(
-        editExt_, [this] { RunNewNamePass(); }, withFixedList([this] { RunNewNamePass(); }));
+        filterPanel_->PatternBox(), [this] { RunNewNamePass(); },
+        withFixedList([this] { RunNewNamePass(); }));
 
     connect(pane_, &RenamePane::DateHelpRequested, this, [this] { OpenHelpPage(kDateHelpPage); });
 
@@ -371,17 +371,7 @@ void MainWindow::ApplySettings() {
         boxCommands_->setEditText(ToQString(s.rename.commandText));
     }
 
-    splitterSearch_->setSizes({std::max(1, s.height - s.searchPanelHeight), s.searchPanelHeight});
-    editExt_->setText(ToQString(s.wildcard));
-    if (s.fileChoice == FileChoice::AllFiles) {
-        radioAll_->setChecked(true);
-    } else if (s.fileChoice == FileChoice::Pattern) {
-        radioChoice_->setChecked(true);
-    }
-    checkAttr_->setChecked(s.hideSystemEntries);
-    checkLowDir_->setChecked(s.searchSubfolders);
-    checkPreview_->setChecked(s.preview);
-    preview_->setVisible(s.preview);
+    filterPanel_->ShowSettings(s);
 
     wordHistory_ = std::make_unique<InputHistory>(s.wordHistoryLimit, s.wordHistoryDropDownRows);
     wordHistory_->SetEntries(s.wordHistory);
@@ -443,18 +433,7 @@ void MainWindow::CollectSettings() {
     s.autoSelect = pane_->AutoSelect();
     s.saveStartValue = pane_->SaveStartValue();
 
-    const QList<int> search = splitterSearch_->sizes();
-    if (search.size() > 1) {
-        s.searchPanelHeight = search.last();
-    }
-    s.wildcard = ToBytes(editExt_->text());
-    s.fileChoice = radioChoice_->isChecked() ? FileChoice::Pattern : FileChoice::AllFiles;
-    s.hideSystemEntries = checkAttr_->isChecked();
-    s.searchSubfolders = checkLowDir_->isChecked();
-    s.preview = checkPreview_->isChecked();
-    if (!preview_->isHidden() && !searchBody_->isHidden()) {
-        s.previewHeight = preview_->height();
-    }
+    filterPanel_->CollectSettings(s);
     s.wordHistory = wordHistory_->Entries();
     s.deleteWordHistory = deleteWordHistory_->Entries();
     s.commandHistory = commandHistory_->Entries();
@@ -528,9 +507,7 @@ void MainWindow::SyncMenuChecks() {
     pCaretOnOff_->setChecked(settings_.moveCaret);
     pAutoStretch_->setChecked(settings_.picStretch);
     mShowFolder_->setChecked(settings_.showFolder);
-    showFolderButton_->setChecked(settings_.showFolder);
-    showFolderButton_->setIcon(style()->standardIcon(
-        settings_.showFolder ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+    filterPanel_->ShowFolderRows(settings_.showFolder);
     mSize_->setChecked(settings_.fileSizeByte);
     mTime_->setChecked(settings_.timeSecond);
 }

@@ -25,7 +25,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QRadioButton;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -46,6 +45,7 @@ class AboutDialog;
 class DuplicateDialog;
 class FileListModel;
 class FileListView;
+class FilterPanel;
 class FixedListMenu;
 class FolderNavigation;
 class FolderTree;
@@ -192,14 +192,6 @@ class MainWindow : public QMainWindow {
     void ConnectPreview();
     /// The image plug-ins are loaded again from the folders the settings name.
     void LoadPlugins();
-    /// The filter panel below the tree becomes height pixels high.
-    void SetFilterPanelHeight(int height);
-    /// The preview was switched on or off: the filter panel grows or shrinks by its height.
-    void CheckBox_PreviewClick();
-    /// The filter panel folds to its caption row.
-    void SpeedButton_DownClick();
-    /// The filter panel unfolds to its usual height, plus the preview's when it is shown.
-    void SpeedButton_UpClick();
     /// The user switched picture stretching: the menu check and the preview follow.
     void P_AutoStretchClick();
 
@@ -258,20 +250,8 @@ class MainWindow : public QMainWindow {
     void ShowCounts();
     /// Lists the selected folder again with the filter panel as it is now set.
     void ListFilteredIfChosen();
-    /// The user chose "all files": the folder is listed again unfiltered.
-    void RButton_AllClick();
-    /// The user chose the pattern filter: the folder is listed again once a pattern is typed.
-    void RButton_ChoiceClick();
-    /// The user edited the pattern: with the pattern filter chosen and a short list, the folder
-    /// is listed again at once.
-    void Edit_ExtChange();
-    /// The user pressed ">": the folder is listed once with the pattern, whatever is chosen.
-    void ApplyFilterOnce();
-    /// The user switched the subfolder search: warned the first time it is switched on, then
-    /// the folder is listed again.
-    void CheckBox_LowDirClick(bool checked);
-    /// The user asked for the subfolders once: the folder is listed with them this time only.
-    void SpeedButton_OneLowDirClick();
+    /// The filter panel's requests are wired to the listing.
+    void ConnectFilterPanel();
     /// The user switched folder rows on or off: the menu check follows and the list is redone.
     void SpeedButton_ShowFolderClick();
     /// The user switched sizes in bytes on or off: the menu check follows and the list is redone.
@@ -390,8 +370,6 @@ class MainWindow : public QMainWindow {
     std::atomic<bool> stopping_{false};  ///< a stop signal came: a rename run stops too
     bool fastMode_ = false;
     int sortKey_ = 1;
-    bool filterOnce_ = false;
-    bool subfoldersOnce_ = false;
     bool recordHistory_ = false;
     bool started_ = false;
     bool closing_ = false;
@@ -409,22 +387,14 @@ class MainWindow : public QMainWindow {
     QWidget* panelCommand_ = nullptr;
     QSplitter* splitterLeft_ = nullptr;
     QSplitter* splitterRight_ = nullptr;
-    QSplitter* splitterSearch_ = nullptr;
     FolderTree* tree_ = nullptr;
     FileListModel* model_ = nullptr;
     FileListView* list_ = nullptr;
     RenamePane* pane_ = nullptr;
     StatusLine* statusLine_ = nullptr;
     QLineEdit* editFullPath_ = nullptr;
-    QLineEdit* editExt_ = nullptr;
-    QRadioButton* radioAll_ = nullptr;
-    QRadioButton* radioChoice_ = nullptr;
-    QCheckBox* checkAttr_ = nullptr;
-    QCheckBox* checkLowDir_ = nullptr;
-    QCheckBox* checkPreview_ = nullptr;
+    FilterPanel* filterPanel_ = nullptr;
     PreviewArea* preview_ = nullptr;
-    QWidget* searchBody_ = nullptr;  ///< the filter panel below its caption row
-    QToolButton* showFolderButton_ = nullptr;
     QCheckBox* checkCommands_ = nullptr;
     QComboBox* boxCommands_ = nullptr;
     QToolButton* refreshButton_ = nullptr;

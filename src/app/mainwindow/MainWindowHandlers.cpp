@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -24,6 +23,7 @@
 #include "app/dialogs/UserDialogs.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
+#include "app/filelist/FilterPanel.h"
 #include "app/filelist/ListingController.h"
 #include "app/foldertree/FolderNavigation.h"
 #include "app/foldertree/FolderTree.h"
@@ -73,18 +73,13 @@ void MainWindow::TreeViewChanging(const std::string& folder) {
 
 void MainWindow::ListFolder(const std::string& folder) {
     listing::ListingInputs inputs;
-    inputs.patternMode = radioChoice_->isChecked();
-    inputs.filterText = ToBytes(editExt_->text());
-    inputs.hideHiddenAndSystem = checkAttr_->isChecked();
-    inputs.subfolders = checkLowDir_->isChecked();
+    filterPanel_->SetFilter(inputs);
     inputs.showFolders = settings_.showFolder;
     inputs.sizeInBytes = settings_.fileSizeByte;
     inputs.timeWithSeconds = settings_.timeSecond;
     inputs.modes = settings_.modes;
     inputs.flexModeLimit = settings_.flexModeLimit;
     inputs.sortKey = sortKey_;
-    inputs.filterOnce = filterOnce_;
-    inputs.subfoldersOnce = subfoldersOnce_;
     listing::ListingServices services;
     services.scheme = environment_.scheme;
     services.regex = environment_.regex.get();
@@ -519,41 +514,22 @@ void MainWindow::ListFilteredIfChosen() {
     }
 }
 
-void MainWindow::RButton_AllClick() {
-    ListFilteredIfChosen();
-}
-
-void MainWindow::RButton_ChoiceClick() {
-    if (!editExt_->text().isEmpty()) {
-        ListFilteredIfChosen();
-    }
-}
-
-void MainWindow::Edit_ExtChange() {
-    if (radioChoice_->isChecked() &&
-        rows_.size() < static_cast<std::size_t>(std::max(0, settings_.flexModeLimit))) {
-        RButton_ChoiceClick();
-    }
-}
-
-void MainWindow::ApplyFilterOnce() {
-    filterOnce_ = true;
-    ListFilteredIfChosen();
-    filterOnce_ = false;
-}
-
-void MainWindow::CheckBox_LowDirClick(bool checked) {
-    if (checked && !settings_.subfolderWarningShown) {
-        dialogs_->Show(FixedText(texts::kLowDirWarning), MessageIcon::Warning);
-        settings_.subfolderWarningShown = true;
-    }
-    ListFilteredIfChosen();
-}
-
-void MainWindow::SpeedButton_OneLowDirClick() {
-    subfoldersOnce_ = true;
-    ListFilteredIfChosen();
-    subfoldersOnce_ = false;
+void MainWindow::ConnectFilterPanel() {
+    connect(filterPanel_, &FilterPanel::ListRequested, this, [this] { ListFilteredIfChosen(); });
+    // A short list follows the pattern as it is typed; a long one waits for Enter.
+    connect(filterPanel_, &FilterPanel::PatternEdited, this, [this] {
+        if (rows_.size() < static_cast<std::size_t>(std::max(0, settings_.flexModeLimit))) {
+            ListFilteredIfChosen();
+        }
+    });
+    connect(filterPanel_, &FilterPanel::SubfolderSearchTicked, this, [this] {
+        if (!settings_.subfolderWarningShown) {
+            dialogs_->Show(FixedText(texts::kLowDirWarning), MessageIcon::Warning);
+            settings_.subfolderWarningShown = true;
+        }
+    });
+    connect(filterPanel_, &FilterPanel::FolderRowsClicked, this,
+            [this] { SpeedButton_ShowFolderClick(); });
 }
 
 void MainWindow::SpeedButton_ShowFolderClick() {

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -19,12 +18,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/FlatButton.h"
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/SplitButton.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
+#include "app/filelist/FilterPanel.h"
 #include "app/foldertree/FolderNavigation.h"
 #include "app/foldertree/FolderTree.h"
 #include "app/mainwindow/MainWindow.h"
@@ -34,17 +35,6 @@
 namespace velmor::app {
 
 namespace {
-
-QToolButton* FlatButton(const char* name, const QString& caption, const char* hint = nullptr) {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
-    button->setAutoRaise(true);
-    if (hint != nullptr) {
-        button->setToolTip(FixedText(hint));
-    }
-    return button;
-}
 
 // Runs an action when the watched widget is double-clicked.
 class DoubleClickAction : public QObject {
@@ -388,9 +378,9 @@ QWidget* MainWindow::BuildLeftPane() {
                 favoriteMenu->popup(panelFavorite_->mapToGlobal(at));
             });
 
-    splitterSearch_ = new QSplitter(Qt::Vertical);
-    splitterSearch_->setObjectName(QStringLiteral("Splitter_Search"));
-    splitterSearch_->setChildrenCollapsible(false);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(QStringLiteral("Splitter_Search"));
+    splitter->setChildrenCollapsible(false);
     tree_ = new FolderTree(dialogs_);
     tree_->setAccessibleName(FixedText(texts::kFolderTreeName));
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -401,96 +391,22 @@ QWidget* MainWindow::BuildLeftPane() {
         }
     });
     connect(tree_, &FolderTree::FolderChanging, this, &MainWindow::TreeViewChanging);
-    splitterSearch_->addWidget(tree_);
+    splitter->addWidget(tree_);
 
-    auto* search = new QWidget;
-    search->setObjectName(QStringLiteral("Panel_Search"));
-    auto* panelLayout = new QVBoxLayout(search);
-    panelLayout->setContentsMargins(4, 2, 4, 2);
-    panelLayout->setSpacing(2);
-    auto* captionRow = new QHBoxLayout;
-    auto* caption = new QLabel(FixedText(texts::kFilterPanel));
-    caption->setObjectName(QStringLiteral("Label_Search"));
-    captionRow->addWidget(caption, 1);
-    QToolButton* foldButton = FlatButton("SpeedButton_Down", FixedText(texts::kFoldFilter));
-    QToolButton* unfoldButton = FlatButton("SpeedButton_Up", FixedText(texts::kUnfoldFilter));
-    captionRow->addWidget(foldButton);
-    captionRow->addWidget(unfoldButton);
-    panelLayout->addLayout(captionRow);
-    // Folding hides everything below the caption row.
-    searchBody_ = new QWidget;
-    auto* searchLayout = new QVBoxLayout(searchBody_);
-    searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->setSpacing(2);
-    panelLayout->addWidget(searchBody_, 1);
-    radioAll_ = new QRadioButton(FixedText(texts::kAllFiles));
-    radioAll_->setObjectName(QStringLiteral("RButton_All"));
-    radioAll_->setChecked(true);
-    searchLayout->addWidget(radioAll_);
-    auto* filterRow = new QHBoxLayout;
-    radioChoice_ = new QRadioButton(FixedText(texts::kChoice));
-    radioChoice_->setObjectName(QStringLiteral("RButton_Choice"));
-    editExt_ = new QLineEdit;
-    editExt_->setObjectName(QStringLiteral("Edit_Ext"));
-    editExt_->setToolTip(FixedText(texts::kFilterHint));
-    QToolButton* filterOnce =
-        FlatButton("SpeedButton2", QStringLiteral(">"), texts::kFilterOnceHint);
-    filterRow->addWidget(radioChoice_);
-    filterRow->addWidget(editExt_, 1);
-    filterRow->addWidget(filterOnce);
-    searchLayout->addLayout(filterRow);
-    checkAttr_ = new QCheckBox(FixedText(texts::kHideAttr));
-    checkAttr_->setObjectName(QStringLiteral("CheckBox_Attr"));
-    searchLayout->addWidget(checkAttr_);
-    auto* lowDirRow = new QHBoxLayout;
-    checkLowDir_ = new QCheckBox(FixedText(texts::kLowDir));
-    checkLowDir_->setObjectName(QStringLiteral("CheckBox_LowDir"));
-    QToolButton* lowDirOnce =
-        FlatButton("SpeedButton_OneLowDir", QStringLiteral(">"), texts::kLowDirOnceHint);
-    lowDirRow->addWidget(checkLowDir_);
-    lowDirRow->addWidget(lowDirOnce);
-    lowDirRow->addStretch();
-    searchLayout->addLayout(lowDirRow);
-    auto* previewRow = new QHBoxLayout;
-    showFolderButton_ = FlatButton("SpeedButton_ShowFolder", {}, texts::kShowFolderHint);
-    showFolderButton_->setCheckable(true);
-    showFolderButton_->setIcon(StandardIcon(QStyle::SP_DirIcon));
-    checkPreview_ = new QCheckBox(FixedText(texts::kPreview));
-    checkPreview_->setObjectName(QStringLiteral("CheckBox_Preview"));
-    checkPreview_->setToolTip(FixedText(texts::kPreviewHint));
-    previewRow->addWidget(showFolderButton_);
-    previewRow->addWidget(checkPreview_);
-    previewRow->addStretch();
-    searchLayout->addLayout(previewRow);
     preview_ = new PreviewArea;
-    preview_->setVisible(false);
     auto* previewMenu = new QMenu(preview_);
     previewMenu->setObjectName(QStringLiteral("PMenu_Preview"));
     previewMenu->addAction(NewAction("P_Preview", texts::kPreviewSettings, false));
     previewMenu->addAction(pAutoStretch_);
     preview_->SetMenu(previewMenu);
-    searchLayout->addWidget(preview_, 1);
-    searchLayout->addStretch();
-    connect(foldButton, &QToolButton::clicked, this, [this] { SpeedButton_DownClick(); });
-    connect(unfoldButton, &QToolButton::clicked, this, [this] { SpeedButton_UpClick(); });
+    filterPanel_ = new FilterPanel(preview_, splitter);
+    ConnectFilterPanel();
     ConnectPreview();
-    splitterSearch_->addWidget(search);
-    splitterSearch_->setStretchFactor(0, 1);
-    layout->addWidget(splitterSearch_, 1);
+    splitter->addWidget(filterPanel_);
+    splitter->setStretchFactor(0, 1);
+    layout->addWidget(splitter, 1);
     // At least the tree's default 150 pixels, and never narrower than the filter's captions.
-    panelTree_->setMinimumWidth(std::max(150, search->minimumSizeHint().width()));
-
-    connect(radioAll_, &QRadioButton::clicked, this, [this] { RButton_AllClick(); });
-    connect(radioChoice_, &QRadioButton::clicked, this, [this] { RButton_ChoiceClick(); });
-    connect(checkAttr_, &QCheckBox::clicked, this, [this] { RButton_ChoiceClick(); });
-    connect(editExt_, &QLineEdit::textEdited, this, [this] { Edit_ExtChange(); });
-    connect(editExt_, &QLineEdit::returnPressed, this, [this] { RButton_ChoiceClick(); });
-    connect(filterOnce, &QToolButton::clicked, this, [this] { ApplyFilterOnce(); });
-    connect(checkLowDir_, &QCheckBox::clicked, this,
-            [this](bool checked) { CheckBox_LowDirClick(checked); });
-    connect(lowDirOnce, &QToolButton::clicked, this, [this] { SpeedButton_OneLowDirClick(); });
-    connect(showFolderButton_, &QToolButton::clicked, this,
-            [this] { SpeedButton_ShowFolderClick(); });
+    panelTree_->setMinimumWidth(std::max(150, filterPanel_->minimumSizeHint().width()));
     return panelTree_;
 }
 

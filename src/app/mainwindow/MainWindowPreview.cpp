@@ -1,14 +1,9 @@
-// The preview area of the main window: which row it shows, the check box and the two buttons
-// that size the filter panel around it, the pop-up's stretch switch, the plug-in folders and
-// what the status line says about a picture.
-
-#include <QCheckBox>
-#include <QLayout>
-#include <QSplitter>
-#include <QToolButton>
+// The preview area of the main window: which row it shows, the pop-up's stretch switch, the
+// plug-in folders and what the status line says about a picture.
 
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
+#include "app/filelist/FilterPanel.h"
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/StatusLine.h"
 #include "app/preview/PreviewArea.h"
@@ -19,9 +14,6 @@
 
 namespace velmor::app {
 namespace {
-
-constexpr int kFilterPanelHeight = 120;
-constexpr int kFolded = 25;
 
 // The folder of the plug-ins Velmor ships: beside the program in the build tree, else where
 // they are installed.
@@ -36,7 +28,7 @@ std::string BundledPluginFolder() {
 
 void MainWindow::ConnectPreview() {
     pAutoStretch_->setEnabled(true);
-    connect(checkPreview_, &QCheckBox::clicked, this, [this] { CheckBox_PreviewClick(); });
+    connect(filterPanel_, &FilterPanel::PreviewShown, this, [this] { RefreshPreview(); });
     connect(pAutoStretch_, &QAction::triggered, this, [this] { P_AutoStretchClick(); });
     connect(preview_, &PreviewArea::PictureDrawn, this, [this](int width, int height) {
         ShowCounts();
@@ -55,7 +47,7 @@ void MainWindow::ConnectPreview() {
 }
 
 void MainWindow::RefreshPreview() {
-    if (!checkPreview_->isChecked()) {
+    if (!filterPanel_->PreviewOn()) {
         return;
     }
     const FileEntry* shown = nullptr;
@@ -94,42 +86,6 @@ void MainWindow::LoadPlugins() {
         }
     }
     preview_->LoadPlugins(folders);
-}
-
-void MainWindow::SetFilterPanelHeight(int height) {
-    // The panel's least height follows what was just shown or hidden in it before the split.
-    searchBody_->layout()->activate();
-    splitterSearch_->widget(1)->layout()->activate();
-    const QList<int> sizes = splitterSearch_->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    splitterSearch_->setSizes({std::max(1, total - height), height});
-}
-
-void MainWindow::CheckBox_PreviewClick() {
-    const int panel = splitterSearch_->sizes().value(1);
-    if (checkPreview_->isChecked()) {
-        preview_->show();
-        SetFilterPanelHeight(panel + settings_.previewHeight);
-        RefreshPreview();
-    } else {
-        settings_.previewHeight = preview_->height();
-        preview_->hide();
-        SetFilterPanelHeight(panel - settings_.previewHeight);
-    }
-}
-
-void MainWindow::SpeedButton_DownClick() {
-    if (preview_->isVisible()) {
-        settings_.previewHeight = preview_->height();
-    }
-    searchBody_->hide();
-    SetFilterPanelHeight(kFolded);
-}
-
-void MainWindow::SpeedButton_UpClick() {
-    searchBody_->show();
-    SetFilterPanelHeight(kFilterPanelHeight +
-                         (checkPreview_->isChecked() ? settings_.previewHeight : 0));
 }
 
 void MainWindow::P_AutoStretchClick() {
