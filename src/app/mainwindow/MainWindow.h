@@ -201,7 +201,7 @@ class MainWindow : public QMainWindow {
     /// listed on a thread of its own: this returns with a small folder listed in full, with a
     /// large one's first rows shown and the others on their way.
     void ListFolder(const std::string& folder);
-    /// The listing is handed to the window: its rows go to the list, the window follows them.
+    /// Makes the listing controller: its rows go to the list, its hooks to the handlers here.
     void BuildListing();
     /// The first rows of folder took the place of the list before: the list and the path box
     /// show them, unsorted.
