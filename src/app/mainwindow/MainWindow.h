@@ -112,11 +112,11 @@ class MainWindow : public QMainWindow {
     /// The preview area shows the focused row when it is selected, else the first selected
     /// one; nothing happens with the preview switched off or no row selected.
     void RefreshPreview();
-    /// A stop signal arrived: a subfolder search stops at its next entry, the start-up not yet
-    /// run is dropped, a direct rename run stops at its next entry with what it renamed recorded
-    /// (one through temporary names goes on to its end), and every event loop returns, a modal
-    /// window's as if cancelled. Once QApplication::exec() has returned, the caller closes the
-    /// window.
+    /// A stop signal arrived: a subfolder search stops after the folder it reads, the start-up
+    /// not yet run is dropped, a direct rename run stops at its next entry with what it renamed
+    /// recorded (one through temporary names goes on to its end), and every event loop returns,
+    /// a modal window's as if cancelled. Once QApplication::exec() has returned, the caller
+    /// closes the window.
     void StopOnSignal();
 
     const std::vector<FileEntry>& Rows() const { return rows_; }
