@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/QtText.h"
+#include "app/dialogs/TrashWithReport.h"
 #include "app/dialogs/UserDialogs.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
@@ -21,7 +22,6 @@
 #include "app/settings/AppSettings.h"
 #include "listing/RowOperations.h"
 #include "platform/EntryChange.h"
-#include "platform/Trash.h"
 
 namespace velmor::app {
 
@@ -210,12 +210,15 @@ void ListOperations::DeleteSelectedFiles() {
         return;
     }
     const std::string folder = Folder();
+    std::vector<std::string> paths;
     for (const FileEntry& row : *rows_) {
         if (row.selected) {
-            // Not checked: what could not go to the trash stays listed after the refresh.
-            static_cast<void>(platform::MoveToTrash(listing::FullPath(folder, row)));
+            paths.push_back(listing::FullPath(folder, row));
         }
     }
+    // What could not go to the trash is named with the reason, and stays listed after the
+    // refresh.
+    MoveToTrashWithReport(paths, *dialogs_);
     if (hooks_.refreshList) {
         hooks_.refreshList();
     }

@@ -12,13 +12,13 @@
 #include <unordered_set>
 
 #include "app/QtText.h"
+#include "app/dialogs/TrashWithReport.h"
 #include "app/dialogs/UserDialogs.h"
 #include "app/foldertree/FileManager.h"
 #include "listing/NaturalOrder.h"
 #include "platform/EntryChange.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "platform/Trash.h"
 
 namespace velmor::app {
 
@@ -581,8 +581,9 @@ std::optional<std::string> FolderTree::DeleteSelectedFolder() {
                        FixedText(kDeleteCaption), true)) {
         return std::nullopt;
     }
-    // The tree is rebuilt whatever happened: a folder that could not go is simply still there.
-    static_cast<void>(platform::MoveToTrash(path));
+    // The tree is rebuilt whatever happened: a folder that could not go is still there, and the
+    // message says why.
+    MoveToTrashWithReport({path}, *dialogs_);
     return platform::ParentFolder(path);
 }
 

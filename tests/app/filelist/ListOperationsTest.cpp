@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,6 +176,29 @@ TEST_F(ListOperationsTest, DeleteMovesTheSelectedEntriesToTheTrashAfterAsking) {
         EXPECT_TRUE(fs::exists(Trash(std::string("info/") + name + ".trashinfo")));
     }
     EXPECT_TRUE(fs::is_directory(Trash("files/dir")));
+}
+
+TEST_F(ListOperationsTest, WhatTheTrashRefusesStaysAndIsNamedWithTheReason) {
+    // A file where the trash folder should be: no entry can go there, whoever runs the test.
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+    fs::remove_all(trash);
+    fs::create_directories(std::getenv("XDG_DATA_HOME"));
+    std::ofstream(trash) << "";
+    Select({0, 2});
+    dialogs_.Answer({true});
+
+    ops_->DeleteSelectedFiles();
+    fs::remove(trash);
+    EXPECT_EQ(refreshes_, 1);
+    EXPECT_TRUE(fs::exists(folder_.Path() + "/a.txt"));
+    EXPECT_TRUE(fs::exists(folder_.Path() + "/c.txt"));
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    EXPECT_EQ(dialogs_.messages[0].text,
+              FixedText("ごみ箱へ移動できませんでした。\n\n") + ToQString(folder_.Path()) +
+                  QStringLiteral("/a.txt\n") + reason + QStringLiteral("\n\n") +
+                  ToQString(folder_.Path()) + QStringLiteral("/c.txt\n") + reason);
+    EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Error);
 }
 
 TEST_F(ListOperationsTest, MovesKeepTheMovedRowsSelectedInTheView) {

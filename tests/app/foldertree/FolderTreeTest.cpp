@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -331,6 +332,27 @@ TEST_F(FolderTreeTest, DeletedFolderGoesToTheTrashAfterTheQuestion) {
         EXPECT_EQ(tree_.DeleteSelectedFolder(), std::nullopt);
     }
     EXPECT_EQ(dialogs_.questions.size(), 2U);
+}
+
+TEST_F(FolderTreeTest, AFolderTheTrashRefusesStaysAndTheMessageSaysWhy) {
+    const std::string album = folder_.MakeFolder("Desktop/album");
+    tree_.BuildTree();
+    // A file where the trash folder should be: nothing can go there, whoever runs the test.
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+    fs::remove_all(trash);
+    fs::create_directories(std::getenv("XDG_DATA_HOME"));
+    std::ofstream(trash) << "";
+    ASSERT_TRUE(tree_.OpenFolder(album));
+    dialogs_.Answer({true});
+
+    EXPECT_EQ(tree_.DeleteSelectedFolder(), desktop_);
+    fs::remove(trash);
+    EXPECT_TRUE(fs::is_directory(album));
+    ASSERT_EQ(dialogs_.messages.size(), 1U);
+    EXPECT_EQ(dialogs_.messages[0].text,
+              QStringLiteral("ごみ箱へ移動できませんでした。\n\n") + ToQString(album) +
+                  QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Error);
 }
 
 TEST_F(FolderTreeTest, PictureOfTheDrives) {
