@@ -138,27 +138,40 @@ FileTypeNamer::FileTypeNamer(std::shared_ptr<const platform::MimeDatabase> datab
 
 FileTypeNamer::~FileTypeNamer() = default;
 
-const CompactText& FileTypeNamer::FormatFileType(std::string_view extension) {
-    if (const auto it = cache_.find(extension); it != cache_.end()) {
-        return it->second;
-    }
-    return cache_.emplace(std::string(extension), Describe(extension)).first->second;
-}
-
-std::string FileTypeNamer::Describe(std::string_view extension) const {
-    if (database_ != nullptr && !extension.empty()) {
-        const std::string utf8 = database_->Description(database_->TypeOfExtension(extension));
-        if (!utf8.empty()) {
-            if (scheme_ == engine::Scheme::Utf8) {
-                return utf8;
+const CompactText& FileTypeNamer::FormatFileType(std::string_view name) {
+    if (database_ != nullptr) {
+        if (std::string type = database_->TypeOfName(name); !type.empty()) {
+            auto it = descriptions_.find(type);
+            if (it == descriptions_.end()) {
+                CompactText text(Describe(type));
+                it = descriptions_.emplace(std::move(type), std::move(text)).first;
             }
-            if (const auto utf16 = engine::ToUtf16(utf8, engine::Scheme::Utf8)) {
-                if (auto text = engine::FromUtf16(*utf16, scheme_)) {
-                    return *std::move(text);
-                }
+            if (!it->second.empty()) {
+                return it->second;
             }
         }
     }
+    const std::string_view extension = NameExtension(name);
+    if (const auto it = fallbacks_.find(extension); it != fallbacks_.end()) {
+        return it->second;
+    }
+    return fallbacks_.emplace(std::string(extension), Fallback(extension)).first->second;
+}
+
+std::string FileTypeNamer::Describe(const std::string& type) const {
+    const std::string utf8 = database_->Description(type);
+    if (utf8.empty() || scheme_ == engine::Scheme::Utf8) {
+        return utf8;
+    }
+    if (const auto utf16 = engine::ToUtf16(utf8, engine::Scheme::Utf8)) {
+        if (auto text = engine::FromUtf16(*utf16, scheme_)) {
+            return *std::move(text);
+        }
+    }
+    return {};
+}
+
+std::string FileTypeNamer::Fallback(std::string_view extension) const {
     return UpperSingleBytes(extension.empty() ? extension : extension.substr(1), scheme_) +
            fileWord_;
 }

@@ -39,10 +39,10 @@ CompactText FormatModifiedSeconds(std::int64_t seconds, bool withSeconds);
 /// The name's text from its last "." on ("" when it has none).
 std::string_view NameExtension(std::string_view name);
 
-/// The type column, remembered per extension. The description comes from the shared MIME
-/// database when it has one that the scheme can write; otherwise the extension without its
+/// The type column of a file name. The description of the type the shared MIME database gives
+/// the name, when it has one that the scheme can write; otherwise the extension without its
 /// first character, its ASCII letters upper-cased, and " ファイル" (".xyz" gives
-/// "XYZ ファイル", "" gives " ファイル").
+/// "XYZ ファイル", "" gives " ファイル"). Both are remembered, by type and by extension.
 class FileTypeNamer {
   public:
     /// database may be null: then every type is the fallback text.
@@ -50,7 +50,7 @@ class FileTypeNamer {
     ~FileTypeNamer();
 
     /// The text is kept here: rows given it share its bytes.
-    const CompactText& FormatFileType(std::string_view extension);
+    const CompactText& FormatFileType(std::string_view name);
 
   private:
     struct Hash {
@@ -59,12 +59,15 @@ class FileTypeNamer {
             return std::hash<std::string_view>{}(s);
         }
     };
-    std::string Describe(std::string_view extension) const;
+    using TextMap = std::unordered_map<std::string, CompactText, Hash, std::equal_to<>>;
+    std::string Describe(const std::string& type) const;
+    std::string Fallback(std::string_view extension) const;
 
     std::shared_ptr<const platform::MimeDatabase> database_;
     engine::Scheme scheme_;
     std::string fileWord_;  // " ファイル" in the scheme
-    std::unordered_map<std::string, CompactText, Hash, std::equal_to<>> cache_;
+    TextMap descriptions_;  // by type; "" where the scheme cannot write it or there is none
+    TextMap fallbacks_;     // by extension
 };
 
 }  // namespace velmor::listing

@@ -210,7 +210,7 @@ class Scan {
         row.icon = status.isFolder ? kFolderIcon : kFileIcon;
         if (statusColumns_) {
             row.size = FormatSize(status.isFolder ? 0 : status.size, inputs_.sizeInBytes);
-            row.type = services_.types->FormatFileType(NameExtension(name));
+            row.type = services_.types->FormatFileType(name);
             row.modified = FormatModifiedSeconds(status.modified, inputs_.timeWithSeconds);
         }
     }

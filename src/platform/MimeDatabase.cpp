@@ -125,9 +125,9 @@ bool ReadFile(const std::string& path, std::string& content) {
     return true;
 }
 
-bool IsSimpleExtensionGlob(std::string_view glob) {
+bool IsSuffixGlob(std::string_view glob) {
     return glob.size() > 2 && glob[0] == '*' && glob[1] == '.' &&
-           glob.find_first_of("*?[.", 2) == std::string_view::npos;
+           glob.find_first_of("*?[", 2) == std::string_view::npos;
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void MimeDatabase::LoadGlobs() const {
                 droppedHere.insert(type);
                 continue;
             }
-            if (dropped.contains(type) || !IsSimpleExtensionGlob(glob)) {
+            if (dropped.contains(type) || !IsSuffixGlob(glob)) {
                 continue;
             }
             const int weight = std::atoi(line.c_str());
@@ -205,20 +205,25 @@ void MimeDatabase::LoadGlobs() const {
     }
 }
 
-std::string MimeDatabase::TypeOfExtension(std::string_view extension) const {
+std::string MimeDatabase::TypeOfName(std::string_view name) const {
     if (!loaded_) {
         LoadGlobs();
     }
-    if (extension.size() < 2 || extension[0] != '.') {
-        return {};
+    const Glob* best = nullptr;
+    const auto consider = [&](const auto& globs, const std::string& suffix) {
+        const auto it = globs.find(suffix);
+        if (it != globs.end() && (best == nullptr || it->second.weight > best->weight)) {
+            best = &it->second;
+        }
+    };
+    // Every suffix from a "." on, the longest first, so that of equal weights it stays.
+    for (std::size_t dot = name.find('.'); dot != std::string_view::npos && dot + 1 < name.size();
+         dot = name.find('.', dot + 1)) {
+        const std::string suffix(name.substr(dot));
+        consider(exactGlobs_, suffix);
+        consider(foldedGlobs_, LowerAscii(suffix));
     }
-    const auto exact = exactGlobs_.find(std::string(extension));
-    const auto folded = foldedGlobs_.find(LowerAscii(extension));
-    if (exact != exactGlobs_.end() &&
-        (folded == foldedGlobs_.end() || exact->second.weight >= folded->second.weight)) {
-        return exact->second.type;
-    }
-    return folded != foldedGlobs_.end() ? folded->second.type : std::string();
+    return best != nullptr ? best->type : std::string();
 }
 
 std::string MimeDatabase::Description(std::string_view mimeType) const {

@@ -21,10 +21,11 @@ class MimeDatabase {
     /// /usr/local/share:/usr/share).
     static std::vector<std::string> DefaultDataFolders();
 
-    /// The type whose glob "*" + extension matches, e.g. ".txt" gives "text/plain": the glob of
-    /// highest weight, a case-sensitive one before one that ignores ASCII case. Only simple
-    /// extension globs count ("*.tar.gz" matches no extension of one dot). "" when none.
-    std::string TypeOfExtension(std::string_view extension) const;
+    /// The type of a file name by the suffix globs ("*." and no wildcard after it), e.g.
+    /// "a.txt" gives "text/plain": of the globs that match, the one of highest weight, then the
+    /// longest ("a.tar.gz" is a compressed tar, not gzip), then a case-sensitive one before one
+    /// that ignores ASCII case. "" when none matches.
+    std::string TypeOfName(std::string_view name) const;
 
     /// The description (the comment) of a type in UTF-8: the one of the language when there is
     /// one, else the default one, trimmed; "" when the type has none.
@@ -40,8 +41,9 @@ class MimeDatabase {
     std::vector<std::string> dataFolders_;
     std::string language_;
     mutable bool loaded_ = false;
-    mutable std::unordered_map<std::string, Glob> exactGlobs_;   // case-sensitive, by extension
-    mutable std::unordered_map<std::string, Glob> foldedGlobs_;  // by ASCII lower-case extension
+    // By the glob without its "*": ".tar.gz".
+    mutable std::unordered_map<std::string, Glob> exactGlobs_;   // case-sensitive
+    mutable std::unordered_map<std::string, Glob> foldedGlobs_;  // by its ASCII lower case
 };
 
 }  // namespace velmor::platform

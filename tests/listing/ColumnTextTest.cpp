@@ -75,7 +75,15 @@ TEST(NameExtensionTest, FromTheLastDot) {
 class FileTypeNamerTest : public ::testing::TestWithParam<Scheme> {
   protected:
     void SetUp() override {
-        data_.MakeFile("mime/globs2", 0, "50:text/plain:*.txt\n50:image/x-odd:*.odd\n");
+        data_.MakeFile("mime/globs2", 0,
+                       "50:text/plain:*.txt\n50:image/x-odd:*.odd\n50:application/gzip:*.gz\n"
+                       "50:application/x-compressed-tar:*.tar.gz\n");
+        data_.MakeFile("mime/application/gzip.xml", 0,
+                       "<mime-type type=\"application/gzip\"><comment>Gzip archive</comment>"
+                       "</mime-type>\n");
+        data_.MakeFile("mime/application/x-compressed-tar.xml", 0,
+                       "<mime-type type=\"application/x-compressed-tar\">"
+                       "<comment>Tar archive (gzip-compressed)</comment></mime-type>\n");
         data_.MakeFile("mime/text/plain.xml", 0,
                        "<mime-type type=\"text/plain\"><comment>plain text document</comment>"
                        "<comment xml:lang=\"ja\">平文テキスト</comment></mime-type>\n");
@@ -93,18 +101,23 @@ TEST_P(FileTypeNamerTest, DescriptionOrTheExtensionAsAFileType) {
     const auto database =
         std::make_shared<const platform::MimeDatabase>(std::vector{data_.Path()}, "ja");
     FileTypeNamer namer(database, GetParam());
-    EXPECT_EQ(namer.FormatFileType(".txt"), Text("平文テキスト"));
-    EXPECT_EQ(namer.FormatFileType(".TXT"), Text("平文テキスト"));
-    EXPECT_EQ(namer.FormatFileType(".xyz"), Text("XYZ ファイル"));
-    EXPECT_EQ(namer.FormatFileType(""), Text(" ファイル"));
-    EXPECT_EQ(namer.FormatFileType(".tar-Gz1"), Text("TAR-GZ1 ファイル"));
-    EXPECT_EQ(namer.FormatFileType(".odd"),
+    EXPECT_EQ(namer.FormatFileType("a.txt"), Text("平文テキスト"));
+    EXPECT_EQ(namer.FormatFileType("A.TXT"), Text("平文テキスト"));
+    EXPECT_EQ(namer.FormatFileType("a.xyz"), Text("XYZ ファイル"));
+    EXPECT_EQ(namer.FormatFileType("README"), Text(" ファイル"));
+    EXPECT_EQ(namer.FormatFileType("a.tar-Gz1"), Text("TAR-GZ1 ファイル"));
+    // The longest glob that matches names the type, whichever name asked first.
+    EXPECT_EQ(namer.FormatFileType("b.gz"), "Gzip archive");
+    EXPECT_EQ(namer.FormatFileType("a.tar.gz"), "Tar archive (gzip-compressed)");
+    EXPECT_EQ(namer.FormatFileType("c.gz"), "Gzip archive");
+    // A type with no description the scheme can write falls back to the extension.
+    EXPECT_EQ(namer.FormatFileType("a.odd"),
               GetParam() == Scheme::Utf8 ? "odd \u00e9 image" : Text("ODD ファイル"));
     // Only single-byte letters are upper-cased: "ヂ" is 83 61 in CP932, its trail byte an "a".
-    EXPECT_EQ(namer.FormatFileType(Text(".ヂa")), Text("ヂA ファイル"));
+    EXPECT_EQ(namer.FormatFileType(Text("x.ヂa")), Text("ヂA ファイル"));
 
     FileTypeNamer withoutDatabase(nullptr, GetParam());
-    EXPECT_EQ(withoutDatabase.FormatFileType(".txt"), Text("TXT ファイル"));
+    EXPECT_EQ(withoutDatabase.FormatFileType("a.txt"), Text("TXT ファイル"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSchemes, FileTypeNamerTest,

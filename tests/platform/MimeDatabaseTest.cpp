@@ -26,6 +26,8 @@ class MimeDatabaseTest : public ::testing::Test {
                          "50:text/x-csrc:*.c\n"
                          "50:text/plain:*.txt\n"
                          "50:application/x-compressed-tar:*.tar.gz\n"
+                         "50:application/gzip:*.gz\n"
+                         "60:application/x-light-long:*.old.dat\n"
                          "50:text/x-makefile:makefile\n"
                          "50:text/x-dropped:*.drop\n"
                          "50:application/x-user-own:*.system-own\n"
@@ -52,30 +54,36 @@ class MimeDatabaseTest : public ::testing::Test {
     testing::TempFolder system_;
 };
 
-TEST_F(MimeDatabaseTest, FindsTheTypeOfAnExtension) {
+TEST_F(MimeDatabaseTest, FindsTheTypeOfAName) {
     const MimeDatabase database = Database("");
     struct Case {
         const char* name;
-        const char* extension;
+        const char* fileName;
         const char* expected;
     };
     const Case cases[] = {
-        {"simple", ".txt", "text/plain"},
-        {"case is ignored", ".TXT", "text/plain"},
-        {"the heavier glob wins", ".dat", "application/x-heavy"},
-        {"a case-sensitive glob", ".C", "text/x-c++src"},
-        {"its lower-case neighbour", ".c", "text/x-csrc"},
-        {"globs of two dots match no extension", ".gz", ""},
-        {"names without a star are no extensions", "makefile", ""},
-        {"a type of the user's folder", ".mine", "application/x-user-own"},
-        {"globs the user's folder drops", ".drop", ""},
-        {"unknown", ".xyz", ""},
-        {"no extension", "", ""},
-        {"a lone dot", ".", ""},
+        {"simple", "a.txt", "text/plain"},
+        {"case is ignored", "A.TXT", "text/plain"},
+        {"the heavier glob wins", "a.dat", "application/x-heavy"},
+        {"a case-sensitive glob", "a.C", "text/x-c++src"},
+        {"its lower-case neighbour", "a.c", "text/x-csrc"},
+        {"of equal weights the longer glob wins", "a.tar.gz", "application/x-compressed-tar"},
+        {"the longer glob in capitals", "A.TAR.GZ", "application/x-compressed-tar"},
+        {"the shorter alone", "a.gz", "application/gzip"},
+        {"the longer glob wins only where it matches", "a.tar.x.gz", "application/gzip"},
+        {"weight goes before length", "a.old.dat", "application/x-heavy"},
+        {"a name that is the glob's suffix", ".txt", "text/plain"},
+        {"globs without a star are no suffixes", "makefile", ""},
+        {"a type of the user's folder", "a.mine", "application/x-user-own"},
+        {"globs the user's folder drops", "a.drop", ""},
+        {"unknown", "a.xyz", ""},
+        {"no extension", "README", ""},
+        {"a trailing dot", "a.", ""},
+        {"empty", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(database.TypeOfExtension(c.extension), c.expected);
+        EXPECT_EQ(database.TypeOfName(c.fileName), c.expected);
     }
 }
 
@@ -91,7 +99,7 @@ TEST_F(MimeDatabaseTest, DescribesATypeInTheLanguageOrByDefault) {
 
 TEST(MimeDatabaseAbsentTest, KnowsNothing) {
     const MimeDatabase database({"/no/such/folder"}, "ja");
-    EXPECT_EQ(database.TypeOfExtension(".txt"), "");
+    EXPECT_EQ(database.TypeOfName("a.txt"), "");
     EXPECT_EQ(database.Description("text/plain"), "");
 }
 
