@@ -1,11 +1,12 @@
 // velmor: the window. The first argument is a folder, a file or a symbolic link to open, or
-// "/d" to start from the default settings.
+// "/d" (--defaults) to start from the default settings; --help and --version only print.
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QTranslator>
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Before Qt, which would need a display for them.
+    if (const auto information = velmor::app::CommandLineInformation(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+        return std::fputs(information->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication application(argc, argv);
     velmor::app::NameApplication();
     // Ties the windows to the installed desktop entry and its icon (Wayland asks the entry).

@@ -278,7 +278,7 @@ bool MainWindow::ApplyCommandLine() {
 }
 
 void MainWindow::LoadSettings() {
-    const bool defaults = !options_.arguments.empty() && options_.arguments.front() == "/d";
+    const bool defaults = !options_.arguments.empty() && IsDefaultsOption(options_.arguments.front());
     const bool firstStart = !defaults && !QFile::exists(store_->Path());
     // The window is half made here, and a message box's event loop would run the start-up on
     // it: what there is to ask or say waits for the start-up.

@@ -63,8 +63,41 @@ QRect FitIntoScreen(const QRect& wanted, const QRect& available) {
     return fitted;
 }
 
+bool IsDefaultsOption(const std::string& argument) {
+    return argument == "/d" || argument == "--defaults";
+}
+
+std::optional<std::string> CommandLineInformation(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--version") {
+            return "velmor " VELMOR_VERSION "\n";
+        }
+        if (argument == "--help" || argument == "-h") {
+            return "Usage: velmor [QT-OPTION...] [FOLDER]\n"
+                   "       velmor [QT-OPTION...] /d | --defaults\n"
+                   "Renames many files at once and shows every new name before anything changes.\n"
+                   "\n"
+                   "  FOLDER           the folder to open: a folder, a file in it (which is\n"
+                   "                   selected) or a symbolic link to either; without it, the\n"
+                   "                   start folder or the folder shown when Velmor last closed\n"
+                   "  /d, --defaults   start from the default settings instead of the saved ones\n"
+                   "  -h, --help       show this help and exit\n"
+                   "      --version    show the version and exit\n"
+                   "\n"
+                   "The options of every Qt program are accepted too, among them\n"
+                   "-platform NAME, -style NAME, -display DISPLAY, -geometry GEOMETRY,\n"
+                   "-reverse and -qwindowtitle TITLE.\n"
+                   "See velmor(1) for more.\n";
+        }
+    }
+    return std::nullopt;
+}
+
 CommandLineTarget ChooseCommandLineTarget(const std::string& argument) {
-    if (argument.empty() || argument == "/d") {
+    if (argument.empty() || IsDefaultsOption(argument)) {
         return {true, {}};
     }
     namespace fs = std::filesystem;

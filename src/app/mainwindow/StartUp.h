@@ -2,7 +2,9 @@
 
 #include <QRect>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLocale;
 class QTranslator;
@@ -34,9 +36,18 @@ void NameApplication();
 /// back unchanged.
 QRect FitIntoScreen(const QRect& wanted, const QRect& available);
 
+/// Whether a command-line argument asks to start from the default settings: "/d" or
+/// "--defaults".
+bool IsDefaultsOption(const std::string& argument);
+
+/// What the program prints instead of opening its window when an argument (before a "--") is
+/// "--help" or "-h" (the usage) or "--version" (the version); nothing otherwise. It is looked
+/// for before Qt starts, so that it needs no display.
+std::optional<std::string> CommandLineInformation(const std::vector<std::string>& arguments);
+
 /// What the first command-line argument asks to open, before any fallback.
 struct CommandLineTarget {
-    bool fromSettings = false;  ///< no argument, or "/d": StartPath, else LastPath
+    bool fromSettings = false;  ///< no argument, or the defaults option: StartPath, else LastPath
     std::string folder;         ///< otherwise the folder to open (absolute)
 };
 

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 #include <QTranslator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/mainwindow/IdleAction.h"
 #include "app/mainwindow/StartUp.h"
@@ -15,6 +18,40 @@
 
 namespace velmor::app {
 namespace {
+
+// The built program, with no display to open a window on: what it prints, it prints without one.
+TEST(CommandLineInformation, HelpAndVersionPrintAndExitWithoutAWindow) {
+    const struct {
+        QStringList arguments;
+        const char* starts;
+        std::vector<const char*> holds;
+    } cases[] = {
+        {{QStringLiteral("--help")},
+         "Usage: velmor [QT-OPTION...] [FOLDER]\n",
+         {"  FOLDER ", "/d, --defaults", "-h, --help", "--version", "-platform NAME"}},
+        {{QStringLiteral("-h")}, "Usage: velmor ", {}},
+        {{QStringLiteral("/d"), QStringLiteral("--help")}, "Usage: velmor ", {}},
+        {{QStringLiteral("--version")}, "velmor " VELMOR_VERSION "\n", {}},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess velmor;
+        velmor.setProcessEnvironment(environment);
+        velmor.start(QStringLiteral(VELMOR_PATH), c.arguments);
+        ASSERT_TRUE(velmor.waitForFinished(30000));
+        const std::string out = velmor.readAllStandardOutput().toStdString();
+        EXPECT_EQ(velmor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velmor.exitCode(), 0) << velmor.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.starts_with(c.starts)) << out;
+        for (const char* part : c.holds) {
+            EXPECT_NE(out.find(part), std::string::npos) << part;
+        }
+    }
+}
 
 TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
     testing::TempFolder folder;
@@ -32,6 +69,7 @@ TEST(ChooseCommandLineTarget, FolderFileLinkMissingAndTheDefaultsSwitch) {
     } cases[] = {
         {"none", "", true, ""},
         {"defaults", "/d", true, ""},
+        {"defaults, long", "--defaults", true, ""},
         {"upper-case /D is a path", "/D", false, "/D"},
         {"folder", sub + "/", false, sub},
         {"file", file, false, sub},
