@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "app/QtText.h"
 #include "app/settings/SettingsStore.h"
+#include "app/settings/ThunarActions.h"
 #include "platform/DataFiles.h"
 
 namespace velmor::app {
@@ -18,20 +19,57 @@ namespace {
 
 constexpr const char* kChangeFailed = "フォルダの関連付けを変更できませんでした。";
 
-/// The desktop database is a cache; a tool that hangs must not hold the window for long.
-constexpr int kDatabaseWaitMs = 5000;
+/// The association's own action among the user's in Thunar's uca.xml.
+constexpr char kThunarId[] = "velmor-folder-association";
 
-/// The link the entries start instead of a program whose path holds "%". The desktop-entry
-/// rules write it "%%", but GLib looks the program of an Exec key up before it turns "%%" back
-/// into "%", finds no such file and drops the entry: "Velmor" would vanish from the menus.
-/// Empty when the data folder is not known.
+constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr auto kExecutable =
+    kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+/// The link the entries start instead of a program whose path holds "%", which a desktop entry
+/// would have to write "%%" and which GLib looks up before it turns "%%" back into "%". Empty
+/// when the data folder is not known.
 QString ProgramLinkPath() {
     const std::string folder = platform::UserDataFolder();
     return folder.empty() ? QString() : ToQString(folder) + QStringLiteral("/velmor");
 }
 
-/// path as one argument of an Exec key: quoted, with the characters that are special inside
-/// quotes escaped, then every backslash doubled for the string value. It holds no "%".
+QString DataHome() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share");
+}
+QString ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+/// The scripts Nautilus and Caja list in their "Scripts" menu under the file's name.
+QString NautilusScriptPath() {
+    return DataHome() + QStringLiteral("/nautilus/scripts/Velmor");
+}
+QString CajaScriptPath() {
+    return ConfigHome() + QStringLiteral("/caja/scripts/Velmor");
+}
+QString NemoActionPath() {
+    return DataHome() + QStringLiteral("/nemo/actions/velmor-folder.nemo_action");
+}
+QString ThunarActionsPath() {
+    return ConfigHome() + QStringLiteral("/Thunar/uca.xml");
+}
+
+bool HasProgram(const char* name) {
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+/// path as one word of a shell command line, which is also how GLib splits one: in single
+/// quotes, a quote inside written '\''. It holds no "%".
+QString ShellWord(const QString& path) {
+    QString word = path;
+    word.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + word + QLatin1Char('\'');
+}
+
+/// path as one argument of a desktop entry's Exec key: quoted, with the characters that are
+/// special inside quotes escaped, then every backslash doubled for the string value.
 QString ExecArgument(const QString& path) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : path) {
@@ -46,19 +84,7 @@ QString ExecArgument(const QString& path) {
     return quoted;
 }
 
-QString ApplicationEntry(const QString& exec) {
-    return QStringLiteral(
-               "[Desktop Entry]\n"
-               "Type=Application\n"
-               "Name=Velmor\n"
-               "Exec=%1 %f\n"
-               "Terminal=false\n"
-               "MimeType=inode/directory;\n"
-               "Categories=Utility;FileTools;\n")
-        .arg(exec);
-}
-
-QString ServiceMenu(const QString& exec) {
+QString ServiceMenu(const QString& program) {
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Service\n"
@@ -68,8 +94,46 @@ QString ServiceMenu(const QString& exec) {
                "\n"
                "[Desktop Action OpenWithVelmor]\n"
                "Name=Velmor\n"
+               "Icon=velmor\n"
                "Exec=%1 %f\n")
+        .arg(ExecArgument(program));
+}
+
+/// Nemo splits the command line as GLib does and puts the selected folder's path, quoted, for
+/// %F; the value is a key file's string, where a backslash is doubled.
+QString NemoAction(const QString& program) {
+    QString exec = ShellWord(program);
+    exec.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return QStringLiteral(
+               "[Nemo Action]\n"
+               "Name=Velmor\n"
+               "Comment=Rename the files of this folder with Velmor\n"
+               "Icon-Name=velmor\n"
+               "Exec=%1 %F\n"
+               "Selection=s\n"
+               "Extensions=dir;\n")
         .arg(exec);
+}
+
+/// Nautilus and Caja start a script in the folder shown, with the selected names (relative to
+/// it) as its arguments, and with none for the folder itself.
+QString FolderScript(const QString& program) {
+    return QStringLiteral(
+               "#!/bin/sh\n"
+               "# Velmor on the folder picked in the file manager (Velmor's folder association).\n"
+               "case ${1:-} in\n"
+               "  '') folder=$PWD ;;\n"
+               "  /*) folder=$1 ;;\n"
+               "  *) folder=$PWD/$1 ;;\n"
+               "esac\n"
+               "exec %1 \"$folder\"\n")
+        .arg(ShellWord(program));
+}
+
+ThunarAction ThunarFolderAction(const QString& program) {
+    return {QString::fromLatin1(kThunarId), QStringLiteral("Velmor"), QStringLiteral("velmor"),
+            ShellWord(program) + QStringLiteral(" %f"),
+            QStringLiteral("Rename the files of this folder with Velmor")};
 }
 
 AssociationError Write(const QString& path, const QString& content,
@@ -82,27 +146,46 @@ AssociationError Write(const QString& path, const QString& content,
     return {};
 }
 
-void RefreshDesktopDatabase() {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (tool.isEmpty()) {
-        return;
+/// The uca.xml Thunar reads now: the user's, else the first of the configuration folders',
+/// which holds the actions Thunar offers out of the box; without either, one without actions.
+/// Nothing when it cannot be read.
+std::optional<QString> CurrentThunarActions() {
+    QString path = ThunarActionsPath();
+    if (!QFile::exists(path)) {
+        path = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
+                                      QStringLiteral("Thunar/uca.xml"));
+        if (path.isEmpty()) {
+            return EmptyThunarActions();
+        }
     }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(tool, {QFileInfo(FolderAssociationPath()).absolutePath()});
-    if (!process.waitForFinished(kDatabaseWaitMs)) {
-        process.kill();
-        process.waitForFinished();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
     }
+    return QString::fromUtf8(file.readAll());
+}
+
+/// The user's uca.xml with the association's action put in (or, without action, taken out).
+AssociationError ChangeThunarActions(const std::optional<ThunarAction>& action) {
+    if (!action && !QFile::exists(ThunarActionsPath())) {
+        return {};
+    }
+    const std::optional<QString> text = CurrentThunarActions();
+    if (!text) {
+        return {EACCES, ThunarActionsPath()};
+    }
+    const std::optional<QString> changed =
+        WithThunarAction(*text, QString::fromLatin1(kThunarId), action);
+    if (!changed) {
+        return {EINVAL, ThunarActionsPath()};
+    }
+    if (*changed == *text && QFile::exists(ThunarActionsPath())) {
+        return {};
+    }
+    return Write(ThunarActionsPath(), *changed, kReadable);
 }
 
 }  // namespace
-
-QString ServiceMenuPath() {
-    return QDir::cleanPath(QFileInfo(FolderAssociationPath()).absolutePath() +
-                           QStringLiteral("/../kio/servicemenus/velmor-folder.desktop"));
-}
 
 QString AssociationFailureText(const AssociationError& error) {
     return FixedText(kChangeFailed) + QStringLiteral("\n\n") + error.path + QStringLiteral("\n") +
@@ -131,37 +214,35 @@ AssociationError AddFolderAssociation(const QString& programPath) {
             return {linked, started};
         }
     }
-    const QString exec = ExecArgument(started);
-    constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    AssociationError error = Write(FolderAssociationPath(), ApplicationEntry(exec), kReadable);
-    if (!error) {
-        // Dolphin runs a service menu of the user's own only when it is executable.
-        error = Write(
-            ServiceMenuPath(), ServiceMenu(exec),
-            kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    // Dolphin runs a service menu of the user's own only when it is executable.
+    AssociationError error = Write(FolderAssociationPath(), ServiceMenu(started), kExecutable);
+    if (!error && HasProgram("nautilus")) {
+        error = Write(NautilusScriptPath(), FolderScript(started), kExecutable);
+    }
+    if (!error && HasProgram("caja")) {
+        error = Write(CajaScriptPath(), FolderScript(started), kExecutable);
+    }
+    if (!error && HasProgram("nemo")) {
+        error = Write(NemoActionPath(), NemoAction(started), kReadable);
+    }
+    if (!error && HasProgram("thunar")) {
+        error = ChangeThunarActions(ThunarFolderAction(started));
     }
     if (error) {
-        // Half an association would offer the entry in some file managers only; undone, the
-        // database has nothing new to learn.
-        for (const QString& path :
-             {FolderAssociationPath(), ServiceMenuPath(), ProgramLinkPath()}) {
-            (void)platform::RemoveFile(ToBytes(path));
-        }
-        return error;
+        // Half an association would offer the entry in some file managers only.
+        (void)RemoveFolderAssociation();
     }
-    RefreshDesktopDatabase();
-    return {};
+    return error;
 }
 
 AssociationError RemoveFolderAssociation() {
-    AssociationError error;
-    for (const QString& path : {FolderAssociationPath(), ServiceMenuPath(), ProgramLinkPath()}) {
+    AssociationError error = ChangeThunarActions(std::nullopt);
+    for (const QString& path : {FolderAssociationPath(), NautilusScriptPath(), CajaScriptPath(),
+                                NemoActionPath(), ProgramLinkPath()}) {
         if (const int removed = platform::RemoveFile(ToBytes(path)); removed != 0 && !error) {
             error = {removed, path};
         }
     }
-    RefreshDesktopDatabase();
     return error;
 }
 

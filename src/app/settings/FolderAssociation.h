@@ -2,18 +2,15 @@
 
 #include <QString>
 
-// The entry "Velmor" in the folder menus of the desktop's file managers. Freedesktop file managers
-// take it from a desktop entry for folders (inode/directory) in the user's applications folder,
-// Dolphin's context menu from a KDE service menu; both start the program with the folder's path
-// as its first argument. The files are written and removed at once, outside the settings store.
+// The entry "Velmor" in the folder menus of the desktop's file managers: Dolphin's service menu,
+// the scripts of Nautilus and Caja, a Nemo action and a Thunar custom action, each starting the
+// program with the folder's path as its first argument. None of them claims the folder type,
+// so the program that opens folders stays the user's file manager. The files are written and
+// removed at once, outside the settings store.
 
 namespace velmor::app {
 
-/// The KDE service menu of the association: $XDG_DATA_HOME/kio/servicemenus/velmor-folder.desktop
-/// (beside the applications folder of FolderAssociationPath()).
-QString ServiceMenuPath();
-
-/// Whether the association's desktop entry exists.
+/// Whether the association exists: its mark, FolderAssociationPath(), is there.
 bool FolderAssociationExists();
 
 /// What went wrong with one of the association's files: 0, or the errno and the file.
@@ -26,16 +23,17 @@ struct AssociationError {
 /// What the user is told when error stopped a change of the association: the file and why.
 QString AssociationFailureText(const AssociationError& error);
 
-/// Writes the desktop entry and the service menu, each starting programPath with the folder, and
-/// refreshes the desktop database. A program path that holds "%" is started through a link to
-/// it, "velmor" in the data folder, since GLib-based file managers drop an entry whose program
-/// path holds one. A program path that a desktop entry cannot hold (a line break or another
-/// control character, or a "%" where the data folder's path holds one too) is refused with
-/// EINVAL.
+/// Writes Dolphin's service menu, and the entry of each other file manager whose program is on
+/// the PATH: each starts programPath with the folder. A program path that holds "%" is started
+/// through a link to it, "velmor" in the data folder, since the file managers' command lines
+/// give "%" a meaning of their own. A program path that no entry can hold (a line break or
+/// another control character, or a "%" where the data folder's path holds one too) is refused
+/// with EINVAL; a Thunar uca.xml that cannot be read as one, also with EINVAL, and left as it
+/// is. On an error nothing of the association stays.
 AssociationError AddFolderAssociation(const QString& programPath);
 
-/// Removes both files and the link (a missing one is no error) and refreshes the desktop
-/// database.
+/// Removes what AddFolderAssociation writes, for every file manager (a missing file is no
+/// error), and from a Thunar uca.xml only the association's action.
 AssociationError RemoveFolderAssociation();
 
 }  // namespace velmor::app

@@ -38,16 +38,6 @@ const char* const kAskDeleteAssociationTitle = "確認:Velmor";
 const char* const kNotSaved =
     "設定を保存できませんでした。次回の起動では前の設定が使われます。\n\n";
 
-// An XDG base folder: the variable when it holds an absolute path (relative ones are invalid
-// by the XDG rules), else the fallback below the home folder.
-QString XdgFolder(const char* variable, const char* homeFallback) {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
-        return value;
-    }
-    return QDir::homePath() + QLatin1String(homeFallback);
-}
-
 QString Key(const char* key) {
     return QString::fromLatin1(key);
 }
@@ -324,13 +314,21 @@ QString ReadableCopy(const QString& path, QTemporaryFile& copy, bool& dropped) {
 
 }  // namespace
 
+QString XdgFolder(const char* variable, const char* homeFallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
+        return value;
+    }
+    return QDir::homePath() + QLatin1String(homeFallback);
+}
+
 QString SettingsFilePath() {
     return XdgFolder("XDG_CONFIG_HOME", "/.config") + QStringLiteral("/Zeph/Velmor.conf");
 }
 
 QString FolderAssociationPath() {
     return XdgFolder("XDG_DATA_HOME", "/.local/share") +
-           QStringLiteral("/applications/velmor-folder.desktop");
+           QStringLiteral("/kio/servicemenus/velmor-folder.desktop");
 }
 
 SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}

@@ -16,11 +16,15 @@ namespace velmor::app {
 
 class UserDialogs;
 
+/// An XDG base folder: the variable when it holds an absolute path (relative ones are invalid
+/// by the XDG rules), else homeFallback ("/.config") below the home folder.
+QString XdgFolder(const char* variable, const char* homeFallback);
+
 /// $XDG_CONFIG_HOME/Zeph/Velmor.conf (default ~/.config/Zeph/Velmor.conf).
 QString SettingsFilePath();
 
-/// The desktop entry of the folder association: $XDG_DATA_HOME/applications/velmor-folder.desktop
-/// (default ~/.local/share/applications/velmor-folder.desktop).
+/// The file that marks the folder association, Dolphin's service menu, which it always writes:
+/// $XDG_DATA_HOME/kio/servicemenus/velmor-folder.desktop (default below ~/.local/share).
 QString FolderAssociationPath();
 
 class SettingsStore {

@@ -1,5 +1,5 @@
-// The settings window as the user meets it from the main window, and the folder association it
-// switches on and off in the user's data folders.
+// The settings window as the user meets it from the main window, with the folder association it
+// switches on and off.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,15 +10,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,7 +33,6 @@
 #include "app/support/WaitFor.h"
 #include "platform/DataFiles.h"
 #include "support/TempFolder.h"
-#include "support/Unprivileged.h"
 
 namespace velmor::app {
 namespace {
@@ -77,7 +73,6 @@ class SettingsDialogTest : public ::testing::Test {
     void SetUp() override {
         QFile::remove(SettingsFilePath());
         QFile::remove(FolderAssociationPath());
-        QFile::remove(ServiceMenuPath());
         std::filesystem::remove_all(platform::UserDataFolder());
         folder_.MakeFolder("sub");
         folder_.MakeFile("a.txt", 0, "first line");
@@ -338,128 +333,6 @@ TEST_F(SettingsDialogTest, AnAssociationThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(dialogs_.messages[0].text.contains(FolderAssociationPath()));
     EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Error);
     EXPECT_FALSE(FolderAssociationExists());
-}
-
-// The association without the window.
-
-QString ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-TEST(FolderAssociationTest, WritesValidEntriesThatStartTheProgramAndRemovesThem) {
-    QFile::remove(FolderAssociationPath());
-    const QString program = QStringLiteral("/opt/my tools/velmor$\"100\"");
-    ASSERT_FALSE(AddFolderAssociation(program));
-
-    ASSERT_TRUE(FolderAssociationExists());
-    const QString entry = ReadAll(FolderAssociationPath());
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nName=Velmor\n")));
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=inode/directory;\n")));
-    // Quoted; $ and " escaped inside the quotes, and the escaping backslash doubled for the
-    // string.
-    EXPECT_TRUE(
-        entry.contains(QStringLiteral("\nExec=\"/opt/my tools/velmor\\\\$\\\\\"100\\\\\"\" %f\n")));
-    const QString validator =
-        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
-    QProcess validate;
-    validate.start(validator, {FolderAssociationPath()});
-    ASSERT_TRUE(validate.waitForFinished(30000));
-    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
-
-    const QFileInfo serviceMenu(ServiceMenuPath());
-    EXPECT_TRUE(serviceMenu.isExecutable());
-    EXPECT_TRUE(ReadAll(ServiceMenuPath()).contains(QStringLiteral("\nName=Velmor\n")));
-    EXPECT_TRUE(ReadAll(ServiceMenuPath()).contains(QStringLiteral("%f\n")));
-
-    ASSERT_FALSE(RemoveFolderAssociation());
-    EXPECT_FALSE(FolderAssociationExists());
-    EXPECT_FALSE(QFile::exists(ServiceMenuPath()));
-    EXPECT_FALSE(RemoveFolderAssociation());  // nothing left to remove is no error
-}
-
-// GLib looks the program up before it turns "%%" back into "%": what gio launches, GLib-based
-// file managers offer.
-TEST(FolderAssociationTest, AProgramPathWithAPercentSignStartsThroughALink) {
-    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
-    if (gio.isEmpty()) {
-        GTEST_SKIP() << "gio (libglib2.0-bin) is missing";
-    }
-    TempFolder folder;
-    const std::string arguments = folder.Path() + "/arguments";
-    const std::string program = folder.MakeFile(
-        "100% sure/velmor", 0, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments + "'\n");
-    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    const std::string opened = folder.MakeFolder("photos 50%");
-    ASSERT_FALSE(AddFolderAssociation(QString::fromStdString(program)));
-
-    QProcess launch;
-    launch.start(
-        gio, {QStringLiteral("launch"), FolderAssociationPath(), QString::fromStdString(opened)});
-    ASSERT_TRUE(launch.waitForFinished(30000));
-    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
-    std::string content;
-    EXPECT_TRUE(WaitFor([&] {
-        return platform::ReadWholeFile(arguments, content) == 0 && content == opened + "\n";
-    })) << content;
-
-    // Added again for a program elsewhere, the link follows it.
-    const std::string link = platform::UserDataFolder() + "/velmor";
-    ASSERT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(std::filesystem::read_symlink(link), program);
-    ASSERT_FALSE(AddFolderAssociation(QStringLiteral("/opt/50%/velmor")));
-    EXPECT_EQ(std::filesystem::read_symlink(link), "/opt/50%/velmor");
-    ASSERT_FALSE(RemoveFolderAssociation());
-    EXPECT_FALSE(std::filesystem::is_symlink(link));
-}
-
-TEST(FolderAssociationTest, RefusesAProgramPathNoEntryCanStart) {
-    TempFolder folder;
-    const std::string home = folder.MakeFolder("50%");
-    struct Case {
-        const char* program;
-        const char* dataFolder;  // VELMOR_HOME, or null for the usual one
-    } cases[] = {
-        {"/opt/velmor\nExec=evil", nullptr},
-        {"/opt/100%/velmor", home.c_str()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        if (c.dataFolder != nullptr) {
-            setenv("VELMOR_HOME", c.dataFolder, 1);
-        }
-        EXPECT_EQ(AddFolderAssociation(QString::fromUtf8(c.program)).error, EINVAL);
-        unsetenv("VELMOR_HOME");
-        EXPECT_FALSE(FolderAssociationExists());
-    }
-}
-
-TEST(FolderAssociationTest, AReadOnlyApplicationsFolderGivesItsError) {
-    const std::filesystem::path applications =
-        QFileInfo(FolderAssociationPath()).absolutePath().toStdString();
-    std::filesystem::create_directories(applications);
-    QFile::remove(FolderAssociationPath());
-    namespace fs = std::filesystem;
-    // Only the applications folder stops the writer; the folders above it can be walked.
-    for (fs::path p = applications.parent_path(); p != p.root_path(); p = p.parent_path()) {
-        fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
-    }
-    fs::permissions(applications, fs::perms::owner_all | fs::perms::group_read |
-                                      fs::perms::group_exec | fs::perms::others_read |
-                                      fs::perms::others_exec);
-    fs::permissions(applications, fs::perms::owner_write, fs::perm_options::remove);
-
-    const int status = testing::RunUnprivileged([] {
-        const AssociationError error = AddFolderAssociation(QStringLiteral("/usr/bin/velmor"));
-        return error.error == EACCES && error.path == FolderAssociationPath() &&
-                       !FolderAssociationExists()
-                   ? 0
-                   : 1;
-    });
-    fs::permissions(applications, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -541,7 +541,7 @@ TEST(SettingsStoreTest, PlacesFollowTheXdgFolders) {
     const QByteArray data = qgetenv("XDG_DATA_HOME");
     EXPECT_EQ(SettingsFilePath(), QString::fromUtf8(config) + QStringLiteral("/Zeph/Velmor.conf"));
     EXPECT_EQ(FolderAssociationPath(),
-              QString::fromUtf8(data) + QStringLiteral("/applications/velmor-folder.desktop"));
+              QString::fromUtf8(data) + QStringLiteral("/kio/servicemenus/velmor-folder.desktop"));
 
     // Unset or relative (which the XDG rules call invalid): below the home folder.
     qunsetenv("XDG_CONFIG_HOME");
@@ -549,7 +549,7 @@ TEST(SettingsStoreTest, PlacesFollowTheXdgFolders) {
     const QString home = qEnvironmentVariable("HOME");
     EXPECT_EQ(SettingsFilePath(), home + QStringLiteral("/.config/Zeph/Velmor.conf"));
     EXPECT_EQ(FolderAssociationPath(),
-              home + QStringLiteral("/.local/share/applications/velmor-folder.desktop"));
+              home + QStringLiteral("/.local/share/kio/servicemenus/velmor-folder.desktop"));
     qputenv("XDG_CONFIG_HOME", config);
     qputenv("XDG_DATA_HOME", data);
 }
