@@ -1,0 +1,21 @@
+# Run by CPack on the staged installation before it packs it (CPACK_PRE_BUILD_SCRIPTS): strips
+# every ELF file as dh_strip does, so that the two ways of building the package give the same
+# files.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(file ${files})
+  if(IS_SYMLINK ${file})
+    continue()
+  endif()
+  file(READ ${file} magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  set(arguments --remove-section=.comment --remove-section=.note)
+  if(file MATCHES "\\.(so|spi)$")
+    list(APPEND arguments --strip-unneeded)
+  endif()
+  execute_process(COMMAND ${CPACK_VELMOR_STRIP} ${arguments} ${file} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not strip ${file}")
+  endif()
+endforeach()
