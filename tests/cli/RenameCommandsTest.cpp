@@ -522,11 +522,12 @@ TEST_F(ProgressLineTest, ALongRunShowsItsProgressOnATerminalOnly) {
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
             MakeFile(name);
         }
-        // Each rename made to take 0.6 s, so that the run takes more than a second.
-        const std::string run = "strace -f -o /dev/null -P " + folder_.string() +
-                                " -e trace=renameat2 -e inject=renameat2:delay_exit=600000 " +
-                                VELMOR_CLI_PATH + " rename " + c.options + "--rule 11 --word x_ " +
-                                folder_.string();
+        // Each rename made to take 0.6 s, so that the run takes more than a second. (A sanitizer
+        // build's leak check cannot work in a traced process.)
+        const std::string run =
+            "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P " + folder_.string() +
+            " -e trace=renameat2 -e inject=renameat2:delay_exit=600000 " + VELMOR_CLI_PATH +
+            " rename " + c.options + "--rule 11 --word x_ " + folder_.string();
         const fs::path output = base_ / "output";
         const std::string command = (c.terminal ? "script -qec '" + run + "' /dev/null" : run) +
                                     " >" + output.string() + " 2>&1";
