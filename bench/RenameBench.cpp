@@ -219,21 +219,21 @@ double Velmor(Work work, std::size_t& renamed) {
     } quiet;
     velmor::RenameSettings settings;
     velmor::engine::Environment environment;
-    execute::RenameContext context;
-    context.rows = &rows;
-    context.settings = &settings;
-    context.listedFolder = Folder();
-    context.environment = &environment;
-    context.history = &history;
-    context.journal = &store.SessionJournal();
-    context.messages = &quiet;
-    context.status = &quiet;
-    context.collisions = &quiet;
-    context.clock = &clock;
-    context.orderChains = work != Work::ShiftThroughTemporaryNames;
+    const execute::RenameServices services{.environment = &environment,
+                                           .history = &history,
+                                           .messages = &quiet,
+                                           .status = &quiet,
+                                           .collisions = &quiet,
+                                           .clock = &clock};
+    execute::RenameRequest request;
+    request.rows = &rows;
+    request.settings = &settings;
+    request.listedFolder = Folder();
+    request.journal = &store.SessionJournal();
+    request.orderChains = work != Work::ShiftThroughTemporaryNames;
 
     const auto start = Clock::now();
-    const execute::RunResult result = execute::ApplyNewNames(context);
+    const execute::RunResult result = execute::ApplyNewNames(services, request);
     const double seconds = SecondsSince(start);
     renamed = result.renamed;
     return seconds;

@@ -385,20 +385,20 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     }
 
     Terminal terminal(out, err, false, environment.scheme, !parsed.Has("--quiet"));
-    execute::RenameContext context;
-    context.rows = &rows;
-    context.settings = &settings;
-    context.listedFolder = folder;
-    context.environment = &environment;
-    context.history = &history.History();
-    context.journal = &history.SessionJournal();
-    context.messages = &terminal;
-    context.status = &terminal;
-    context.collisions = &terminal;
-    context.clock = &history.Clock();
-    context.rowsStayOnShow = false;
-    context.unlistedFiles = &unlisted;
-    const execute::RunResult result = execute::ExecuteCommand(context);
+    const execute::RenameServices services{.environment = &environment,
+                                           .history = &history.History(),
+                                           .messages = &terminal,
+                                           .status = &terminal,
+                                           .collisions = &terminal,
+                                           .clock = &history.Clock()};
+    execute::RenameRequest request;
+    request.rows = &rows;
+    request.settings = &settings;
+    request.listedFolder = folder;
+    request.journal = &history.SessionJournal();
+    request.rowsStayOnShow = false;
+    request.unlistedFiles = &unlisted;
+    const execute::RunResult result = execute::ExecuteCommand(services, request);
     terminal.EndProgress();
     const bool saved = history.Close(err);
 

@@ -26,7 +26,7 @@ struct CollisionRows {
 
 /// The collision lists of the selected rows with new names. Files on disk are read from the
 /// listed folder and from the folder of each relative path of the selection, or, with unlisted
-/// (as RenameContext::unlistedFiles), taken from the rows and those files. false when the listed
+/// (as RenameRequest::unlistedFiles), taken from the rows and those files. false when the listed
 /// folder cannot be read.
 [[nodiscard]] bool FindCollisionRows(const std::vector<FileEntry>& rows,
                                      const std::string& listedFolder, engine::Scheme scheme,

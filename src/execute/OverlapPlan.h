@@ -22,7 +22,7 @@ struct OverlapPlan {
 };
 
 /// The plan of the rows numbered work (in folder order); orderChains as
-/// RenameContext::orderChains, off: every entry in work order through a temporary name.
+/// RenameRequest::orderChains, off: every entry in work order through a temporary name.
 OverlapPlan PlanOverlaps(const std::vector<FileEntry>& rows, const std::vector<std::size_t>& work,
                          engine::Scheme scheme, bool orderChains);
 

@@ -44,21 +44,23 @@ std::size_t CountSelected(const std::vector<FileEntry>& rows) {
 }
 
 // A fixed text in the scheme of the names it is shown with.
-std::string FixedText(const RenameContext& context, std::string_view text) {
-    return engine::FromUtf8(text, context.environment->scheme);
+std::string FixedText(const RenameServices& services, std::string_view text) {
+    return engine::FromUtf8(text, services.environment->scheme);
 }
 
 // The steps that close every run that got past the dialog.
-void CloseRun(RenameContext& context) {
-    if (context.window != nullptr) {
-        context.window->SetUndoCaption(FixedText(context, UndoCaption(context.history->Depth())));
-        context.window->SortList();
+void CloseRun(const RenameServices& services) {
+    if (services.window != nullptr) {
+        services.window->SetUndoCaption(
+            FixedText(services, UndoCaption(services.history->Depth())));
+        services.window->SortList();
     }
 }
 
 class Run {
   public:
-    explicit Run(RenameContext& context) : c_(context), rows_(*context.rows) {}
+    Run(const RenameServices& services, RenameRequest& request)
+        : s_(services), r_(request), rows_(*request.rows) {}
 
     RunResult Direct();
     RunResult TwoPhase();
@@ -66,32 +68,32 @@ class Run {
   private:
     void Status(std::string text, StatusColour colour) {
         statusText_ = std::move(text);
-        c_.status->ShowStatus(statusText_, colour);
+        s_.status->ShowStatus(statusText_, colour);
     }
     void Message(MessageKind kind, const std::string& text) {
-        c_.messages->ShowMessage(kind, text);
+        s_.messages->ShowMessage(kind, text);
     }
     // What follows the name of an entry whose rename failed with error.
     std::string FailureText(int error) const {
         if (error == EOPNOTSUPP) {
-            return FixedText(c_, texts::kNoSafeRename);
+            return FixedText(s_, texts::kNoSafeRename);
         }
         if (texts::IsSystemCause(error)) {
-            return FixedText(c_, texts::kRenameFailedBecause) + std::strerror(error);
+            return FixedText(s_, texts::kRenameFailedBecause) + std::strerror(error);
         }
-        return FixedText(c_, texts::kRenameFailed);
+        return FixedText(s_, texts::kRenameFailed);
     }
     // Line i of moves, for row, has got its new name: a folder's node in the tree follows.
     void RenamedFolder(const RecordMoves& moves, std::size_t i, const FileEntry& row) {
-        if (row.IsFolder() && c_.window != nullptr) {
-            c_.window->RenameFolderNode(
+        if (row.IsFolder() && s_.window != nullptr) {
+            s_.window->RenameFolderNode(
                 row.name, moves.Record().lines[i].newName,
                 RecordFolderPath(moves.Record().header, moves.FolderNow(i)));
         }
     }
     // The rows below the folders that moved take the relative paths those have now.
     void MoveRowsBelowFolders(const RecordMoves& moves, const std::vector<std::size_t>& rowOf) {
-        if (!c_.rowsStayOnShow) {
+        if (!r_.rowsStayOnShow) {
             return;
         }
         const LineFolders folders(moves.Record(),
@@ -113,26 +115,27 @@ class Run {
     }
     // Writes the plan before the first rename; false (and the message) when it cannot be.
     bool Record(const CList& plan) {
-        if (c_.journal == nullptr) {
+        if (r_.journal == nullptr) {
             return true;
         }
-        if (c_.journal->BeginRun(plan) != 0) {
-            Message(MessageKind::Error, FixedText(c_, texts::kJournalFailed));
-            c_.journal->EndRun();
+        if (r_.journal->BeginRun(plan) != 0) {
+            Message(MessageKind::Error, FixedText(s_, texts::kJournalFailed));
+            r_.journal->EndRun();
             return false;
         }
         return true;
     }
-    Journal& JournalOrNone() { return c_.journal != nullptr ? *c_.journal : none_; }
+    Journal& JournalOrNone() { return r_.journal != nullptr ? *r_.journal : none_; }
     void Finish(RecordMoves& moves) {
         JournalOrNone().EndRun();
         CList left = moves.TakeRemaining();
         if (!left.lines.empty()) {
-            c_.history->Push(std::move(left));
+            s_.history->Push(std::move(left));
         }
     }
 
-    RenameContext& c_;
+    const RenameServices& s_;
+    RenameRequest& r_;
     std::vector<FileEntry>& rows_;
     Journal none_;
     FolderRenamer renamer_;
@@ -143,7 +146,7 @@ RunResult Run::Direct() {
     RunResult result;
     const std::size_t selected = CountSelected(rows_);
     CList plan;
-    plan.header = c_.listedFolder;
+    plan.header = r_.listedFolder;
     std::vector<std::size_t> rowOf;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const FileEntry& row = rows_[i];
@@ -164,7 +167,7 @@ RunResult Run::Direct() {
         RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
         std::size_t k = 0;
         const std::string total =
-            " / " + std::to_string(selected) + FixedText(c_, texts::kFinished);
+            " / " + std::to_string(selected) + FixedText(s_, texts::kFinished);
         const MoveOutcome outcome =
             RunMove(moves, Place::Old, Place::Temp, false, JournalOrNone(), renamer_,
                     [&](std::size_t i, int error) {
@@ -176,37 +179,37 @@ RunResult Run::Direct() {
                         } else {
                             ++result.renamed;
                             RenamedFolder(moves, i, row);
-                            if (c_.rowsStayOnShow) {
+                            if (r_.rowsStayOnShow) {
                                 row.name = moves.Record().lines[i].newName;
                             }
                             statusText_.assign(std::to_string(k)).append(total);
-                            c_.status->ShowStatus(statusText_, StatusColour::WindowText);
-                            c_.status->ProcessEvents();
+                            s_.status->ShowStatus(statusText_, StatusColour::WindowText);
+                            s_.status->ProcessEvents();
                         }
-                        if (c_.stop != nullptr && c_.stop->load()) {
+                        if (s_.stop != nullptr && s_.stop->load()) {
                             result.outcome = RunOutcome::Stopped;
                             return false;
                         }
                         return true;
                     });
         if (outcome.journalError != 0) {
-            Message(MessageKind::Error, FixedText(c_, texts::kJournalFailed));
+            Message(MessageKind::Error, FixedText(s_, texts::kJournalFailed));
             result.outcome = RunOutcome::JournalFailed;
         }
         MoveRowsBelowFolders(moves, rowOf);
         Finish(moves);
     }
-    if (c_.keepSequenceNumber) {
-        c_.settings->start += static_cast<std::int32_t>(selected);
+    if (r_.keepSequenceNumber) {
+        r_.settings->start += static_cast<std::int32_t>(selected);
     }
-    CloseRun(c_);
+    CloseRun(s_);
     return result;
 }
 
 RunResult Run::TwoPhase() {
     RunResult result;
     const std::string suffix =
-        TemporarySuffix(c_.clock != nullptr ? c_.clock->Now() : SystemClock().Now());
+        TemporarySuffix(s_.clock != nullptr ? s_.clock->Now() : SystemClock().Now());
     std::vector<std::size_t> work;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (HasNewName(rows_[i])) {
@@ -221,17 +224,17 @@ RunResult Run::TwoPhase() {
     if (!std::is_sorted(work.begin(), work.end(), byFolder)) {
         std::stable_sort(work.begin(), work.end(), byFolder);
     }
-    const OverlapPlan overlaps = PlanOverlaps(rows_, work, c_.environment->scheme, c_.orderChains);
+    const OverlapPlan overlaps = PlanOverlaps(rows_, work, s_.environment->scheme, r_.orderChains);
     const std::vector<std::size_t>& rowOf = overlaps.order;
     CList plan;
-    plan.header = c_.listedFolder;
+    plan.header = r_.listedFolder;
     plan.lines.reserve(rowOf.size());
     for (std::size_t w = 0; w < rowOf.size(); ++w) {
         const FileEntry& row = rows_[rowOf[w]];
         plan.lines.push_back(
             {FolderText(row), row.name,
              overlaps.temporary[w]
-                 ? TemporaryName(row.newName, suffix, plan.lines.size(), c_.environment->scheme)
+                 ? TemporaryName(row.newName, suffix, plan.lines.size(), s_.environment->scheme)
                  : std::string(),
              row.newName.Str()});
     }
@@ -249,26 +252,26 @@ RunResult Run::TwoPhase() {
     const StatusColour progressColour =
         result.twoPhase ? StatusColour::LightRed : StatusColour::WindowText;
     if (result.twoPhase) {
-        Status(FixedText(c_, texts::kTemporaryReady), progressColour);
-        c_.status->ProcessEvents();
+        Status(FixedText(s_, texts::kTemporaryReady), progressColour);
+        s_.status->ProcessEvents();
     }
     result.outcome = RunOutcome::Renamed;
 
     std::size_t k = 0;
     const std::string opening = result.twoPhase ? "[ " : "";
     const std::string total = " / " + std::to_string(rowOf.size()) +
-                              FixedText(c_, texts::kFinished) + (result.twoPhase ? " ]" : "");
+                              FixedText(s_, texts::kFinished) + (result.twoPhase ? " ]" : "");
     // An entry that has its new name: its row and folder node follow, and the status counts it.
     auto renamed = [&](std::size_t i) {
         ++k;
         FileEntry& row = rows_[rowOf[i]];
         RenamedFolder(moves, i, row);
-        if (c_.rowsStayOnShow) {
+        if (r_.rowsStayOnShow) {
             row.name = moves.Record().lines[i].newName;
         }
         statusText_.assign(opening).append(std::to_string(k)).append(total);
-        c_.status->ShowStatus(statusText_, progressColour);
-        c_.status->ProcessEvents();
+        s_.status->ShowStatus(statusText_, progressColour);
+        s_.status->ProcessEvents();
     };
     // The first phase takes each entry to its temporary name, or, renamed directly, to its new
     // one. An entry that fails to move holds the name that the rest of its chain waits for:
@@ -327,21 +330,21 @@ RunResult Run::TwoPhase() {
         const std::size_t stranded = moves.AtTemporaryNames();
         if (journalFailed) {
             Message(MessageKind::Error,
-                    stranded == 0 ? FixedText(c_, texts::kJournalFailed)
-                                  : FixedText(c_, texts::kJournalBroke) + std::to_string(stranded) +
-                                        FixedText(c_, texts::kLeftUnderTemporaryNames));
+                    stranded == 0 ? FixedText(s_, texts::kJournalFailed)
+                                  : FixedText(s_, texts::kJournalBroke) + std::to_string(stranded) +
+                                        FixedText(s_, texts::kLeftUnderTemporaryNames));
         } else {
             const std::string& failingName =
                 failing < rowOf.size() ? moves.Record().lines[failing].oldName : std::string();
-            Message(MessageKind::Error, failingName + FixedText(c_, texts::kTemporaryRenameFailed));
+            Message(MessageKind::Error, failingName + FixedText(s_, texts::kTemporaryRenameFailed));
             if (stranded != 0) {
                 Message(MessageKind::Error,
-                        std::to_string(stranded) + FixedText(c_, texts::kLeftUnderTemporaryNames));
+                        std::to_string(stranded) + FixedText(s_, texts::kLeftUnderTemporaryNames));
             }
         }
-        Status(FixedText(c_, texts::kTemporaryError), StatusColour::LightRed);
-        if (c_.window != nullptr) {
-            c_.window->RefreshList();
+        Status(FixedText(s_, texts::kTemporaryError), StatusColour::LightRed);
+        if (s_.window != nullptr) {
+            s_.window->RefreshList();
         }
         result.outcome = journalFailed ? RunOutcome::JournalFailed : RunOutcome::RolledBack;
     }
@@ -354,10 +357,10 @@ RunResult Run::TwoPhase() {
     Status(statusText_, StatusColour::WindowText);
     MoveRowsBelowFolders(moves, rowOf);
     Finish(moves);
-    if (c_.keepSequenceNumber) {
-        c_.settings->start += static_cast<std::int32_t>(CountSelected(rows_));
+    if (r_.keepSequenceNumber) {
+        r_.settings->start += static_cast<std::int32_t>(CountSelected(rows_));
     }
-    CloseRun(c_);
+    CloseRun(s_);
     return result;
 }
 
@@ -375,9 +378,9 @@ namespace {
 
 // Refuses, each with its message, the new names that no entry can have; their rows keep their
 // names and take no further part in the run. Returns how many were refused.
-std::size_t RefuseUnusableNames(RenameContext& context) {
+std::size_t RefuseUnusableNames(const RenameServices& services, RenameRequest& request) {
     std::size_t refused = 0;
-    for (FileEntry& row : *context.rows) {
+    for (FileEntry& row : *request.rows) {
         if (!HasNewName(row) || IsAcceptableNewName(row.newName)) {
             continue;
         }
@@ -385,9 +388,9 @@ std::size_t RefuseUnusableNames(RenameContext& context) {
         for (const char c : EscapeField(row.newName)) {
             shown += c == '\0' ? std::string("\\0") : std::string(1, c);
         }
-        context.messages->ShowMessage(MessageKind::Error,
-                                      FolderText(row) + row.name + "\n\n'" + shown + "'" +
-                                          FixedText(context, texts::kNewNameRefused));
+        services.messages->ShowMessage(MessageKind::Error,
+                                       FolderText(row) + row.name + "\n\n'" + shown + "'" +
+                                           FixedText(services, texts::kNewNameRefused));
         row.newName.clear();
         ++refused;
     }
@@ -395,22 +398,22 @@ std::size_t RefuseUnusableNames(RenameContext& context) {
 }
 
 // ApplyNewNames once every new name left is one an entry can have.
-RunResult ApplyUsableNames(RenameContext& context) {
+RunResult ApplyUsableNames(const RenameServices& services, RenameRequest& request) {
     RunResult result;
     CollisionRows found;
-    if (!FindCollisionRows(*context.rows, context.listedFolder, context.environment->scheme,
-                           context.unlistedFiles, found)) {
+    if (!FindCollisionRows(*request.rows, request.listedFolder, services.environment->scheme,
+                           request.unlistedFiles, found)) {
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }
     if (found.inside.empty() && found.outside.empty()) {
-        return Run(context).Direct();
+        return Run(services, request).Direct();
     }
     if (found.outside.empty()) {
-        return Run(context).TwoPhase();
+        return Run(services, request).TwoPhase();
     }
-    const CollisionReport report = MakeReport(*context.rows, context.listedFolder, found);
-    const std::optional<CollisionOption> choice = context.collisions->Choose(report);
+    const CollisionReport report = MakeReport(*request.rows, request.listedFolder, found);
+    const std::optional<CollisionOption> choice = services.collisions->Choose(report);
     if (!choice) {
         result.outcome = RunOutcome::Cancelled;
         return result;
@@ -418,54 +421,54 @@ RunResult ApplyUsableNames(RenameContext& context) {
     result.outcome = RunOutcome::NotRenamed;
     switch (*choice) {
         case CollisionOption::Individual:
-            context.messages->ShowMessage(MessageKind::Information,
-                                          FixedText(context, texts::kIndividualNotReady));
+            services.messages->ShowMessage(MessageKind::Information,
+                                           FixedText(services, texts::kIndividualNotReady));
             break;
         case CollisionOption::PrefixUnderscore:
-            context.messages->ShowMessage(MessageKind::Information,
-                                          FixedText(context, texts::kPrefixNotReady));
+            services.messages->ShowMessage(MessageKind::Information,
+                                           FixedText(services, texts::kPrefixNotReady));
             break;
         case CollisionOption::SelectCollisions:
-            for (FileEntry& row : *context.rows) {
+            for (FileEntry& row : *request.rows) {
                 row.selected = false;
             }
             for (const CollisionRow& collision : report.outsideCollisions) {
-                (*context.rows)[collision.row].selected = true;
+                (*request.rows)[collision.row].selected = true;
             }
             result.outcome = RunOutcome::SelectionChanged;
             return result;
         case CollisionOption::Skip:
             break;
     }
-    CloseRun(context);
+    CloseRun(services);
     return result;
 }
 
 }  // namespace
 
-RunResult ApplyNewNames(RenameContext& context) {
-    if (platform::FolderHandle(context.listedFolder).Fd() < 0) {
+RunResult ApplyNewNames(const RenameServices& services, RenameRequest& request) {
+    if (platform::FolderHandle(request.listedFolder).Fd() < 0) {
         RunResult result;
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }
-    const std::size_t refused = RefuseUnusableNames(context);
-    RunResult result = ApplyUsableNames(context);
+    const std::size_t refused = RefuseUnusableNames(services, request);
+    RunResult result = ApplyUsableNames(services, request);
     result.failed += refused;
     return result;
 }
 
-RunResult ExecuteCommand(RenameContext& context) {
+RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request) {
     RunResult result;
-    std::vector<FileEntry>& rows = *context.rows;
+    std::vector<FileEntry>& rows = *request.rows;
     const auto first =
         std::find_if(rows.begin(), rows.end(), [](const FileEntry& r) { return r.selected; });
     if (first == rows.end()) {
         return result;
     }
     if (first->newName == engine::kReplacementFormatError) {
-        context.messages->ShowMessage(MessageKind::Error,
-                                      FixedText(context, texts::kReplacementFormatHelp));
+        services.messages->ShowMessage(MessageKind::Error,
+                                       FixedText(services, texts::kReplacementFormatHelp));
         result.outcome = RunOutcome::FormatError;
         return result;
     }
@@ -473,19 +476,20 @@ RunResult ExecuteCommand(RenameContext& context) {
         result.outcome = RunOutcome::FormatError;
         return result;
     }
-    const RenameSettings& settings = *context.settings;
+    const RenameSettings& settings = *request.settings;
     if (RenamesFiles(settings.ruleCode) || settings.commandsEnabled) {
-        result = ApplyNewNames(context);
+        result = ApplyNewNames(services, request);
     } else {
         result.outcome = RunOutcome::OtherRule;
-        if (settings.ruleCode == RuleCode::Timestamps && context.changeTimestamps) {
-            context.changeTimestamps();
-        } else if (settings.ruleCode == RuleCode::Attributes && context.changeAttributes) {
-            context.changeAttributes();
+        if (settings.ruleCode == RuleCode::Timestamps && request.changeTimestamps) {
+            request.changeTimestamps();
+        } else if (settings.ruleCode == RuleCode::Attributes && request.changeAttributes) {
+            request.changeAttributes();
         }
     }
-    if (context.rowsStayOnShow) {
-        engine::UpdateNewNames(rows, *context.settings, context.listedFolder, *context.environment);
+    if (request.rowsStayOnShow) {
+        engine::UpdateNewNames(rows, *request.settings, request.listedFolder,
+                               *services.environment);
     }
     return result;
 }

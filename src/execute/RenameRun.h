@@ -23,20 +23,31 @@ struct UnlistedFile;
 
 namespace velmor::execute {
 
-/// What the Execute command works on and with: the window's state and its services.
-struct RenameContext {
+/// What a rename run talks to: the window builds these once, velmor-cli once per command, and
+/// each run is handed them beside its own inputs (RenameRequest).
+struct RenameServices {
+    const engine::Environment* environment = nullptr;  ///< required
+    ChangeHistory* history = nullptr;                  ///< required
+    MessageSink* messages = nullptr;                   ///< required
+    StatusSink* status = nullptr;                      ///< required
+    CollisionDialog* collisions = nullptr;             ///< required
+    WindowHooks* window = nullptr;                     ///< may be null
+    const Clock* clock = nullptr;  ///< for the temporary suffix; null: the system's
+    /// Set (by another part of the program, while the run lets events be handled) to stop a direct
+    /// run at its next entry: what it renamed so far stays renamed and recorded. A run through
+    /// temporary names goes to its end, so that no entry is left under one. Null: never.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+/// What one Execute works on: the rows and the rules of the moment.
+struct RenameRequest {
     std::vector<FileEntry>* rows = nullptr;  ///< the list; required
     RenameSettings* settings = nullptr;      ///< rule settings; Start grows with the switch
     bool keepSequenceNumber = false;         ///< SaveStartValue
     std::string listedFolder;                ///< no trailing "/" (except the root "/")
-    const engine::Environment* environment = nullptr;  ///< required
-    ChangeHistory* history = nullptr;                  ///< required
-    Journal* journal = nullptr;             ///< where each change is written first; null: none
-    MessageSink* messages = nullptr;        ///< required
-    StatusSink* status = nullptr;           ///< required
-    CollisionDialog* collisions = nullptr;  ///< required
-    WindowHooks* window = nullptr;          ///< may be null
-    const Clock* clock = nullptr;           ///< for the temporary suffix; null: the system's
+    /// Where the change is written first: the journal of the change the caller has begun on the
+    /// history (HistorySession::SessionJournal between Begin and End); null: none.
+    Journal* journal = nullptr;
     /// When new names overlap current names of the selection: true renames each entry whose new
     /// name is free, or comes free once another entry has moved, directly in that order, and
     /// only entries on a cycle (a swap, a rotation) through temporary names; false takes every
@@ -48,10 +59,6 @@ struct RenameContext {
     /// which never replaces a file and fails that entry. Null: the folders are read again, as
     /// rows on show for a while need.
     const std::vector<listing::UnlistedFile>* unlistedFiles = nullptr;
-    /// Set (by another part of the program, while the run lets events be handled) to stop a direct
-    /// run at its next entry: what it renamed so far stays renamed and recorded. A run through
-    /// temporary names goes to its end, so that no entry is left under one. Null: never.
-    const std::atomic<bool>* stop = nullptr;
     /// Whether the rows stay on show after the run: each renamed row then takes its new name and
     /// ExecuteCommand runs the new-name pass again. A caller that drops the rows saves both.
     bool rowsStayOnShow = true;
@@ -72,7 +79,7 @@ enum class RunOutcome {
     Renamed,           ///< direct or two-phase renaming ran (some renames may have failed)
     RolledBack,        ///< a second-phase rename failed and everything went back
     JournalFailed,     ///< the change could not be recorded first: nothing renamed
-    Stopped,           ///< asked to stop (RenameContext::stop): the entries renamed so far stay
+    Stopped,           ///< asked to stop (RenameServices::stop): the entries renamed so far stay
 };
 
 struct RunResult {
@@ -89,7 +96,7 @@ std::string TemporarySuffix(const LocalDateTime& time);
 /// (the replacement format error with its help message); a rule that renames, or commands, run
 /// ApplyNewNames, the timestamp and attribute rules their own changes. Then the new-name pass
 /// runs again (with refreshNewNames).
-RunResult ExecuteCommand(RenameContext& context);
+RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request);
 
 /// ApplyNewNames: refuses, each with its message, the new names that no entry can have
 /// (IsAcceptableNewName; they count as failed renames), checks the others, then renames directly,
@@ -100,6 +107,6 @@ RunResult ExecuteCommand(RenameContext& context);
 /// failure, or a journal that cannot be written, brings every entry back to its old name (through
 /// its temporary name) as far as that can be done and recorded; what is left under temporary names
 /// stays on the history, and a message tells how many.
-RunResult ApplyNewNames(RenameContext& context);
+RunResult ApplyNewNames(const RenameServices& services, RenameRequest& request);
 
 }  // namespace velmor::execute

@@ -32,10 +32,11 @@ class DayHistoryTest : public RenameFixture {
         ChangeHistory history;
         HistoryStore store(home_.Path(), true);
         ASSERT_EQ(store.Load(history, clock_.now), 0);
-        RenameContext context = Context();
-        context.history = &history;
-        context.journal = &store.SessionJournal();
-        ASSERT_EQ(ApplyNewNames(context).outcome, RunOutcome::Renamed);
+        RenameServices services = Services();
+        services.history = &history;
+        RenameRequest request = Request();
+        request.journal = &store.SessionJournal();
+        ASSERT_EQ(ApplyNewNames(services, request).outcome, RunOutcome::Renamed);
         ASSERT_EQ(store.Save(history, clock_.now), 0);
         rows_.clear();
     }

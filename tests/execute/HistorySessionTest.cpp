@@ -18,10 +18,11 @@ class HistorySessionTest : public RenameFixture {
     void RunIn(HistorySession& session, const std::string& name, const std::string& newName) {
         rows_.clear();
         AddRow(name, newName, false);
-        RenameContext context = Context();
-        context.history = &session.History();
-        context.journal = &session.SessionJournal();
-        EXPECT_EQ(ApplyNewNames(context).outcome, RunOutcome::Renamed);
+        RenameServices services = Services();
+        services.history = &session.History();
+        RenameRequest request = Request();
+        request.journal = &session.SessionJournal();
+        EXPECT_EQ(ApplyNewNames(services, request).outcome, RunOutcome::Renamed);
     }
     void UndoIn(HistorySession& session) {
         UndoContext context{&session.History(), &session.SessionJournal(), &ui_, &ui_, &ui_, &ui_};

@@ -34,11 +34,11 @@ class OrderedRenameTest : public RenameFixture {
             folder.MakeFile(from, 0, from);
             AddRow(from, to, false);
         }
-        RenameContext context = Context();
-        context.listedFolder = folder.Path();
-        context.orderChains = ordered;
+        RenameRequest request = Request();
+        request.listedFolder = folder.Path();
+        request.orderChains = ordered;
         ui_.statuses.clear();
-        const RunResult result = ApplyNewNames(context);
+        const RunResult result = ApplyNewNames(Services(), request);
         runStatuses_ = ui_.statuses;
         EXPECT_EQ(result.outcome, RunOutcome::Renamed);
         EXPECT_EQ(result.renamed, renames.size());
@@ -158,10 +158,10 @@ TEST_F(OrderedRenameTest, AChainOntoAFileOutsideTheSelectionRenamesNothing) {
         const Texts before = Contents(folder.Path());
         ui_.answer = answer;
         ui_.dialogs = 0;
-        RenameContext context = Context();
-        context.listedFolder = folder.Path();
+        RenameRequest request = Request();
+        request.listedFolder = folder.Path();
 
-        const RunResult result = ApplyNewNames(context);
+        const RunResult result = ApplyNewNames(Services(), request);
 
         EXPECT_EQ(result.outcome, answer ? RunOutcome::NotRenamed : RunOutcome::Cancelled);
         EXPECT_EQ(ui_.dialogs, 1);

@@ -116,24 +116,28 @@ class RenameFixture : public ::testing::Test {
         return rows_.back();
     }
 
-    RenameContext Context() {
-        RenameContext context;
-        context.rows = &rows_;
-        context.settings = &settings_;
-        context.listedFolder = folder_.Path();
-        context.environment = &environment_;
-        context.history = &history_;
-        context.journal = &store_.SessionJournal();
-        context.messages = &ui_;
-        context.status = &ui_;
-        context.collisions = &ui_;
-        context.window = &ui_;
-        context.clock = &clock_;
-        return context;
+    /// The services of the fixture's own session: its history, journal, recorder and clock.
+    RenameServices Services() {
+        return {.environment = &environment_,
+                .history = &history_,
+                .messages = &ui_,
+                .status = &ui_,
+                .collisions = &ui_,
+                .window = &ui_,
+                .clock = &clock_};
+    }
+    /// A run of the fixture's rows and settings in its folder.
+    RenameRequest Request() {
+        RenameRequest request;
+        request.rows = &rows_;
+        request.settings = &settings_;
+        request.listedFolder = folder_.Path();
+        request.journal = &store_.SessionJournal();
+        return request;
     }
     RunResult Apply() {
-        RenameContext context = Context();
-        return ApplyNewNames(context);
+        RenameRequest request = Request();
+        return ApplyNewNames(Services(), request);
     }
     UndoResult Undo() {
         UndoContext context{&history_, &store_.SessionJournal(), &ui_, &ui_, &ui_, &ui_};
@@ -172,14 +176,15 @@ class RenameFixture : public ::testing::Test {
             UndoContext context{&history, &store.SessionJournal(), &ui, &ui, &ui, &ui};
             UndoLastChange(context);
         } else {
-            RenameContext context = Context();
-            context.history = &history;
-            context.journal = &store.SessionJournal();
-            context.messages = &ui;
-            context.status = &ui;
-            context.collisions = &ui;
-            context.window = &ui;
-            ApplyNewNames(context);
+            RenameServices services = Services();
+            services.history = &history;
+            services.messages = &ui;
+            services.status = &ui;
+            services.collisions = &ui;
+            services.window = &ui;
+            RenameRequest request = Request();
+            request.journal = &store.SessionJournal();
+            ApplyNewNames(services, request);
         }
         if (store.Save(history, clock_.now) != 0) {
             _exit(4);

@@ -37,10 +37,10 @@ TEST_F(RenameRunTest, DirectRunRenamesInListOrderAndRecordsEachRename) {
     File("d.txt", "z.txt").selected = false;
     Folder("album", "photos");
     settings_.start = 1;
-    RenameContext context = Context();
-    context.keepSequenceNumber = true;
+    RenameRequest request = Request();
+    request.keepSequenceNumber = true;
 
-    const RunResult result = ApplyNewNames(context);
+    const RunResult result = ApplyNewNames(Services(), request);
 
     EXPECT_EQ(result.outcome, RunOutcome::Renamed);
     EXPECT_FALSE(result.twoPhase);
@@ -69,10 +69,11 @@ TEST_F(RenameRunTest, ADirectRunAskedToStopKeepsAndRecordsWhatItRenamed) {
     int renamed = 0;
     // The stop comes while the run lets events be handled after its second rename.
     ui_.onEvents = [&] { stop = ++renamed == 2; };
-    RenameContext context = Context();
-    context.stop = &stop;
+    RenameServices services = Services();
+    services.stop = &stop;
+    RenameRequest request = Request();
 
-    const RunResult result = ApplyNewNames(context);
+    const RunResult result = ApplyNewNames(services, request);
 
     EXPECT_EQ(result.outcome, RunOutcome::Stopped);
     EXPECT_EQ(result.renamed, 2u);
@@ -108,10 +109,10 @@ TEST_F(RenameRunTest, OverlapsWithinTheSelectionGoThroughTemporaryNames) {
             folder.MakeFile(from, 0, from);
             AddRow(from, to, false);
         }
-        RenameContext context = Context();
-        context.listedFolder = folder.Path();
+        RenameRequest request = Request();
+        request.listedFolder = folder.Path();
 
-        const RunResult result = ApplyNewNames(context);
+        const RunResult result = ApplyNewNames(Services(), request);
 
         EXPECT_EQ(result.outcome, RunOutcome::Renamed);
         EXPECT_TRUE(result.twoPhase);
@@ -295,10 +296,10 @@ TEST_F(RenameRunTest, ARunOverATreeRenamesEveryRowAtThePathItHasThenAndUndoesWho
             std::reverse(rows_.begin(), rows_.end());
         }
         const Texts before = Tree(folder_.Path());
-        RenameContext context = Context();
-        context.orderChains = !c.throughTemporaryNames;
+        RenameRequest request = Request();
+        request.orderChains = !c.throughTemporaryNames;
 
-        const RunResult result = ApplyNewNames(context);
+        const RunResult result = ApplyNewNames(Services(), request);
 
         EXPECT_EQ(result.outcome, RunOutcome::Renamed);
         EXPECT_EQ(result.renamed, rows_.size());
@@ -417,10 +418,10 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
         InAnotherProcess([&] { other.MakeFile("r", 0, "theirs"); });
         ui_.onEvents = nullptr;
     };
-    RenameContext context = Context();
-    context.listedFolder = other.Path();
-    context.orderChains = false;
-    result = ApplyNewNames(context);
+    RenameRequest request = Request();
+    request.listedFolder = other.Path();
+    request.orderChains = false;
+    result = ApplyNewNames(Services(), request);
     EXPECT_EQ(result.outcome, RunOutcome::RolledBack);
     std::vector<std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(other.Path())) {
@@ -441,24 +442,24 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
 
 TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     File("a.txt", std::string(engine::kReplacementFormatError));
-    RenameContext context = Context();
+    RenameRequest request = Request();
     int stamped = 0;
-    context.changeTimestamps = [&] { ++stamped; };
+    request.changeTimestamps = [&] { ++stamped; };
 
-    RunResult result = ExecuteCommand(context);
+    RunResult result = ExecuteCommand(Services(), request);
     EXPECT_EQ(result.outcome, RunOutcome::FormatError);
     EXPECT_EQ(ui_.messages, (Texts{std::string(texts::kReplacementFormatHelp)}));
     EXPECT_EQ(rows_[0].newName, engine::kReplacementFormatError);  // no new-name pass
 
     ui_.messages.clear();
     rows_[0].newName = engine::kMacroFormatError;
-    result = ExecuteCommand(context);
+    result = ExecuteCommand(Services(), request);
     EXPECT_EQ(result.outcome, RunOutcome::FormatError);
     EXPECT_TRUE(ui_.messages.empty());
 
     settings_.ruleCode = RuleCode::Timestamps;
     rows_[0].newName.clear();
-    result = ExecuteCommand(context);
+    result = ExecuteCommand(Services(), request);
     EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
     EXPECT_EQ(stamped, 1);
     EXPECT_EQ(rows_[0].newName, "");  // the new-name pass ran: the timestamp rule changes no name
@@ -466,7 +467,7 @@ TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     settings_.ruleCode = RuleCode::Prefix;
     settings_.word = "new_";
     engine::UpdateNewNames(rows_, settings_, folder_.Path(), environment_);
-    result = ExecuteCommand(context);
+    result = ExecuteCommand(Services(), request);
     EXPECT_EQ(result.outcome, RunOutcome::Renamed);
     EXPECT_EQ(Entries(), (Texts{"new_a.txt=a.txt"}));
     EXPECT_EQ(rows_[0].newName, "new_new_a.txt");  // recomputed from the new name

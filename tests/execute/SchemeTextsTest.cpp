@@ -89,8 +89,8 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
         {"the replacement format help",
          [&] {
              FileCp932("書式.txt", std::string(engine::kReplacementFormatError));
-             RenameContext context = Context();
-             ExecuteCommand(context);
+             RenameRequest request = Request();
+             ExecuteCommand(Services(), request);
          },
          {std::string(texts::kReplacementFormatHelp)},
          {},

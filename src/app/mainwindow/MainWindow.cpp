@@ -179,6 +179,14 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
 
     SyncMenuChecks();
     BuildSecondaryWindows();
+    renameServices_ = {.environment = &environment_,
+                       .history = &history_->History(),
+                       .messages = dialogs_,
+                       .status = statusLine_,
+                       .collisions = duplicateDialog_,
+                       .window = hooks_.get(),
+                       .clock = &clock_,
+                       .stop = &stopping_};
     BuildListRename();
     NameUnnamedControls(*this);
     FitMinimumSize();

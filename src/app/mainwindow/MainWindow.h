@@ -17,6 +17,7 @@
 #include "app/settings/AppSettings.h"
 #include "engine/Environment.h"
 #include "execute/ChangeRecord.h"
+#include "execute/RenameRun.h"
 #include "execute/RenameUi.h"
 #include "model/FileEntry.h"
 
@@ -361,6 +362,7 @@ class MainWindow : public QMainWindow {
     execute::SystemClock clock_;
     std::unique_ptr<execute::HistorySession> history_;
     std::unique_ptr<Hooks> hooks_;
+    execute::RenameServices renameServices_;  ///< what every Execute talks to
     std::vector<FileEntry> rows_;
     std::string listedFolder_;
     std::string pathBoxFolder_;  ///< what ShowInPathBox last put into the path box

@@ -312,22 +312,15 @@ void MainWindow::ExecuteCommand() {
             return;
         }
         namesShown = AnySelectedNewName();
-        execute::RenameContext context;
-        context.rows = &rows_;
-        context.settings = &settings;
-        context.keepSequenceNumber = pane_->SaveStartValue();
-        context.listedFolder = listedFolder_;
-        context.environment = &environment_;
-        context.history = &history_->History();
-        context.journal = &history_->SessionJournal();
-        context.messages = dialogs_;
-        context.status = statusLine_;
-        context.collisions = duplicateDialog_;
-        context.window = hooks_.get();
-        context.stop = &stopping_;
-        context.changeTimestamps = [this] { ChangeTimestamps(); };
-        context.changeAttributes = [this] { ChangeAttributes(); };
-        result = execute::ExecuteCommand(context);
+        execute::RenameRequest request;
+        request.rows = &rows_;
+        request.settings = &settings;
+        request.keepSequenceNumber = pane_->SaveStartValue();
+        request.listedFolder = listedFolder_;
+        request.journal = &history_->SessionJournal();
+        request.changeTimestamps = [this] { ChangeTimestamps(); };
+        request.changeAttributes = [this] { ChangeAttributes(); };
+        result = execute::ExecuteCommand(renameServices_, request);
     }
 
     if (settings.start != startBefore) {
