@@ -31,6 +31,14 @@ struct TimestampStep {
     }
 };
 
+/// The timestamp rule as its page sets it: the date and time text, what each stamped entry adds,
+/// and whether the rows show seconds (the arguments of ChangeTimestamps).
+struct TimestampRule {
+    std::string dateTimeText;
+    TimestampStep step;
+    bool withSeconds = false;
+};
+
 /// The date and time text of the timestamp rule, "yyyy/mm/dd hh:nn" (16 characters, digits in
 /// place of the letters), as a local date and time with 0 seconds; nullopt when the text is not of
 /// that form or names no real date and time (a year 0000, a 30th of February, an hour 24).

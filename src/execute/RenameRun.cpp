@@ -481,10 +481,14 @@ RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request)
         result = ApplyNewNames(services, request);
     } else {
         result.outcome = RunOutcome::OtherRule;
-        if (settings.ruleCode == RuleCode::Timestamps && request.changeTimestamps) {
-            request.changeTimestamps();
-        } else if (settings.ruleCode == RuleCode::Attributes && request.changeAttributes) {
-            request.changeAttributes();
+        const EntryChangeTarget target{
+            request.listedFolder,         request.rows,     request.sortKey, services.collator,
+            services.environment->scheme, services.messages};
+        if (settings.ruleCode == RuleCode::Timestamps && request.timestamps) {
+            const TimestampRule& rule = *request.timestamps;
+            ChangeTimestamps(rule.dateTimeText, rule.step, rule.withSeconds, target);
+        } else if (settings.ruleCode == RuleCode::Attributes && request.attributes) {
+            ChangeAttributes(*request.attributes, target);
         }
     }
     if (request.rowsStayOnShow) {

@@ -2,12 +2,13 @@
 
 #include <atomic>
 #include <cstddef>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Environment.h"
 #include "execute/ChangeRecord.h"
+#include "execute/EntryChanges.h"
 #include "execute/Journal.h"
 #include "execute/MessageSink.h"
 #include "execute/RenameUi.h"
@@ -18,8 +19,9 @@
 // first against each other and against the files around them.
 
 namespace velmor::listing {
+class NameCollator;
 struct UnlistedFile;
-}
+}  // namespace velmor::listing
 
 namespace velmor::execute {
 
@@ -33,6 +35,8 @@ struct RenameServices {
     CollisionDialog* collisions = nullptr;             ///< required
     WindowHooks* window = nullptr;                     ///< may be null
     const Clock* clock = nullptr;  ///< for the temporary suffix; null: the system's
+    /// The order of the rows; required for the timestamp and attribute rules.
+    const listing::NameCollator* collator = nullptr;
     /// Set (by another part of the program, while the run lets events be handled) to stop a direct
     /// run at its next entry: what it renamed so far stays renamed and recorded. A run through
     /// temporary names goes to its end, so that no entry is left under one. Null: never.
@@ -62,9 +66,12 @@ struct RenameRequest {
     /// Whether the rows stay on show after the run: each renamed row then takes its new name and
     /// ExecuteCommand runs the new-name pass again. A caller that drops the rows saves both.
     bool rowsStayOnShow = true;
-    /// The timestamp and attribute rules; may be empty.
-    std::function<void()> changeTimestamps;
-    std::function<void()> changeAttributes;
+    /// The rules that change no name, which ExecuteCommand applies to the selected rows itself;
+    /// empty: the rule does nothing.
+    std::optional<TimestampRule> timestamps;
+    std::optional<AttributeSwitches> attributes;
+    /// The rows' sort key (listing::SortList), which they are sorted by again after those rules.
+    int sortKey = 1;
 };
 
 /// How a run ended.
@@ -94,7 +101,8 @@ std::string TemporarySuffix(const LocalDateTime& time);
 
 /// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
 /// (the replacement format error with its help message); a rule that renames, or commands, run
-/// ApplyNewNames, the timestamp and attribute rules their own changes. Then the new-name pass
+/// ApplyNewNames, the timestamp and attribute rules their own changes (ChangeTimestamps,
+/// ChangeAttributes). Then the new-name pass
 /// runs again (with refreshNewNames).
 RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request);
 

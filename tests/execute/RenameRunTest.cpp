@@ -18,9 +18,11 @@
 
 #include "engine/Macro.h"
 #include "engine/NewNamePass.h"
+#include "execute/EntryChanges.h"
 #include "execute/EntryNames.h"
 #include "execute/RenameFixture.h"
 #include "execute/RenameTexts.h"
+#include "listing/NaturalOrder.h"
 #include "platform/DataFiles.h"
 
 namespace velmor::execute {
@@ -442,32 +444,47 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
 
 TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     File("a.txt", std::string(engine::kReplacementFormatError));
+    const listing::NameCollator collator(environment_.scheme);
+    RenameServices services = Services();
+    services.collator = &collator;
     RenameRequest request = Request();
-    int stamped = 0;
-    request.changeTimestamps = [&] { ++stamped; };
+    request.timestamps = TimestampRule{"2002/03/30 17:30", {}, false};
+    AttributeSwitches readOnly;
+    readOnly.readOnly = AttributeSwitch::Set;
+    request.attributes = readOnly;
 
-    RunResult result = ExecuteCommand(Services(), request);
+    RunResult result = ExecuteCommand(services, request);
     EXPECT_EQ(result.outcome, RunOutcome::FormatError);
     EXPECT_EQ(ui_.messages, (Texts{std::string(texts::kReplacementFormatHelp)}));
     EXPECT_EQ(rows_[0].newName, engine::kReplacementFormatError);  // no new-name pass
 
     ui_.messages.clear();
     rows_[0].newName = engine::kMacroFormatError;
-    result = ExecuteCommand(Services(), request);
+    result = ExecuteCommand(services, request);
     EXPECT_EQ(result.outcome, RunOutcome::FormatError);
     EXPECT_TRUE(ui_.messages.empty());
 
+    // The rules that change no name act on the entries with the request's own data.
     settings_.ruleCode = RuleCode::Timestamps;
     rows_[0].newName.clear();
-    result = ExecuteCommand(Services(), request);
+    result = ExecuteCommand(services, request);
     EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
-    EXPECT_EQ(stamped, 1);
+    EXPECT_EQ(rows_[0].modified, "2002/03/30 17:30");
+    struct stat st {};
+    ASSERT_EQ(stat(Path("a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWUSR, S_IWUSR);
     EXPECT_EQ(rows_[0].newName, "");  // the new-name pass ran: the timestamp rule changes no name
+    settings_.ruleCode = RuleCode::Attributes;
+    result = ExecuteCommand(services, request);
+    EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
+    ASSERT_EQ(stat(Path("a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+    chmod(Path("a.txt").c_str(), 0644);
 
     settings_.ruleCode = RuleCode::Prefix;
     settings_.word = "new_";
     engine::UpdateNewNames(rows_, settings_, folder_.Path(), environment_);
-    result = ExecuteCommand(Services(), request);
+    result = ExecuteCommand(services, request);
     EXPECT_EQ(result.outcome, RunOutcome::Renamed);
     EXPECT_EQ(Entries(), (Texts{"new_a.txt=a.txt"}));
     EXPECT_EQ(rows_[0].newName, "new_new_a.txt");  // recomputed from the new name

@@ -186,6 +186,7 @@ MainWindow::MainWindow(const MainWindowOptions& options) : options_(options) {
                        .collisions = duplicateDialog_,
                        .window = hooks_.get(),
                        .clock = &clock_,
+                       .collator = collator_.get(),
                        .stop = &stopping_};
     BuildListRename();
     NameUnnamedControls(*this);

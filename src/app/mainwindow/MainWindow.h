@@ -303,10 +303,6 @@ class MainWindow : public QMainWindow {
     /// Shows folder in the path box; PathBoxText gives its bytes back while the box shows it.
     void ShowInPathBox(const std::string& folder);
     std::string PathBoxText() const;
-    /// The rename ran the timestamp rule: the selected entries get the pane's date and time.
-    void ChangeTimestamps();
-    /// The rename ran the attribute rule: the selected entries get the pane's switches.
-    void ChangeAttributes();
     /// The user asked for the parent folder: it is opened, or a message says why not.
     void P_UpFolderClick();
 

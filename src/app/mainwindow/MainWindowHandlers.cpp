@@ -318,8 +318,12 @@ void MainWindow::ExecuteCommand() {
         request.keepSequenceNumber = pane_->SaveStartValue();
         request.listedFolder = listedFolder_;
         request.journal = &history_->SessionJournal();
-        request.changeTimestamps = [this] { ChangeTimestamps(); };
-        request.changeAttributes = [this] { ChangeAttributes(); };
+        request.timestamps = execute::TimestampRule{
+            ToBytes(pane_->TimestampText()),
+            {settings_.offsetTimeHour, settings_.offsetTimeMin, settings_.offsetTimeSec},
+            settings_.timeSecond};
+        request.attributes = pane_->AttributeSwitchStates();
+        request.sortKey = sortKey_;
         result = execute::ExecuteCommand(renameServices_, request);
     }
 
@@ -337,22 +341,6 @@ void MainWindow::ExecuteCommand() {
     } else {
         ShowCountsOrNotice(notice);
     }
-}
-
-void MainWindow::ChangeTimestamps() {
-    NoteFilesChanged();
-    const execute::TimestampStep step{settings_.offsetTimeHour, settings_.offsetTimeMin,
-                                      settings_.offsetTimeSec};
-    const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
-                                            environment_.scheme, dialogs_};
-    execute::ChangeTimestamps(ToBytes(pane_->TimestampText()), step, settings_.timeSecond, target);
-}
-
-void MainWindow::ChangeAttributes() {
-    NoteFilesChanged();
-    const execute::EntryChangeTarget target{listedFolder_,       &rows_,  sortKey_, collator_.get(),
-                                            environment_.scheme, dialogs_};
-    execute::ChangeAttributes(pane_->AttributeSwitchStates(), target);
 }
 
 void MainWindow::UndoLastChange() {

@@ -275,6 +275,29 @@ TEST_F(MainWindowTest, ARunOverATreeRenamesTheNodeOfTheFolderItRenamed) {
     }));
 }
 
+TEST_F(MainWindowTest, ExecuteStampsAndSetsTheSelectedEntriesWithTheEtcRules) {
+    folder_.MakeFile("a.txt");
+    folder_.MakeFile("b.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    Find<QAbstractButton>(*form, "SpeedButton_SelectAll")->click();
+    RuleButton(*form, 91)->click();
+    Find<QLineEdit>(*form, "Edit_TimeStamp")->setText(QStringLiteral("2002/03/30 17:30"));
+    form->ExecuteCommand();
+    EXPECT_EQ(form->Rows()[0].modified, "2002/03/30 17:30");
+    EXPECT_TRUE(form->Rows()[1].modified.View().starts_with("2002/03/30 17:3"));
+    ASSERT_FALSE(dialogs_.MessageTexts().isEmpty());
+    EXPECT_TRUE(dialogs_.MessageTexts().last().startsWith(QStringLiteral("2 ")));
+
+    RuleButton(*form, 92)->click();
+    Find<QCheckBox>(*form, "CheckBox_ReadOnly")->setCheckState(Qt::Checked);
+    form->ExecuteCommand();
+    for (const char* name : {"/a.txt", "/b.txt"}) {
+        EXPECT_EQ(std::filesystem::status(folder_.Path() + name).permissions() &
+                      std::filesystem::perms::owner_write,
+                  std::filesystem::perms::none);
+    }
+}
+
 TEST_F(MainWindowTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing) {
     folder_.MakeFile("a.txt");
     folder_.MakeFile("xa.txt");
