@@ -17,6 +17,7 @@
 #include "execute/RenameTexts.h"
 #include "execute/RunRows.h"
 #include "listing/Listing.h"
+#include "listing/NaturalOrder.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
@@ -48,12 +49,12 @@ std::string FixedText(const RenameServices& services, std::string_view text) {
     return engine::FromUtf8(text, services.environment->scheme);
 }
 
-// The steps that close every run that got past the dialog.
-void CloseRun(const RenameServices& services) {
-    if (services.window != nullptr) {
-        services.window->SetUndoCaption(
-            FixedText(services, UndoCaption(services.history->Depth())));
-        services.window->SortList();
+// What closes every run that got past the dialog: the rows on show go back into their order.
+// The undo caption is the caller's, which shows it when its change of the history ends.
+void CloseRun(const RenameServices& services, RenameRequest& request, RunResult& result) {
+    if (services.collator != nullptr && request.rowsStayOnShow) {
+        listing::SortList(*request.rows, request.sortKey, *services.collator);
+        result.resorted = true;
     }
 }
 
@@ -202,7 +203,7 @@ RunResult Run::Direct() {
     if (r_.keepSequenceNumber) {
         r_.settings->start += static_cast<std::int32_t>(selected);
     }
-    CloseRun(s_);
+    CloseRun(s_, r_, result);
     return result;
 }
 
@@ -360,7 +361,7 @@ RunResult Run::TwoPhase() {
     if (r_.keepSequenceNumber) {
         r_.settings->start += static_cast<std::int32_t>(CountSelected(rows_));
     }
-    CloseRun(s_);
+    CloseRun(s_, r_, result);
     return result;
 }
 
@@ -440,7 +441,7 @@ RunResult ApplyUsableNames(const RenameServices& services, RenameRequest& reques
         case CollisionOption::Skip:
             break;
     }
-    CloseRun(services);
+    CloseRun(services, request, result);
     return result;
 }
 
@@ -490,10 +491,6 @@ RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request)
         } else if (settings.ruleCode == RuleCode::Attributes && request.attributes) {
             ChangeAttributes(*request.attributes, target);
         }
-    }
-    if (request.rowsStayOnShow) {
-        engine::UpdateNewNames(rows, *request.settings, request.listedFolder,
-                               *services.environment);
     }
     return result;
 }

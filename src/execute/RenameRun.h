@@ -35,7 +35,8 @@ struct RenameServices {
     CollisionDialog* collisions = nullptr;             ///< required
     WindowHooks* window = nullptr;                     ///< may be null
     const Clock* clock = nullptr;  ///< for the temporary suffix; null: the system's
-    /// The order of the rows; required for the timestamp and attribute rules.
+    /// The order of the rows, which they go back into after a run that keeps them on show;
+    /// required for the timestamp and attribute rules. Null: the rows keep the run's order.
     const listing::NameCollator* collator = nullptr;
     /// Set (by another part of the program, while the run lets events be handled) to stop a direct
     /// run at its next entry: what it renamed so far stays renamed and recorded. A run through
@@ -63,14 +64,14 @@ struct RenameRequest {
     /// which never replaces a file and fails that entry. Null: the folders are read again, as
     /// rows on show for a while need.
     const std::vector<listing::UnlistedFile>* unlistedFiles = nullptr;
-    /// Whether the rows stay on show after the run: each renamed row then takes its new name and
-    /// ExecuteCommand runs the new-name pass again. A caller that drops the rows saves both.
+    /// Whether the rows stay on show after the run: each renamed row then takes its new name (the
+    /// new-name pass that follows is the caller's). A caller that drops the rows saves that.
     bool rowsStayOnShow = true;
     /// The rules that change no name, which ExecuteCommand applies to the selected rows itself;
     /// empty: the rule does nothing.
     std::optional<TimestampRule> timestamps;
     std::optional<AttributeSwitches> attributes;
-    /// The rows' sort key (listing::SortList), which they are sorted by again after those rules.
+    /// The rows' sort key (listing::SortList), which they are sorted by again after a run.
     int sortKey = 1;
 };
 
@@ -94,6 +95,7 @@ struct RunResult {
     std::size_t renamed = 0;  ///< entries that have their new names
     std::size_t failed = 0;   ///< renames that failed, each with its message
     bool twoPhase = false;    ///< some entry went through a temporary name
+    bool resorted = false;    ///< the rows went back into the order of the sort key
 };
 
 /// ".wn" + hour and minute ("hhnn") of time: the suffix of the temporary names of a run.
@@ -102,8 +104,8 @@ std::string TemporarySuffix(const LocalDateTime& time);
 /// ExecuteCommand: nothing without a selection; the error texts of the new-name pass stop it
 /// (the replacement format error with its help message); a rule that renames, or commands, run
 /// ApplyNewNames, the timestamp and attribute rules their own changes (ChangeTimestamps,
-/// ChangeAttributes). Then the new-name pass
-/// runs again (with refreshNewNames).
+/// ChangeAttributes). The new names the rows show afterwards are the caller's to compute again:
+/// the run leaves each renamed row's new name as it was.
 RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request);
 
 /// ApplyNewNames: refuses, each with its message, the new names that no entry can have

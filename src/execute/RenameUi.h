@@ -83,8 +83,6 @@ class WindowHooks {
     virtual ~WindowHooks() = default;
     /// Relists the listed folder (RefreshList).
     virtual void RefreshList() {}
-    /// Re-sorts the rows by the current sort key (SortList).
-    virtual void SortList() {}
     /// A folder was renamed: oldName in the folder whose path is parentFolder is now newName.
     virtual void RenameFolderNode(std::string_view oldName, std::string_view newName,
                                   std::string_view parentFolder) {

@@ -58,7 +58,6 @@ TEST_F(RenameRunTest, DirectRunRenamesInListOrderAndRecordsEachRename) {
     EXPECT_EQ(rows_[0].newName, "x.txt");  // until the new-name pass runs
     EXPECT_EQ(ui_.statuses, (Texts{"1 / 4 Finished.", "2 / 4 Finished.", "3 / 4 Finished."}));
     EXPECT_EQ(ui_.nodes, (Texts{"album>photos@" + folder_.Path()}));
-    EXPECT_EQ(ui_.caption, "戻す(1)");
     EXPECT_EQ(settings_.start, 5);  // four selected rows
     EXPECT_TRUE(ui_.messages.empty());
 }
@@ -180,7 +179,7 @@ TEST_F(RenameRunTest, CollisionsWithOtherFilesRenameNothingWhateverTheOption) {
         std::optional<CollisionOption> answer;
         RunOutcome outcome;
         const char* message;  // "" for none
-        bool closed;          // the closing steps ran
+        bool closed;          // the closing steps ran: the rows went back into their order
     };
     const std::vector<Case> cases = {
         {"cancel", std::nullopt, RunOutcome::Cancelled, "", false},
@@ -191,21 +190,27 @@ TEST_F(RenameRunTest, CollisionsWithOtherFilesRenameNothingWhateverTheOption) {
         {"skip", CollisionOption::Skip, RunOutcome::NotRenamed, "", true},
         {"select", CollisionOption::SelectCollisions, RunOutcome::SelectionChanged, "", false},
     };
+    const listing::NameCollator collator(environment_.scheme);
+    RenameServices services = Services();
+    services.collator = &collator;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        listing::SortList(rows_, 1, collator);  // the order the rows were made in
         for (FileEntry& row : rows_) {
             row.selected = true;
         }
         ui_ = Recorder();
         ui_.answer = c.answer;
+        RenameRequest request = Request();
+        request.sortKey = -1;  // by name, descending
 
-        const RunResult result = Apply();
+        const RunResult result = ApplyNewNames(services, request);
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(Entries(), before);
         EXPECT_TRUE(history_.Empty());
         EXPECT_EQ(ui_.messages, *c.message ? Texts{c.message} : Texts{});
-        EXPECT_EQ(ui_.caption, c.closed ? "戻す(0)" : "");
+        EXPECT_EQ(rows_.front().name, c.closed ? "h.txt" : "c.txt");
         ASSERT_EQ(ui_.dialogs, 1);
         EXPECT_EQ(ui_.lastReport.folder, folder_.Path());
         EXPECT_EQ(ui_.lastReport.insideOverlaps, std::vector<CollisionRow>{});
@@ -368,7 +373,6 @@ TEST_F(RenameRunTest, ARunInWhichEveryRenameFailsLeavesNoRecord) {
             const std::pair<const char*, bool> checks[] = {
                 {"nothing renamed", result.renamed == 0},
                 {"no record", history_.Empty()},
-                {"the undo caption", ui_.caption == "戻す(0)"},
                 {"the outcome",
                  result.outcome == (twoPhase ? RunOutcome::RolledBack : RunOutcome::Renamed)},
                 {"the number of messages", ui_.messages.size() == (twoPhase ? 3u : 1u)},
@@ -473,7 +477,7 @@ TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     struct stat st {};
     ASSERT_EQ(stat(Path("a.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IWUSR, S_IWUSR);
-    EXPECT_EQ(rows_[0].newName, "");  // the new-name pass ran: the timestamp rule changes no name
+    EXPECT_EQ(rows_[0].newName, "");
     settings_.ruleCode = RuleCode::Attributes;
     result = ExecuteCommand(services, request);
     EXPECT_EQ(result.outcome, RunOutcome::OtherRule);
@@ -487,7 +491,8 @@ TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     result = ExecuteCommand(services, request);
     EXPECT_EQ(result.outcome, RunOutcome::Renamed);
     EXPECT_EQ(Entries(), (Texts{"new_a.txt=a.txt"}));
-    EXPECT_EQ(rows_[0].newName, "new_new_a.txt");  // recomputed from the new name
+    EXPECT_EQ(rows_[0].name, "new_a.txt");
+    EXPECT_EQ(rows_[0].newName, "new_a.txt");  // the new-name pass that follows is the caller's
     EXPECT_TRUE(std::filesystem::exists(Path("new_a.txt")));
 }
 

@@ -57,8 +57,8 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
         std::function<void()> act;
         Texts messages;  // UTF-8
         Texts statuses;
-        Texts preview;  // count text, then the lines
-        std::string caption;
+        Texts preview;        // count text, then the lines
+        std::string caption;  // the undo caption, which a rename run leaves to its caller
     };
     const std::vector<Case> cases = {
         {"direct run, an entry gone since it was listed",
@@ -71,7 +71,7 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
          {"猫.jpg" + renameFailed},
          {"1 / 2 Finished."},
          {},
-         "戻す(1)"},
+         ""},
         {"two phases, the first phase fails and everything goes back",
          [&] {
              FileCp932("甲.txt", "乙.txt");
@@ -85,7 +85,7 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
          {std::string(texts::kTemporaryReady), std::string(texts::kTemporaryError),
           std::string(texts::kTemporaryError)},
          {},
-         "戻す(0)"},
+         ""},
         {"the replacement format help",
          [&] {
              FileCp932("書式.txt", std::string(engine::kReplacementFormatError));
@@ -106,7 +106,7 @@ TEST_F(SchemeTextsTest, RunAndUndoShowTheirTextsInTheNamesScheme) {
          {std::string(texts::kIndividualNotReady)},
          {},
          {},
-         "戻す(0)"},
+         ""},
         {"undo restores one entry and reports the other",
          [&] {
              FileCp932("一.txt", "壱.txt");

@@ -325,12 +325,20 @@ void MainWindow::ExecuteCommand() {
         request.attributes = pane_->AttributeSwitchStates();
         request.sortKey = sortKey_;
         result = execute::ExecuteCommand(renameServices_, request);
+        // The cells follow what the run changed: the names, the order, a grown start.
+        if (result.outcome != execute::RunOutcome::NothingSelected &&
+            result.outcome != execute::RunOutcome::FormatError) {
+            engine::UpdateNewNames(rows_, settings, request.listedFolder, environment_);
+        }
     }
 
     if (settings.start != startBefore) {
         RenameSettings shown = pane_->Settings();
         shown.start = settings.start;
         pane_->ShowSettings(shown);
+    }
+    if (result.resorted) {
+        list_->SetSortIndicator(sortKey_);
     }
     ListRowsChanged();
     // In fast mode the cells may still be empty at the first press: the run then only computed

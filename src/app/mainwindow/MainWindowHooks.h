@@ -3,11 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/filelist/FileListView.h"
-#include "app/foldertree/FolderTree.h"
 #include "app/mainwindow/MainWindow.h"
 #include "execute/RenameUi.h"
-#include "listing/NaturalOrder.h"
 
 namespace velmor::app {
 
@@ -16,11 +13,6 @@ class MainWindow::Hooks final : public execute::WindowHooks {
   public:
     explicit Hooks(MainWindow* window) : window_(window) {}
     void RefreshList() override { window_->RefreshList(); }
-    void SortList() override {
-        listing::SortList(window_->rows_, window_->sortKey_, *window_->collator_);
-        window_->list_->SetSortIndicator(window_->sortKey_);
-        window_->ListRowsChanged();
-    }
     void RenameFolderNode(std::string_view oldName, std::string_view newName,
                           std::string_view parentFolder) override {
         window_->FolderRenamed(std::string(oldName), std::string(newName),

@@ -1295,6 +1295,20 @@ TEST_F(MainWindowTest, AnOrderMadeByHandTakesTheSortArrowAwayUntilTheNextListing
     form->RefreshList();
     EXPECT_EQ(form->Rows()[0].name, "a.txt");
     EXPECT_EQ(header->sortIndicatorSection(), 0);
+
+    // A rename puts the rows back into the order of the sort key, and the arrow with them.
+    Find<QToolButton>(*form, "ToolButton_ListDown")->click();
+    ASSERT_EQ(header->sortIndicatorSection(), -1);
+    RuleButton(*form, 11)->click();
+    Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("n_"));
+    ASSERT_TRUE(WaitFor([&] { return form->Rows()[1].newName == "n_a.txt"; }));
+    form->ExecuteCommand();
+    ASSERT_TRUE(Exists(folder_.Path() + "/n_a.txt"));
+    EXPECT_EQ(form->Rows()[0].name, "b.txt");
+    EXPECT_EQ(form->Rows()[1].name, "c.txt");
+    EXPECT_EQ(form->Rows()[2].name, "n_a.txt");
+    EXPECT_EQ(form->Rows()[2].newName, "n_n_a.txt");
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
 }
 
 // A folder large enough that its rows arrive in several batches while the window goes on.
