@@ -10,14 +10,12 @@
 #include "execute/KeyTable.h"
 #include "execute/RunRows.h"
 #include "listing/Listing.h"
-#include "platform/FileSystem.h"
-#include "platform/Paths.h"
 
 namespace velmor::execute {
 
 bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& listedFolder,
-                       engine::Scheme scheme, const std::vector<listing::UnlistedFile>* unlisted,
-                       CollisionRows& report) {
+                       platform::TreeFolders& tree, engine::Scheme scheme,
+                       const std::vector<listing::UnlistedFile>* unlisted, CollisionRows& report) {
     // Keys are relative path + "/" + case key of the name. The table holds the new names'
     // keys only, marked when they are also the name of a selected entry (in S) or of a file in
     // the same folder (in A; a new name in A but not in S is in O). Looking the other names up
@@ -81,12 +79,12 @@ bool FindCollisionRows(const std::vector<FileEntry>& rows, const std::string& li
         for (std::size_t f = 0; f < folders.size(); ++f) {
             // Each name is looked at as it is read: a copy of 100,000 names would cost more than
             // the lookups.
-            const bool read = platform::VisitFolder(platform::JoinPath(listedFolder, folders[f]),
-                                                    [&](std::string_view name, bool isFolder) {
-                                                        if (!isFolder) {
-                                                            markOnDisk(folders[f], name);
-                                                        }
-                                                    });
+            const bool read =
+                tree.Visit(listedFolder, folders[f], [&](std::string_view name, bool isFolder) {
+                    if (!isFolder) {
+                        markOnDisk(folders[f], name);
+                    }
+                });
             if (!read && f == 0) {
                 return false;
             }
@@ -135,7 +133,8 @@ CollisionReport MakeReport(const std::vector<FileEntry>& rows, const std::string
 bool FindCollisions(const std::vector<FileEntry>& rows, const std::string& listedFolder,
                     engine::Scheme scheme, CollisionReport& report) {
     CollisionRows found;
-    if (!FindCollisionRows(rows, listedFolder, scheme, nullptr, found)) {
+    platform::TreeFolders tree;
+    if (!FindCollisionRows(rows, listedFolder, tree, scheme, nullptr, found)) {
         report = CollisionReport();
         report.folder = listedFolder;
         return false;

@@ -7,6 +7,7 @@
 #include "engine/Text.h"
 #include "execute/RenameUi.h"
 #include "model/FileEntry.h"
+#include "platform/FolderHandle.h"
 
 // The collision check of a rename run: which new names overlap current names of the selection
 // (renamed in two phases) and which collide with other files or with each other (the duplicate
@@ -25,11 +26,13 @@ struct CollisionRows {
 };
 
 /// The collision lists of the selected rows with new names. Files on disk are read from the
-/// listed folder and from the folder of each relative path of the selection, or, with unlisted
-/// (as RenameRequest::unlistedFiles), taken from the rows and those files. false when the listed
+/// listed folder and from the folder of each relative path of the selection, each reached through
+/// folders (TreeFolders::Visit, with the listed folder as the top), or, with unlisted (as
+/// RenameRequest::unlistedFiles), taken from the rows and those files. false when the listed
 /// folder cannot be read.
 [[nodiscard]] bool FindCollisionRows(const std::vector<FileEntry>& rows,
-                                     const std::string& listedFolder, engine::Scheme scheme,
+                                     const std::string& listedFolder,
+                                     platform::TreeFolders& folders, engine::Scheme scheme,
                                      const std::vector<listing::UnlistedFile>* unlisted,
                                      CollisionRows& report);
 

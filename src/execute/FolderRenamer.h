@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/FolderHandle.h"
 
@@ -17,6 +18,10 @@ namespace velmor::execute {
 /// name of the moment, RecordMoves::FolderNow).
 class FolderRenamer {
   public:
+    FolderRenamer() = default;
+    /// Renames in folders, whose top the caller has opened already (TreeFolders::Open).
+    explicit FolderRenamer(platform::TreeFolders folders) : folders_(std::move(folders)) {}
+
     /// Renames oldName to newName in folder below top; 0 or the errno (ENOTDIR when a folder on
     /// the way is a symbolic link, EINVAL for a name holding "/").
     [[nodiscard]] int Rename(const std::string& top, std::string_view folder, const char* oldName,

@@ -19,6 +19,7 @@
 #include "listing/Listing.h"
 #include "listing/NaturalOrder.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderHandle.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
 
@@ -60,8 +61,9 @@ void CloseRun(const RenameServices& services, RenameRequest& request, RunResult&
 
 class Run {
   public:
-    Run(const RenameServices& services, RenameRequest& request)
-        : s_(services), r_(request), rows_(*request.rows) {}
+    /// folders: the run's folders, their top (the listed folder) open already.
+    Run(const RenameServices& services, RenameRequest& request, platform::TreeFolders folders)
+        : s_(services), r_(request), rows_(*request.rows), renamer_(std::move(folders)) {}
 
     RunResult Direct();
     RunResult TwoPhase();
@@ -398,20 +400,22 @@ std::size_t RefuseUnusableNames(const RenameServices& services, RenameRequest& r
     return refused;
 }
 
-// ApplyNewNames once every new name left is one an entry can have.
-RunResult ApplyUsableNames(const RenameServices& services, RenameRequest& request) {
+// ApplyNewNames once every new name left is one an entry can have, in folders whose top (the
+// listed folder) is open.
+RunResult ApplyUsableNames(const RenameServices& services, RenameRequest& request,
+                           platform::TreeFolders& folders) {
     RunResult result;
     CollisionRows found;
-    if (!FindCollisionRows(*request.rows, request.listedFolder, services.environment->scheme,
-                           request.unlistedFiles, found)) {
+    if (!FindCollisionRows(*request.rows, request.listedFolder, folders,
+                           services.environment->scheme, request.unlistedFiles, found)) {
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }
     if (found.inside.empty() && found.outside.empty()) {
-        return Run(services, request).Direct();
+        return Run(services, request, std::move(folders)).Direct();
     }
     if (found.outside.empty()) {
-        return Run(services, request).TwoPhase();
+        return Run(services, request, std::move(folders)).TwoPhase();
     }
     const CollisionReport report = MakeReport(*request.rows, request.listedFolder, found);
     const std::optional<CollisionOption> choice = services.collisions->Choose(report);
@@ -448,13 +452,16 @@ RunResult ApplyUsableNames(const RenameServices& services, RenameRequest& reques
 }  // namespace
 
 RunResult ApplyNewNames(const RenameServices& services, RenameRequest& request) {
-    if (platform::FolderHandle(request.listedFolder).Fd() < 0) {
+    // The listed folder is opened once: the collision check reads the folder that the renames
+    // then go into, even when another folder takes its path meanwhile.
+    platform::TreeFolders folders;
+    if (folders.Open(request.listedFolder) != 0) {
         RunResult result;
         result.outcome = RunOutcome::FolderMissing;
         return result;
     }
     const std::size_t refused = RefuseUnusableNames(services, request);
-    RunResult result = ApplyUsableNames(services, request);
+    RunResult result = ApplyUsableNames(services, request, folders);
     result.failed += refused;
     return result;
 }

@@ -130,8 +130,17 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path) {
 
 bool VisitFolder(const std::string& path,
                  const std::function<void(std::string_view name, bool isFolder)>& visit) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    return VisitOpenFolder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), visit);
+}
+
+bool VisitOpenFolder(int fd,
+                     const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    if (fd < 0) {
+        return false;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
     if (!dir) {
+        close(fd);
         return false;
     }
     for (;;) {

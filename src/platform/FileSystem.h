@@ -59,4 +59,9 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& path);
 bool VisitFolder(const std::string& path,
                  const std::function<void(std::string_view name, bool isFolder)>& visit);
 
+/// VisitFolder on the folder open for reading as fd (taken over and closed; -1: false), from
+/// fd's position on.
+bool VisitOpenFolder(int fd,
+                     const std::function<void(std::string_view name, bool isFolder)>& visit);
+
 }  // namespace velmor::platform

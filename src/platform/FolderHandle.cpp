@@ -1,5 +1,7 @@
 #include "platform/FolderHandle.h"
 
+#include "platform/FileSystem.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +30,11 @@ void MakeKey(std::string_view below, std::string& key) {
 }  // namespace
 
 FolderHandle::FolderHandle(const std::string& path) {
-    fd_.Reset(open(path.c_str(), kFolderFlags));
+    fd_.Reset(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd_.Valid() && errno == EACCES) {
+        // A folder that may be entered but not read.
+        fd_.Reset(open(path.c_str(), kFolderFlags));
+    }
     if (!fd_.Valid()) {
         error_ = errno;
     }
@@ -67,14 +73,8 @@ int TreeFolders::Fd(const std::string& top, std::string_view below, int& error) 
         return lastFd_;
     }
     if (top != top_ || topFolder_.Fd() < 0) {
-        folders_.clear();
-        lastFd_ = -1;
-        top_ = top;
-        topFolder_ = FolderHandle(top);
-        if (topFolder_.Fd() < 0) {
-            // Not kept: the folder may appear later.
-            error = topFolder_.Error();
-            top_.clear();
+        error = Open(top);
+        if (error != 0) {
             return -1;
         }
     }
@@ -99,6 +99,50 @@ int TreeFolders::Fd(const std::string& top, std::string_view below, int& error) 
     }
     lastBelow_ = below;
     return lastFd_;
+}
+
+int TreeFolders::Open(const std::string& top) {
+    folders_.clear();
+    lastFd_ = -1;
+    top_ = top;
+    topFolder_ = FolderHandle(top);
+    if (topFolder_.Fd() < 0) {
+        // Not kept: the folder may appear later.
+        top_.clear();
+        return topFolder_.Error();
+    }
+    return 0;
+}
+
+bool TreeFolders::Visit(const std::string& top, std::string_view below,
+                        const std::function<void(std::string_view name, bool isFolder)>& visit) {
+    while (!below.empty() && below.back() == '/') {
+        below.remove_suffix(1);
+    }
+    const std::size_t slash = below.rfind('/');
+    const std::string name(slash == std::string_view::npos ? below : below.substr(slash + 1));
+    int error = 0;
+    if (below.empty()) {
+        // The top's own descriptor, in a copy for the read to take; the two share one position,
+        // which an earlier read left at the end.
+        if (Fd(top, "", error) < 0) {
+            return false;
+        }
+        const int copy = fcntl(topFolder_.Fd(), F_DUPFD_CLOEXEC, 0);
+        if (copy >= 0 && lseek(copy, 0, SEEK_SET) < 0) {
+            close(copy);
+            return false;
+        }
+        return VisitOpenFolder(copy, visit);
+    }
+    // Opened from its parent, as a read by path opens it: entering the parent and reading this
+    // folder is all it takes.
+    const int parent = Fd(top, below.substr(0, slash == std::string_view::npos ? 0 : slash), error);
+    if (parent < 0 || name == "..") {
+        return false;
+    }
+    return VisitOpenFolder(
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), visit);
 }
 
 void TreeFolders::Forget(std::string_view below, std::string_view name) {

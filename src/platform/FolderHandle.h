@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,12 +14,13 @@
 
 namespace velmor::platform {
 
-/// An open folder (O_PATH), closed with the object; Fd() is -1 when it could not be opened, and
-/// Error() then tells why.
+/// An open folder, closed with the object; Fd() is -1 when it could not be opened, and Error()
+/// then tells why.
 class FolderHandle {
   public:
     FolderHandle() = default;
-    /// Opens the folder at path (following symbolic links, at its end too).
+    /// Opens the folder at path (following symbolic links, at its end too): for reading where the
+    /// folder may be read, so that its entries can be read through it too (TreeFolders::Visit).
     explicit FolderHandle(const std::string& path);
     /// Opens the folder below the open folder topFd: folder names separated by "/" ("/sub/dir/";
     /// "" or "/" is topFd's folder itself), one at a time, so that there is no limit on the
@@ -46,6 +48,18 @@ class TreeFolders {
     /// case nothing is kept for it. A call with another top first closes every kept folder. The
     /// descriptor stays valid until the next call to this object.
     int Fd(const std::string& top, std::string_view below, int& error);
+
+    /// Opens the folder at top as the tree's top, as Fd does for a new top: 0, or the errno (and
+    /// nothing kept). Later calls with this top reach the folder opened here, even when another
+    /// folder has taken its path meanwhile.
+    int Open(const std::string& top);
+
+    /// Calls visit(name, isFolder) for each entry of folder below in the tree whose top is top, as
+    /// VisitFolder does; the folder is reached as Fd reaches it (from the top down, no symbolic
+    /// link followed) and read with the permissions a read by path needs. false when it cannot be
+    /// read.
+    bool Visit(const std::string& top, std::string_view below,
+               const std::function<void(std::string_view name, bool isFolder)>& visit);
 
     /// Closes the kept folders at and below the entry name in folder below (after that entry was
     /// renamed, or made or removed by a rename).

@@ -496,6 +496,25 @@ TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {
     EXPECT_TRUE(std::filesystem::exists(Path("new_a.txt")));
 }
 
+TEST_F(RenameRunTest, ARunRenamesInTheFolderItCheckedThoughAnotherTakesItsPath) {
+    File("a", "b");  // a swap: events are let through once the temporary names are planned
+    File("b", "a");
+    testing::TempFolder elsewhere;
+    const std::string moved = elsewhere.Path() + "/moved";
+    ui_.onEvents = [&] {
+        ui_.onEvents = nullptr;
+        std::filesystem::rename(folder_.Path(), moved);
+        folder_.MakeFile("a", 0, "theirs a");
+        folder_.MakeFile("b", 0, "theirs b");
+    };
+
+    EXPECT_EQ(Apply().outcome, RunOutcome::Renamed);
+
+    EXPECT_EQ(Entries(), (Texts{"a=theirs a", "b=theirs b"}));
+    std::ifstream in(moved + "/a");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "b");
+}
+
 TEST_F(RenameRunTest, TemporarySuffixIsTheRunsHourAndMinute) {
     EXPECT_EQ(TemporarySuffix({2009, 5, 19, 9, 5, 0, 2}), ".wn0905");
     EXPECT_EQ(TemporarySuffix({2009, 5, 19, 23, 59, 58, 2}), ".wn2359");

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,37 @@ TEST_F(FolderHandleTest, OpensFoldersBelowTheTopWithoutFollowingALink) {
     // The top may be a link: the user named it.
     const FolderHandle linked(Path("/link"));
     EXPECT_TRUE(IsFolderAt(FolderHandle(linked.Fd(), "/").Fd(), "dir"));
+}
+
+TEST_F(FolderHandleTest, TreeFoldersReadEachFolderOfTheTreeAndNoLink) {
+    struct Case {
+        const char* name;
+        const char* below;
+        std::optional<std::vector<std::string>> entries;  // sorted; nullopt: not read
+    };
+    const std::vector<Case> cases = {
+        {"the top", "", std::vector<std::string>{"link", "relative", "sub/"}},
+        {"the top again, from its first entry", "/",
+         std::vector<std::string>{"link", "relative", "sub/"}},
+        {"a folder below", "/sub/dir", std::vector<std::string>{"inner"}},
+        {"a field", "/sub/", std::vector<std::string>{"dir/"}},
+        {"a link at the end", "/link", std::nullopt},
+        {"a link on the way", "/relative/dir", std::nullopt},
+        {"out by ..", "/sub/..", std::nullopt},
+        {"a file", "/sub/dir/inner", std::nullopt},
+    };
+    TreeFolders tree;
+    ASSERT_EQ(tree.Open(folder_.Path()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> entries;
+        const bool read = tree.Visit(folder_.Path(), c.below, [&](std::string_view name, bool dir) {
+            entries.push_back(std::string(name) + (dir ? "/" : ""));
+        });
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(read ? std::optional(entries) : std::nullopt, c.entries);
+    }
+    EXPECT_EQ(TreeFolders().Open(Path("/gone")), ENOENT);
 }
 
 TEST_F(FolderHandleTest, ReachesFoldersWhosePathIsLongerThanPathMax) {
