@@ -120,6 +120,25 @@ void Show(const EntryChangeTarget& target, MessageKind kind, std::string text) {
     target.messages->ShowMessage(kind, text);
 }
 
+// Tells the target's sink, if any, what became of row: done, showing value now, or failed with
+// error and message.
+void Report(const EntryChangeTarget& target, const FileEntry& row, EntryStatus done,
+            std::string_view value, int error = 0, std::string_view message = {}) {
+    if (target.entries == nullptr) {
+        return;
+    }
+    EntryReport report;
+    report.status = error == 0 ? done : EntryStatus::Failed;
+    report.folder = target.folder;
+    report.relativePath = row.relativePath;
+    report.oldName = row.name;
+    report.newName = row.name;
+    report.value = value;
+    report.error = error;
+    report.message = message;
+    target.entries->EntryDone(report);
+}
+
 void ShowSummary(const EntryChangeTarget& target, int count, std::string_view text) {
     if (count > 0) {
         Show(target, MessageKind::Information,
@@ -198,12 +217,15 @@ EntryChangeOutcome ChangeTimestamps(std::string_view dateTimeText, const Timesta
             error = platform::SetLastWriteTime(entry.folderFd, row.name, *onDisk);
         }
         if (error != 0) {
-            Show(target, MessageKind::Error,
-                 EntryPath(target.folder, row) + engine::FromUtf8(kStampFailed, target.scheme));
+            const std::string text =
+                EntryPath(target.folder, row) + engine::FromUtf8(kStampFailed, target.scheme);
+            Show(target, MessageKind::Error, text);
+            Report(target, row, EntryStatus::Stamped, "", error, text);
             ++outcome.failed;
             continue;
         }
         row.modified = listing::FormatModified(*time, withSeconds);
+        Report(target, row, EntryStatus::Stamped, row.modified);
         ++outcome.changed;
         if (!step.IsValid()) {
             Show(target, MessageKind::Error,
@@ -246,11 +268,15 @@ EntryChangeOutcome ChangeAttributes(const AttributeSwitches& switches,
         if (Decide(switches.system, (stored & platform::dos::kSystem) != 0)) {
             bits |= platform::dos::kSystem;
         }
-        if (entry.kind == platform::EntryKind::Missing ||
-            platform::SetEntryAttributes(reached.folderFd, row.name, readOnly, bits) != 0) {
-            Show(
-                target, MessageKind::Error,
-                EntryPath(target.folder, row) + engine::FromUtf8(kAttributesFailed, target.scheme));
+        const int error =
+            entry.kind == platform::EntryKind::Missing
+                ? ENOENT
+                : platform::SetEntryAttributes(reached.folderFd, row.name, readOnly, bits);
+        if (error != 0) {
+            const std::string text =
+                EntryPath(target.folder, row) + engine::FromUtf8(kAttributesFailed, target.scheme);
+            Show(target, MessageKind::Error, text);
+            Report(target, row, EntryStatus::Changed, "", error, text);
             ++outcome.failed;
             continue;
         }
@@ -261,6 +287,7 @@ EntryChangeOutcome ChangeAttributes(const AttributeSwitches& switches,
             bits |= platform::dos::kHidden;
         }
         row.attributes = listing::FormatAttributes(bits);
+        Report(target, row, EntryStatus::Changed, row.attributes);
         ++outcome.changed;
     }
     listing::SortList(*target.rows, target.sortKey, *target.collator);

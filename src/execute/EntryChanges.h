@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Text.h"
+#include "execute/EntryReport.h"
 #include "execute/MessageSink.h"
 #include "model/FileEntry.h"
 #include "model/LocalDateTime.h"
@@ -80,6 +81,8 @@ struct EntryChangeTarget {
     engine::Scheme scheme = engine::Scheme::Utf8;
     /// Where the messages go. Required.
     MessageSink* messages = nullptr;
+    /// Learns each entry's outcome as it is settled (Stamped or Changed, or Failed). Null: nobody.
+    EntryReportSink* entries = nullptr;
 };
 
 struct EntryChangeOutcome {

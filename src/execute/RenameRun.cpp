@@ -12,6 +12,7 @@
 #include "execute/CollisionCheck.h"
 #include "execute/EntryNames.h"
 #include "execute/LineFolders.h"
+#include "execute/LineReports.h"
 #include "execute/Moves.h"
 #include "execute/OverlapPlan.h"
 #include "execute/RenameTexts.h"
@@ -163,11 +164,13 @@ RunResult Run::Direct() {
     }
     result.outcome = RunOutcome::Renamed;
     if (!plan.lines.empty()) {
-        if (!Record(plan)) {
+        RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
+        LineReports reports(s_.entries, rowOf.size());
+        if (!Record(moves.Record())) {
+            reports.Send(moves, Place::New, EntryStatus::Renamed);
             result.outcome = RunOutcome::JournalFailed;
             return result;
         }
-        RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
         std::size_t k = 0;
         const std::string total =
             " / " + std::to_string(selected) + FixedText(s_, texts::kFinished);
@@ -178,7 +181,9 @@ RunResult Run::Direct() {
                         FileEntry& row = rows_[rowOf[i]];
                         if (error != 0) {
                             ++result.failed;
-                            Message(MessageKind::Error, row.name + FailureText(error));
+                            const std::string text = row.name + FailureText(error);
+                            Message(MessageKind::Error, text);
+                            reports.Failed(i, error, text);
                         } else {
                             ++result.renamed;
                             RenamedFolder(moves, i, row);
@@ -199,6 +204,7 @@ RunResult Run::Direct() {
             Message(MessageKind::Error, FixedText(s_, texts::kJournalFailed));
             result.outcome = RunOutcome::JournalFailed;
         }
+        reports.Send(moves, Place::New, EntryStatus::Renamed);
         MoveRowsBelowFolders(moves, rowOf);
         Finish(moves);
     }
@@ -243,11 +249,13 @@ RunResult Run::TwoPhase() {
     }
     result.twoPhase = std::find(overlaps.temporary.begin(), overlaps.temporary.end(), true) !=
                       overlaps.temporary.end();
-    if (!Record(plan)) {
+    RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
+    LineReports reports(s_.entries, rowOf.size());
+    if (!Record(moves.Record())) {
+        reports.Send(moves, Place::New, EntryStatus::Renamed);
         result.outcome = RunOutcome::JournalFailed;
         return result;
     }
-    RecordMoves moves(std::move(plan), std::vector<Place>(rowOf.size(), Place::Old));
     Journal& journal = JournalOrNone();
 
     // A run whose chains all go in order uses no temporary name: it is a direct rename in
@@ -284,9 +292,12 @@ RunResult Run::TwoPhase() {
             const ChangeLine& line = moves.Record().lines[i];
             if (error != 0) {
                 ++result.failed;
-                Message(MessageKind::Error, line.folder + line.oldName + FailureText(error));
+                const std::string text = line.folder + line.oldName + FailureText(error);
+                Message(MessageKind::Error, text);
+                reports.Failed(i, error, text);
                 return !overlaps.awaited[i];
             }
+            reports.Moved(i);
             return true;
         });
     std::size_t failing = rowOf.size();
@@ -305,11 +316,13 @@ RunResult Run::TwoPhase() {
             }
         }
     }
+    int secondError = 0;
     if (failing == rowOf.size() && !journalFailed && result.twoPhase) {
         const MoveOutcome second = RunMove(moves, Place::Temp, Place::New, false, journal, renamer_,
                                            [&](std::size_t i, int error) {
                                                if (error != 0) {
                                                    failing = i;
+                                                   secondError = error;
                                                    return false;
                                                }
                                                renamed(i);
@@ -339,7 +352,11 @@ RunResult Run::TwoPhase() {
         } else {
             const std::string& failingName =
                 failing < rowOf.size() ? moves.Record().lines[failing].oldName : std::string();
-            Message(MessageKind::Error, failingName + FixedText(s_, texts::kTemporaryRenameFailed));
+            const std::string text = failingName + FixedText(s_, texts::kTemporaryRenameFailed);
+            Message(MessageKind::Error, text);
+            if (secondError != 0) {
+                reports.Failed(failing, secondError, text);
+            }
             if (stranded != 0) {
                 Message(MessageKind::Error,
                         std::to_string(stranded) + FixedText(s_, texts::kLeftUnderTemporaryNames));
@@ -358,6 +375,7 @@ RunResult Run::TwoPhase() {
         }
     }
     Status(statusText_, StatusColour::WindowText);
+    reports.Send(moves, Place::New, EntryStatus::Renamed);
     MoveRowsBelowFolders(moves, rowOf);
     Finish(moves);
     if (r_.keepSequenceNumber) {
@@ -391,9 +409,19 @@ std::size_t RefuseUnusableNames(const RenameServices& services, RenameRequest& r
         for (const char c : EscapeField(row.newName)) {
             shown += c == '\0' ? std::string("\\0") : std::string(1, c);
         }
-        services.messages->ShowMessage(MessageKind::Error,
-                                       FolderText(row) + row.name + "\n\n'" + shown + "'" +
-                                           FixedText(services, texts::kNewNameRefused));
+        const std::string text = FolderText(row) + row.name + "\n\n'" + shown + "'" +
+                                 FixedText(services, texts::kNewNameRefused);
+        services.messages->ShowMessage(MessageKind::Error, text);
+        if (services.entries != nullptr) {
+            EntryReport report;
+            report.status = EntryStatus::Failed;
+            report.folder = request.listedFolder;
+            report.relativePath = row.relativePath;
+            report.oldName = row.name;
+            report.newName = row.newName;
+            report.message = text;
+            services.entries->EntryDone(report);
+        }
         row.newName.clear();
         ++refused;
     }
@@ -490,8 +518,8 @@ RunResult ExecuteCommand(const RenameServices& services, RenameRequest& request)
     } else {
         result.outcome = RunOutcome::OtherRule;
         const EntryChangeTarget target{
-            request.listedFolder,         request.rows,     request.sortKey, services.collator,
-            services.environment->scheme, services.messages};
+            request.listedFolder,         request.rows,      request.sortKey, services.collator,
+            services.environment->scheme, services.messages, services.entries};
         if (settings.ruleCode == RuleCode::Timestamps && request.timestamps) {
             const TimestampRule& rule = *request.timestamps;
             ChangeTimestamps(rule.dateTimeText, rule.step, rule.withSeconds, target);

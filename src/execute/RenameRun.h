@@ -9,6 +9,7 @@
 #include "engine/Environment.h"
 #include "execute/ChangeRecord.h"
 #include "execute/EntryChanges.h"
+#include "execute/EntryReport.h"
 #include "execute/Journal.h"
 #include "execute/MessageSink.h"
 #include "execute/RenameUi.h"
@@ -42,6 +43,9 @@ struct RenameServices {
     /// run at its next entry: what it renamed so far stays renamed and recorded. A run through
     /// temporary names goes to its end, so that no entry is left under one. Null: never.
     const std::atomic<bool>* stop = nullptr;
+    /// Learns, at the end of a run that renames, what became of each entry with a new name, and
+    /// of each refused one; also handed to the timestamp and attribute rules. Null: nobody.
+    EntryReportSink* entries = nullptr;
 };
 
 /// What one Execute works on: the rows and the rules of the moment.

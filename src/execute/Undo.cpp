@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Codec.h"
+#include "execute/LineReports.h"
 #include "execute/Moves.h"
 #include "execute/RenameTexts.h"
 
@@ -85,14 +86,16 @@ UndoResult UndoLastChange(UndoContext& context) {
     FolderRenamer renamer;
     RecordMoves moves(record, PlacesOfRecord(record));
     std::vector<bool> reported(record.lines.size(), false);
+    LineReports reports(context.entries, record.lines.size());
     const std::string restoreFailed = engine::FromUtf8(texts::kRestoreFailed, scheme);
-    auto report = [&](std::size_t i) {
+    auto report = [&](std::size_t i, int error) {
         if (!reported[i]) {
             reported[i] = true;
             const ChangeLine& line = moves.Record().lines[i];
-            context.messages->ShowMessage(
-                MessageKind::Error,
-                RecordPath(moves.Record().header, line.folder, line.newName) + restoreFailed);
+            const std::string text =
+                RecordPath(moves.Record().header, line.folder, line.newName) + restoreFailed;
+            context.messages->ShowMessage(MessageKind::Error, text);
+            reports.Failed(i, error, text);
         }
     };
     auto run = [&](Place from, Place to, bool backward, auto&& after) {
@@ -105,7 +108,7 @@ UndoResult UndoLastChange(UndoContext& context) {
     journal.BeginUndo();
     bool journalFailed = !run(Place::New, Place::Temp, false, [&](std::size_t i, int error) {
         if (error != 0) {
-            report(i);
+            report(i, error);
         }
         return true;
     });
@@ -114,7 +117,7 @@ UndoResult UndoLastChange(UndoContext& context) {
         // only in the reverse one.
         journalFailed = !run(Place::Temp, Place::Old, true, [&](std::size_t i, int error) {
             if (error != 0) {
-                report(i);
+                report(i, error);
                 return true;
             }
             ++result.restored;
@@ -131,6 +134,7 @@ UndoResult UndoLastChange(UndoContext& context) {
     // An entry left under its temporary name goes back to the name the user knows.
     run(Place::Temp, Place::New, false, [](std::size_t, int) { return true; });
     journal.EndUndo(result.restored);
+    reports.Send(moves, Place::Old, EntryStatus::Restored);
 
     const std::size_t stranded = moves.AtTemporaryNames();
     if (journalFailed) {

@@ -4,6 +4,7 @@
 
 #include "engine/Text.h"
 #include "execute/ChangeRecord.h"
+#include "execute/EntryReport.h"
 #include "execute/Journal.h"
 #include "execute/MessageSink.h"
 #include "execute/RenameUi.h"
@@ -20,6 +21,9 @@ struct UndoContext {
     WindowHooks* window = nullptr;             ///< may be null
     /// The scheme of the recorded names; every text the undo shows is written in it.
     engine::Scheme scheme = engine::Scheme::Utf8;
+    /// Learns, once the undo has run, what became of each entry of the record (Restored, or
+    /// Failed, Stranded, Skipped). Null: nobody.
+    EntryReportSink* entries = nullptr;
 };
 
 enum class UndoOutcome {

@@ -35,7 +35,8 @@ class Recorder : public MessageSink,
                  public StatusSink,
                  public CollisionDialog,
                  public UndoConfirmation,
-                 public WindowHooks {
+                 public WindowHooks,
+                 public EntryReportSink {
   public:
     void ShowMessage(MessageKind, std::string_view text) override { messages.emplace_back(text); }
     void ShowStatus(std::string_view text, StatusColour colour) override {
@@ -63,6 +64,14 @@ class Recorder : public MessageSink,
     }
     void SetUndoCaption(std::string_view text) override { caption = text; }
     void RefreshList() override { ++refreshes; }
+    void EntryDone(const EntryReport& report) override {
+        static constexpr const char* kStatus[] = {"renamed", "restored",    "stamped",  "changed",
+                                                  "failed",  "rolled back", "stranded", "skipped"};
+        entries.push_back(std::string(kStatus[static_cast<int>(report.status)]) + " " +
+                          std::string(report.relativePath) + "/" + std::string(report.oldName) +
+                          ">" + std::string(report.newName) + " " + std::to_string(report.error) +
+                          (report.message.empty() ? "" : " with its message"));
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> statuses;
@@ -76,6 +85,8 @@ class Recorder : public MessageSink,
     std::vector<std::string> nodes;
     std::string caption;
     int refreshes = 0;
+    /// Each EntryDone: "status relative path/old name>new name errno", and whether a message came.
+    std::vector<std::string> entries;
 };
 
 class FixedClock : public Clock {
@@ -124,7 +135,8 @@ class RenameFixture : public ::testing::Test {
                 .status = &ui_,
                 .collisions = &ui_,
                 .window = &ui_,
-                .clock = &clock_};
+                .clock = &clock_,
+                .entries = &ui_};
     }
     /// A run of the fixture's rows and settings in its folder.
     RenameRequest Request() {
@@ -141,6 +153,7 @@ class RenameFixture : public ::testing::Test {
     }
     UndoResult Undo() {
         UndoContext context{&history_, &store_.SessionJournal(), &ui_, &ui_, &ui_, &ui_};
+        context.entries = &ui_;
         return UndoLastChange(context);
     }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -409,6 +410,9 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
     EXPECT_EQ(Entries(), (Texts{"b.txt=b.txt", "x.txt=a.txt", "y.txt=theirs"}));
     ASSERT_EQ(history_.Depth(), 1u);
     EXPECT_EQ(history_.Top().lines.size(), 1u);
+    EXPECT_EQ(ui_.entries,
+              (Texts{"renamed /a.txt>x.txt 0",
+                     "failed /b.txt>y.txt " + std::to_string(EEXIST) + " with its message"}));
 
     // Two phases: once the temporary names are ready, another process takes a new name; the
     // second phase fails there and everything goes back.
@@ -444,6 +448,8 @@ TEST_F(RenameRunTest, AFileMadeByAnotherProcessAfterTheCheckIsNeverReplaced) {
     EXPECT_TRUE(history_.Empty());
     EXPECT_EQ(rows_[0].name, "p");
     EXPECT_EQ(rows_[1].name, "q");
+    EXPECT_EQ(ui_.entries, (Texts{"rolled back /p>q 0",
+                                  "failed /q>r " + std::to_string(EEXIST) + " with its message"}));
 }
 
 TEST_F(RenameRunTest, ExecuteCommandStopsAtErrorTextsAndRunsTheOtherRules) {

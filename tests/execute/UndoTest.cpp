@@ -1,5 +1,6 @@
 #include "execute/Undo.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ TEST_F(UndoTest, UndoRestoresWhatItCanAndReportsTheRest) {
     ASSERT_EQ(Apply().outcome, RunOutcome::Renamed);
     std::filesystem::remove(Path("y.txt"));
     ui_.nodes.clear();
+    ui_.entries.clear();
 
     const UndoResult result = Undo();
 
@@ -59,6 +61,10 @@ TEST_F(UndoTest, UndoRestoresWhatItCanAndReportsTheRest) {
     EXPECT_EQ(Entries(), (Texts{"a.txt=a.txt", "c.txt=c.txt", "sub/"}));
     EXPECT_EQ(ui_.messages, (Texts{folder_.Path() + "/y.txt" + std::string(texts::kRestoreFailed),
                                    "3/4 個の復元に成功しました。"}));
+    EXPECT_EQ(ui_.entries,
+              (Texts{"restored /a.txt>x.txt 0",
+                     "failed /b.txt>y.txt " + std::to_string(ENOENT) + " with its message",
+                     "restored /c.txt>z.txt 0", "restored /sub>folder 0"}));
     EXPECT_EQ(ui_.nodes, (Texts{"folder>sub@" + folder_.Path()}));
     EXPECT_TRUE(history_.Empty());
 }
