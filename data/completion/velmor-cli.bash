@@ -50,11 +50,11 @@ _velmor_cli() {
     case ${words[1]} in
         list) options="$listing --json --null" ;;
         preview) options="$listing $rules --json --null" ;;
-        rename) options="$listing $rules --list --dry-run --quiet" ;;
-        undo) options="--yes --quiet" ;;
+        rename) options="$listing $rules --list --dry-run --quiet --json --null" ;;
+        undo) options="--yes --quiet --json" ;;
         history) options="--json --null" ;;
-        stamp) options="$listing --time --step" ;;
-        attrib) options="$listing --readonly --hidden --archive --system" ;;
+        stamp) options="$listing --time --step --json" ;;
+        attrib) options="$listing --readonly --hidden --archive --system --json" ;;
         *) return ;;
     esac
 

@@ -6,7 +6,9 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "cli/EntryJson.h"
 #include "cli/ListingOptions.h"
+#include "cli/Output.h"
 #include "engine/Environment.h"
 #include "execute/EntryChanges.h"
 #include "listing/Listing.h"
@@ -22,8 +24,8 @@ namespace {
 constexpr int kChangeFailedStatus = 1;
 
 constexpr const char* kStampUsage =
-    "Usage: velmor-cli stamp [LISTING OPTIONS] --time \"yyyy/mm/dd hh:nn\" [--step H:M:S] "
-    "FOLDER\n"
+    "Usage: velmor-cli stamp [LISTING OPTIONS] --time \"yyyy/mm/dd hh:nn\" [--step H:M:S]\n"
+    "                        [--json] FOLDER\n"
     "\n"
     "Sets the last-write time of every entry of FOLDER that the listing shows (the current\n"
     "folder is \".\"), in display order: files, folders and symbolic links, each itself. The\n"
@@ -38,6 +40,9 @@ constexpr const char* kStampUsage =
     "                       (required)\n"
     "  --step H:M:S         added after each entry stamped: hours 0-23, minutes 0-59,\n"
     "                       seconds 0-59 (default 0:0:0); an entry that fails adds nothing\n"
+    "  --json               one object a line per entry (status stamped or failed, with the\n"
+    "                       modified time it shows now; see the manual page), and every\n"
+    "                       other line to standard error\n"
     "\n"
     "Each entry that cannot be stamped gives its message on standard error; the number stamped\n"
     "is shown on standard output. Exit status: 0 when every entry was stamped, 1 when one or\n"
@@ -46,7 +51,7 @@ constexpr const char* kStampUsage =
 
 constexpr const char* kAttribUsage =
     "Usage: velmor-cli attrib [LISTING OPTIONS] [--readonly on|off] [--hidden on|off]\n"
-    "                         [--archive on|off] [--system on|off] FOLDER\n"
+    "                         [--archive on|off] [--system on|off] [--json] FOLDER\n"
     "\n"
     "Sets the attributes of every file of FOLDER that the listing shows (the current folder is\n"
     "\".\"), in display order; folders are left as they are. An attribute not given stays as\n"
@@ -64,6 +69,9 @@ constexpr const char* kAttribUsage =
     "  --hidden on|off      set or clear hidden\n"
     "  --archive on|off     set or clear archive\n"
     "  --system on|off      set or clear system\n"
+    "  --json               one object a line per file (status changed or failed, with the\n"
+    "                       attributes it has now; see the manual page), and every other\n"
+    "                       line to standard error\n"
     "\n"
     "Each file that cannot be changed gives its message on standard error; the number changed\n"
     "is shown on standard output. Exit status: 0 when every file was changed, 1 when one or\n"
@@ -120,18 +128,24 @@ std::optional<execute::TimestampStep> ReadStep(std::string_view text) {
     return execute::TimestampStep{*hours, *minutes, *seconds};
 }
 
-int Finish(const execute::EntryChangeOutcome& outcome, std::FILE* out, std::FILE* err) {
-    if (std::fflush(out) != 0) {
-        std::fputs("velmor-cli: cannot write the output\n", err);
+int Finish(const execute::EntryChangeOutcome& outcome, Output& output, bool json, std::FILE* out,
+           std::FILE* err) {
+    // A reader gone counts as a failed write: the changes are made by now.
+    if (json ? output.Finish(err) != 0 : std::fflush(out) != 0) {
+        if (!json) {
+            std::fputs("velmor-cli: cannot write the output\n", err);
+        }
         return kOutputFailedStatus;
     }
     return outcome.failed > 0 || outcome.ended ? kChangeFailedStatus : 0;
 }
 
 /// Lists the folder operand with every row selected, makes change on those rows and gives the
-/// exit status: that of a bad listing option or folder, else that of the change.
+/// exit status: that of a bad listing option or folder, else that of the change. With --json,
+/// each entry's outcome is an object on out, showing valueKey, and the messages go to err.
 int ChangeListedRows(
-    const ParsedArgs& parsed, std::string_view command, std::FILE* out, std::FILE* err,
+    const ParsedArgs& parsed, std::string_view command, std::string_view valueKey, std::FILE* out,
+    std::FILE* err,
     const std::function<execute::EntryChangeOutcome(const execute::EntryChangeTarget&,
                                                     const listing::ListingInputs&)>& change) {
     listing::ListingInputs inputs;
@@ -147,19 +161,29 @@ int ChangeListedRows(
         return status;
     }
     const listing::NameCollator collator(environment.scheme);
-    TerminalMessages messages(out, err);
-    const execute::EntryChangeTarget target{
-        folder, &rows, inputs.sortKey, &collator, environment.scheme, &messages};
-    return Finish(change(target, inputs), out, err);
+    const bool json = parsed.Has("--json");
+    TerminalMessages messages(json ? err : out, err);
+    Output output(out);
+    JsonEntries entries(output, environment.scheme, valueKey);
+    const execute::EntryChangeTarget target{folder,
+                                            &rows,
+                                            inputs.sortKey,
+                                            &collator,
+                                            environment.scheme,
+                                            &messages,
+                                            json ? &entries : nullptr};
+    return Finish(change(target, inputs), output, json, out, err);
 }
 
 }  // namespace
 
 int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     int ended = 0;
-    const std::optional<ParsedArgs> started = StartCommand(
-        {"stamp", {ListingOptionSpecs(), kStampSpecs}, {kStampUsage, kListingOptionsHelp}}, args,
-        out, err, ended);
+    const std::optional<ParsedArgs> started =
+        StartCommand({"stamp",
+                      {ListingOptionSpecs(), kStampSpecs, FormatOptionSpecs(false)},
+                      {kStampUsage, kListingOptionsHelp}},
+                     args, out, err, ended);
     if (!started) {
         return ended;
     }
@@ -183,7 +207,7 @@ int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err) 
         step = *read;
     }
     return ChangeListedRows(
-        parsed, "stamp", out, err,
+        parsed, "stamp", "modified", out, err,
         [&](const execute::EntryChangeTarget& target, const listing::ListingInputs& inputs) {
             return execute::ChangeTimestamps(*time, step, inputs.timeWithSeconds, target);
         });
@@ -191,9 +215,11 @@ int RunStamp(std::span<const std::string> args, std::FILE* out, std::FILE* err) 
 
 int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     int ended = 0;
-    const std::optional<ParsedArgs> started = StartCommand(
-        {"attrib", {ListingOptionSpecs(), kAttribSpecs}, {kAttribUsage, kListingOptionsHelp}}, args,
-        out, err, ended);
+    const std::optional<ParsedArgs> started =
+        StartCommand({"attrib",
+                      {ListingOptionSpecs(), kAttribSpecs, FormatOptionSpecs(false)},
+                      {kAttribUsage, kListingOptionsHelp}},
+                     args, out, err, ended);
     if (!started) {
         return ended;
     }
@@ -216,7 +242,7 @@ int RunAttrib(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         }
     }
     return ChangeListedRows(
-        parsed, "attrib", out, err,
+        parsed, "attrib", "attributes", out, err,
         [&](const execute::EntryChangeTarget& target, const listing::ListingInputs&) {
             return execute::ChangeAttributes(switches, target);
         });

@@ -13,6 +13,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "cli/EntryJson.h"
 #include "cli/Json.h"
 #include "cli/ListingOptions.h"
 #include "cli/Output.h"
@@ -45,7 +46,7 @@ constexpr int kCollisionStatus = 3;
 
 constexpr const char* kRenameUsage =
     "Usage: velmor-cli rename [LISTING OPTIONS] [RULE OPTIONS] [--commands TEXT] [--list FILE]\n"
-    "                         [--dry-run] [--quiet] FOLDER\n"
+    "                         [--dry-run] [--quiet] [--json | --null] FOLDER\n"
     "\n"
     "Renames the files and folders of FOLDER as the rule names them (what preview shows),\n"
     "never replacing an existing entry. New names that another listed entry has now are\n"
@@ -64,17 +65,24 @@ constexpr const char* kRenameUsage =
     "  -q, --quiet          no progress line: on a terminal, standard error shows how far\n"
     "                       a run of more than a second has got\n"
     "\n"
+    "With --dry-run, --json and --null give what preview gives. A rename with --json writes\n"
+    "one object a line per entry it was to rename (status renamed, failed, rolled_back,\n"
+    "stranded or skipped; see the manual page), and every other line to standard error.\n"
+    "\n"
     "Exit status: 0 every rename done, 1 one or more failed (each with its message on\n"
     "standard error; a failure in the second step puts every entry back), 2 a bad call or\n"
     "a command text in error, 3 collisions with other files (nothing renamed).\n"
     "\n";
 
 constexpr const char* kUndoUsage =
-    "Usage: velmor-cli undo [--yes] [--quiet]\n"
+    "Usage: velmor-cli undo [--yes] [--quiet] [--json]\n"
     "\n"
     "Shows the last rename recorded today and, once confirmed, gives every entry its old\n"
     "name back. On a terminal it asks; --yes confirms without asking (required when\n"
     "standard input is not a terminal); --quiet (-q) shows no progress line on a terminal.\n"
+    "--json writes one object a line per entry of the record (status restored, failed,\n"
+    "stranded or skipped; see the manual page), and the question and every other line to\n"
+    "standard error.\n"
     "\n"
     "Exit status: 0 every entry restored, 1 nothing to undo, not confirmed, or one or more\n"
     "entries not restored (each with its message), 2 a bad call.\n";
@@ -301,6 +309,12 @@ void KeepUntilExit(T&& value) {
     kept->push_back(std::forward<T>(value));
 }
 
+// The end of a command that changed files: whether all it wrote got out. A reader that went away
+// counts as a failure too, the run being over.
+bool Written(Output& output, bool json, std::FILE* out, std::FILE* err) {
+    return json ? output.Finish(err) == 0 : std::fflush(out) == 0;
+}
+
 int ExitStatus(const execute::RunResult& result, std::FILE* err) {
     using execute::RunOutcome;
     switch (result.outcome) {
@@ -325,11 +339,12 @@ int ExitStatus(const execute::RunResult& result, std::FILE* err) {
 
 int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     int ended = 0;
-    const std::optional<ParsedArgs> started =
-        StartCommand({"rename",
-                      {kRenameSpecs, ListingOptionSpecs(), RuleOptionSpecs()},
-                      {kRenameUsage, kListingOptionsHelp, "Rule options:\n", kRuleOptionsHelp}},
-                     args, out, err, ended);
+    const std::optional<ParsedArgs> started = StartCommand(
+        {"rename",
+         {kRenameSpecs, ListingOptionSpecs(), RuleOptionSpecs(), FormatOptionSpecs(true)},
+         {kRenameUsage, kListingOptionsHelp, "Rule options:\n", kRuleOptionsHelp,
+          kFormatOptionsHelp}},
+        args, out, err, ended);
     if (!started) {
         return ended;
     }
@@ -341,6 +356,14 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
     RenameSettings settings;
     if (const std::string error = ApplyRuleOptions(parsed, settings); !error.empty()) {
         return ReportUsageError(err, error);
+    }
+    const bool dryRun = parsed.Has("--dry-run");
+    Format format = Format::Text;
+    if (const std::string error = ReadFormat(parsed, format); !error.empty()) {
+        return ReportUsageError(err, error);
+    }
+    if (format == Format::Null && !dryRun) {
+        return ReportUsageError(err, "rename: --null goes only with --dry-run");
     }
     std::optional<std::string> listText;
     if (const std::string* list = parsed.Last("--list")) {
@@ -354,7 +377,6 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         settings.commandsEnabled = false;
     }
     // The lock comes before the listing, so that the plan starts from what any other Velmor did.
-    const bool dryRun = parsed.Has("--dry-run");
     CommandHistory history;
     if (!dryRun) {
         if (const int status = history.Open(err); status != 0) {
@@ -377,20 +399,25 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         execute::ApplyNameList(rows, execute::ParseNameList(*listText), environment.scheme);
     }
     if (dryRun) {
-        return WritePreview("rename", rows, nothingToRun, environment.scheme, Format::Text, out,
-                            err);
+        return WritePreview("rename", rows, nothingToRun, environment.scheme, format, out, err);
     }
     if (nothingToRun) {
         return kUsageStatus;
     }
 
-    Terminal terminal(out, err, false, environment.scheme, !parsed.Has("--quiet"));
+    // With --json, standard output holds the objects alone.
+    const bool json = format == Format::Json;
+    std::FILE* const say = json ? err : out;
+    Terminal terminal(say, err, false, environment.scheme, !parsed.Has("--quiet"));
+    Output output(out);
+    JsonEntries entries(output, environment.scheme);
     const execute::RenameServices services{.environment = &environment,
                                            .history = &history.History(),
                                            .messages = &terminal,
                                            .status = &terminal,
                                            .collisions = &terminal,
-                                           .clock = &history.Clock()};
+                                           .clock = &history.Clock(),
+                                           .entries = json ? &entries : nullptr};
     execute::RenameRequest request;
     request.rows = &rows;
     request.settings = &settings;
@@ -407,14 +434,14 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
         std::fprintf(err, "velmor-cli: rename: %s\n", engine::kMacroFormatError.data());
     }
     if (!terminal.Status().empty()) {
-        std::fprintf(out, "%s\n", terminal.Status().c_str());
+        std::fprintf(say, "%s\n", terminal.Status().c_str());
     }
     // The status counts the renames tried; say plainly when some of them did not happen.
     if (result.failed != 0) {
         std::fprintf(err, "velmor-cli: rename: %zu %s not renamed\n", result.failed,
                      result.failed == 1 ? "entry" : "entries");
     }
-    if (std::fflush(out) != 0) {
+    if (!Written(output, json, out, err)) {
         return kOutputFailedStatus;
     }
     const int status = ExitStatus(result, err);
@@ -426,8 +453,8 @@ int RunRename(std::span<const std::string> args, std::FILE* out, std::FILE* err)
 int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     constexpr OptionSpec kSpecs[] = {{"--yes", false}, {"--quiet", false, 'q'}};
     int ended = 0;
-    const std::optional<ParsedArgs> started =
-        StartCommand({"undo", {kSpecs}, {kUndoUsage}}, args, out, err, ended);
+    const std::optional<ParsedArgs> started = StartCommand(
+        {"undo", {kSpecs, FormatOptionSpecs(false)}, {kUndoUsage}}, args, out, err, ended);
     if (!started) {
         return ended;
     }
@@ -441,18 +468,22 @@ int RunUndo(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
         return status;
     }
     const engine::Scheme scheme = engine::SchemeForCodeset(platform::SystemCodeset());
-    Terminal terminal(out, err, parsed.Has("--yes"), scheme, !parsed.Has("--quiet"));
+    const bool json = parsed.Has("--json");
+    Terminal terminal(json ? err : out, err, parsed.Has("--yes"), scheme, !parsed.Has("--quiet"));
+    Output output(out);
+    JsonEntries entries(output, scheme);
     execute::UndoContext context{&history.History(),
                                  &history.SessionJournal(),
                                  &terminal,
                                  &terminal,
                                  &terminal,
                                  nullptr,
-                                 scheme};
+                                 scheme,
+                                 json ? &entries : nullptr};
     const execute::UndoResult result = execute::UndoLastChange(context);
     terminal.EndProgress();
     const bool saved = history.Close(err);
-    if (std::fflush(out) != 0) {
+    if (!Written(output, json, out, err)) {
         return kOutputFailedStatus;
     }
     const bool complete =
