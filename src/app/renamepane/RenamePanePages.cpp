@@ -322,6 +322,8 @@ QScrollArea* RenamePane::WrapInScrollArea(QWidget* content, const char* objectNa
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
+    // The area itself is no place to type or choose: Tab goes straight to the controls in it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(content);
     area->viewport()->installEventFilter(this);
     return area;

@@ -466,6 +466,26 @@ TEST_F(RenamePaneTest, EveryControlFitsThePaneWidth) {
     }
 }
 
+TEST_F(RenamePaneTest, TabStopsOnlyAtControlsNeverAtAPageScrollArea) {
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        auto* area = static_cast<QScrollArea*>(Pages()->currentWidget());
+        EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+        // From the page's tab, Tab walks into the page's own controls.
+        Pages()->tabBar()->setFocus();
+        bool reachedPage = false;
+        for (int step = 0; step < 60 && !reachedPage; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(qobject_cast<QScrollArea*>(focus), nullptr);
+            reachedPage = area->widget()->isAncestorOf(focus);
+        }
+        EXPECT_TRUE(reachedPage);
+    }
+}
+
 TEST_F(RenamePaneTest, SeparatorsSpanThePageLessFivePixels) {
     const struct {
         const char* name;
