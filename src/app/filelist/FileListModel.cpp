@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/QtText.h"
+#include "app/ThemeIcon.h"
 
 namespace velmor::app {
 
@@ -14,10 +15,6 @@ namespace {
 
 constexpr std::array<const char*, FileListModel::ColumnCount> kCaptions = {
     "名前", "変更後ファイル名", "サイズ", "相対パス", "ファイルの種類", "更新日時", "属性"};
-
-QIcon ThemeIcon(const QString& name, const QIcon& fallback) {
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : fallback;
-}
 
 }  // namespace
 

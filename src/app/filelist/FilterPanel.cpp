@@ -1,6 +1,5 @@
 #include "app/filelist/FilterPanel.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "app/FlatButton.h"
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
+#include "app/ThemeIcon.h"
 #include "app/preview/PreviewArea.h"
 
 namespace velmor::app {
@@ -78,7 +78,7 @@ FilterPanel::FilterPanel(PreviewArea* preview, QSplitter* splitter)
     auto* previewRow = new QHBoxLayout;
     showFolderButton_ = FlatButton("SpeedButton_ShowFolder", {}, texts::kShowFolderHint);
     showFolderButton_->setCheckable(true);
-    showFolderButton_->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    showFolderButton_->setIcon(ThemeIcon(QStyle::SP_DirIcon));
     checkPreview_ = new QCheckBox(FixedText(texts::kPreview));
     checkPreview_->setObjectName(QStringLiteral("CheckBox_Preview"));
     checkPreview_->setToolTip(FixedText(texts::kPreviewHint));
@@ -159,7 +159,7 @@ bool FilterPanel::PreviewOn() const {
 void FilterPanel::ShowFolderRows(bool shown) {
     showFolderButton_->setChecked(shown);
     showFolderButton_->setIcon(
-        style()->standardIcon(shown ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+        ThemeIcon(shown ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
 }
 
 void FilterPanel::ListIfPattern() {

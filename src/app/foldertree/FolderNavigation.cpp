@@ -13,6 +13,7 @@
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/SplitButton.h"
+#include "app/ThemeIcon.h"
 #include "platform/FileSystem.h"
 
 namespace velmor::app {
@@ -168,8 +169,7 @@ void FolderNavigation::SetFavoriteTarget(std::string folder) {
 void FolderNavigation::ShowFavorite(int slot) {
     const std::string& folder = favorites_[static_cast<std::size_t>(slot)];
     QToolButton* button = favoriteControls_.buttons[static_cast<std::size_t>(slot)];
-    button->setIcon(folder.empty() ? BlankIcon()
-                                   : QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    button->setIcon(folder.empty() ? BlankIcon() : ThemeIcon(QStyle::SP_DirIcon));
     button->setToolTip(ToQString(folder));
 }
 

@@ -1,6 +1,5 @@
 #include "app/foldertree/FolderTree.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/QtText.h"
+#include "app/ThemeIcon.h"
 #include "app/dialogs/TrashWithReport.h"
 #include "app/dialogs/UserDialogs.h"
 #include "app/foldertree/FileManager.h"
@@ -188,7 +188,7 @@ void FolderTree::SetFolderIcon(QTreeWidgetItem* node) {
 const QIcon& FolderTree::StandardIcon(QStyle::StandardPixmap pixmap) {
     const auto [at, added] = icons_.try_emplace(pixmap);
     if (added) {
-        at->second = QApplication::style()->standardIcon(pixmap);
+        at->second = ThemeIcon(pixmap);
     }
     return at->second;
 }

@@ -1,6 +1,5 @@
 // The regions of the main window, its menus, tool bar and pop-ups: every entry of the command
 // table bound to its operation. Entries whose operation is not built yet are present, disabled.
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -22,6 +21,7 @@
 #include "app/MainWindowTexts.h"
 #include "app/QtText.h"
 #include "app/SplitButton.h"
+#include "app/ThemeIcon.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/filelist/FileListModel.h"
 #include "app/filelist/FileListView.h"
@@ -58,10 +58,6 @@ class DoubleClickAction : public QObject {
 template <class T>
 T* Named(const QObject& root, const char* name) {
     return root.findChild<T*>(QString::fromLatin1(name));
-}
-
-QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
-    return QApplication::style()->standardIcon(pixmap);
 }
 
 }  // namespace
@@ -297,7 +293,7 @@ void MainWindow::BuildToolBar() {
         if (hint != nullptr) {
             button->setToolTip(FixedText(hint));
         }
-        button->setIcon(StandardIcon(icon));
+        button->setIcon(ThemeIcon(icon));
         button->setIconSize(QSize(36, 36));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
@@ -356,13 +352,13 @@ QWidget* MainWindow::BuildLeftPane() {
     auto* star = new QLabel;
     star->setObjectName(QStringLiteral("Image_Favo"));
     star->setToolTip(FixedText(texts::kFavoriteHint));
-    star->setPixmap(StandardIcon(QStyle::SP_DirLinkIcon).pixmap(16, 16));
+    star->setPixmap(ThemeIcon(QStyle::SP_DirLinkIcon).pixmap(16, 16));
     star->installEventFilter(new DoubleClickAction(star, [this] { aboutDialog_->ShowModal(); }));
     favorites->addWidget(star);
     for (int i = 1; i <= 6; ++i) {
         QToolButton* button =
             FlatButton(QStringLiteral("SpButton_Favo%1").arg(i).toLatin1().constData(), {});
-        button->setIcon(StandardIcon(QStyle::SP_DirIcon));
+        button->setIcon(ThemeIcon(QStyle::SP_DirIcon));
         button->setAccessibleName(FixedText(texts::kFavoriteHint) + QStringLiteral(" %1").arg(i));
         favorites->addWidget(button);
     }
@@ -451,7 +447,7 @@ QWidget* MainWindow::BuildCentre() {
     editFullPath_->setObjectName(QStringLiteral("Edit_FullPath"));
     editFullPath_->setAccessibleName(FixedText(texts::kPathBoxName));
     QToolButton* move = FlatButton("SpeedButton_DirChange", {}, texts::kMove);
-    move->setIcon(StandardIcon(QStyle::SP_ArrowRight));
+    move->setIcon(ThemeIcon(QStyle::SP_ArrowRight));
     QToolButton* selectAll = FlatButton("SpeedButton_SelectAll", FixedText(texts::kSelectAll));
     topLayout->addWidget(fullPath);
     topLayout->addWidget(editFullPath_, 1);
