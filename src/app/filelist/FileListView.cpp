@@ -28,6 +28,10 @@ namespace {
 
 constexpr std::array<int, 6> kDefaultWidths = {140, 140, 80, 60, 125, 125};
 constexpr int kAttributesWidth = 50;
+// A fitted name column is never wider than this, so that one long name cannot push the other
+// columns off any usual screen; before any row is seen it counts as the first figure.
+constexpr int kMaxFittedWidth = 480;
+constexpr int kFirstFittedWidth = 260;
 constexpr int kIconSize = 16;
 constexpr int kLastColumn = FileListModel::ColumnCount - 1;
 
@@ -99,6 +103,12 @@ FileListView::FileListView(FileListModel* model, std::vector<FileEntry>* rows, Q
     SetSortIndicator(1);
 
     connect(horizontal, &QHeaderView::sectionClicked, this, &FileListView::ColumnClicked);
+    // A name column the user sized keeps that width.
+    connect(horizontal, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!fitting_ && column < static_cast<int>(fitted_.size())) {
+            fitted_[static_cast<std::size_t>(column)] = false;
+        }
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileListView::MirrorSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -184,9 +194,47 @@ void FileListView::SetFontHeight(int height) {
 
 void FileListView::SetColumnWidths(const std::array<int, 6>& widths) {
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        setColumnWidth(static_cast<int>(i), widths[i]);
+        setColumnWidth(static_cast<int>(i), widths[i] != 0 ? widths[i] : kDefaultWidths[i]);
     }
     setColumnWidth(kLastColumn, kAttributesWidth);
+    for (std::size_t i = 0; i < fitted_.size(); ++i) {
+        fitted_[i] = widths[i] == 0;
+    }
+    FitNameColumns();
+}
+
+void FileListView::FitNameColumns() {
+    if (model_->rowCount() == 0) {
+        return;
+    }
+    // Only the rows in view are measured: Qt's own measure takes up to a thousand rows, too
+    // many for the moment a long listing first shows.
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    const int first = std::max(0, rowAt(0));
+    const int last = std::min(model_->rowCount() - 1, first + viewport()->height() / rowHeight);
+    int widest = 0;
+    for (int column : {0, 1}) {
+        widest = std::max(widest, horizontalHeader()->sectionSizeHint(column));
+        for (int row = first; row <= last; ++row) {
+            // One pixel more for the grid line.
+            widest = std::max(widest, sizeHintForIndex(model_->index(row, column)).width() + 1);
+        }
+    }
+    fitting_ = true;
+    for (std::size_t i = 0; i < fitted_.size(); ++i) {
+        if (fitted_[i]) {
+            setColumnWidth(static_cast<int>(i), std::min(widest, kMaxFittedWidth));
+        }
+    }
+    fitting_ = false;
+}
+
+int FileListView::WidthForColumns(const std::array<int, 6>& widths) const {
+    int sum = kAttributesWidth;
+    for (int width : widths) {
+        sum += width != 0 ? width : kFirstFittedWidth;
+    }
+    return sum + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 std::array<int, 6> FileListView::ColumnWidths() const {

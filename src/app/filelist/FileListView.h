@@ -42,9 +42,16 @@ class FileListView : public QTableView {
     void SetFontHeight(int height);
     int FontHeight() const { return fontHeight_; }
 
-    /// Widths of the first six columns; the seventh ("属性") stays 50.
+    /// Widths of the first six columns; the seventh ("属性") stays 50. A name or new-name
+    /// column of width 0 is fitted to the names shown (FitNameColumns) until the user sizes it.
     void SetColumnWidths(const std::array<int, 6>& widths);
     std::array<int, 6> ColumnWidths() const;
+    /// The name columns set to be fitted become as wide as the widest name, old or new, of the
+    /// rows in view (the header's caption at least, kMaxFittedWidth at most).
+    void FitNameColumns();
+    /// The width the view needs to show every column of widths (as SetColumnWidths takes them)
+    /// without a horizontal scroll bar, a fitted column counted at kFirstFittedWidth.
+    int WidthForColumns(const std::array<int, 6>& widths) const;
 
     /// The header arrow on column |sortKey| - 1, descending when sortKey is negative.
     void SetSortIndicator(int sortKey);
@@ -130,6 +137,8 @@ class FileListView : public QTableView {
 
     FileListModel* model_;
     std::vector<FileEntry>* rows_;
+    std::array<bool, 2> fitted_ = {false, false};  ///< the name and new-name columns
+    bool fitting_ = false;                         ///< set while FitNameColumns sizes them
     std::size_t selectedCount_ = 0;
     int focusedRow_ = -1;
     int fontHeight_ = -12;

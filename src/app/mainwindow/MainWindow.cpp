@@ -287,7 +287,8 @@ bool MainWindow::ApplyCommandLine() {
 }
 
 void MainWindow::LoadSettings() {
-    const bool defaults = !options_.arguments.empty() && IsDefaultsOption(options_.arguments.front());
+    const bool defaults =
+        !options_.arguments.empty() && IsDefaultsOption(options_.arguments.front());
     const bool firstStart = !defaults && !QFile::exists(store_->Path());
     // The window is half made here, and a message box's event loop would run the start-up on
     // it: what there is to ask or say waits for the start-up.
@@ -315,9 +316,21 @@ void MainWindow::LoadSettings() {
 
 void MainWindow::ReadStoredSettings() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    settings_ =
-        store_->Read(screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768));
+    const QSize available =
+        screen != nullptr ? screen->availableGeometry().size() : QSize(1024, 768);
+    settings_ = store_->Read(available, FirstStartSize(available));
     ApplySettings();
+}
+
+QSize MainWindow::FirstStartSize(QSize available) const {
+    const AppSettings defaults;
+    // The splitters' two handles and the strip at the window's left edge.
+    const int edges = 2 * splitterLeft_->handleWidth() + 3;
+    const int width = defaults.widthTree + list_->WidthForColumns(defaults.widthColumn) +
+                      defaults.widthRename + edges;
+    // As high as the list is wide enough for, on a screen 800 pixels high.
+    constexpr int kFirstHeight = 720;
+    return QSize(width, kFirstHeight).boundedTo(available).expandedTo(kLeastSize);
 }
 
 void MainWindow::KeepOnScreen() {

@@ -174,6 +174,9 @@ class MainWindow : public QMainWindow {
     void LoadSettings();
     /// Reads the settings store and applies what it holds to the window.
     void ReadStoredSettings();
+    /// The size a first start opens at on a screen of available size: every column of the list
+    /// shown beside the tree and the rename pane, as far as the screen allows.
+    QSize FirstStartSize(QSize available) const;
     /// Keeps the window at least as large as its layouts need.
     void FitMinimumSize();
     /// Moves the window into the available area of its screen, then shrinks it to fit there.

@@ -94,6 +94,7 @@ void MainWindow::FirstListedRowsShown(const std::string& folder) {
     // The rows come in the order the scan finds them; the sorted list brings the arrow back.
     list_->ClearSortIndicator();
     ListRowsChanged();
+    list_->FitNameColumns();
     ShowCounts();
 }
 
@@ -111,6 +112,7 @@ void MainWindow::ShowListedRows(const std::string& folder, const listing::Listin
     // Listed rows come in the order of the sort key, whatever order the user had made.
     list_->SetSortIndicator(sortKey_);
     ListRowsChanged();
+    list_->FitNameColumns();
     if (!outcome.cancelled && !rows_.empty()) {
         ListViewSelectItem(true, false);
     }
@@ -284,6 +286,7 @@ void MainWindow::ListViewColumnClick(int column) {
     listing::SortList(rows_, sortKey_, *collator_);
     list_->SetSortIndicator(sortKey_);
     ListRowsChanged();
+    list_->FitNameColumns();
     idle_.Set([this] { IdleNamesAndPreview(); });
 }
 

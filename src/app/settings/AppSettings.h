@@ -45,7 +45,8 @@ struct AppSettings {
     std::string refreshMode = "全て更新";
 
     // [ListBox]
-    std::array<int, 6> widthColumn = {140, 140, 80, 60, 125, 125};
+    /// 0 for the name and new-name columns: as wide as the names listed need.
+    std::array<int, 6> widthColumn = {0, 0, 80, 60, 125, 125};
     bool fileSizeByte = false;
     bool timeSecond = false;
     bool doubleClickEdit = true;

@@ -367,13 +367,17 @@ std::optional<QString> SettingsStore::SetAsideUnreadable() {
     return aside;
 }
 
-AppSettings SettingsStore::Read(QSize screenSize) const {
+AppSettings SettingsStore::Read(QSize screenSize, QSize firstSize) const {
     QTemporaryFile copy;
     bool dropped = false;
     const QSettings store(ReadableCopy(path_, copy, dropped), QSettings::IniFormat);
     AppSettings a;
     a.extraPluginFolder = platform::UserDataFolder();
 
+    if (firstSize.isValid()) {
+        a.height = firstSize.height();
+        a.width = firstSize.width();
+    }
     a.height = ReadInt(store, "System/Height", a.height);
     a.width = ReadInt(store, "System/Width", a.width);
     a.top = ReadInt(store, "System/Top", (screenSize.height() - a.height) / 2);

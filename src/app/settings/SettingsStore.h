@@ -38,7 +38,8 @@ class SettingsStore {
     /// screenSize with the Height and Width just read (rounded toward zero). SusieEFolder
     /// defaults to the data folder. Histories are kept as read, even past their limit.
     /// A line whose quotes do not pair up (a hand edit) is skipped; every other value is read.
-    AppSettings Read(QSize screenSize) const;
+    /// Without a stored Height and Width the window opens at firstSize, when one is given.
+    AppSettings Read(QSize screenSize, QSize firstSize = {}) const;
 
     /// When the file holds such a line, or one Qt's reader rejects, copies it to the same name
     /// with ".bad" appended (over an older copy), for the user to mend, and replaces it with the

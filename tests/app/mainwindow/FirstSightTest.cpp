@@ -1,15 +1,22 @@
-// The window as a new user first sees it: the icons it takes from the desktop's theme.
+// The window as a new user first sees it on a screen of 1280 x 800: its size, its name columns
+// and the icons it takes from the desktop's theme.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <memory>
 #include <string>
 
+#include "app/filelist/FileListView.h"
 #include "app/foldertree/FolderTree.h"
 #include "app/mainwindow/MainWindow.h"
 #include "app/settings/SettingsStore.h"
@@ -46,6 +53,57 @@ bool IsThemePicture(const QIcon& icon) {
     const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     return !image.isNull() && image.pixel(0, 0) == kThemeColour &&
            image.pixel(8, 8) == kThemeColour;
+}
+
+FileListView& List(MainWindow& form) {
+    return *form.findChild<FileListView*>(QStringLiteral("ListView"));
+}
+
+TEST_F(FirstSightTest, TheFirstStartShowsEveryColumnWithTheNamesUncut) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1280, 800));
+    for (const char* name : {"写真_001.jpg", "旅行メモ.txt", "report 2009 final version.doc"}) {
+        folder_.MakeFile(name);
+    }
+    auto form = Start(folder_.Path());
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(form->frameGeometry()));
+    FileListView& list = List(*form);
+    int columns = 0;
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        columns += list.columnWidth(column);
+    }
+    EXPECT_LE(columns, list.viewport()->width());
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    const int nameWidth = QFontMetrics(list.font())
+                              .horizontalAdvance(QStringLiteral("report 2009 final version.doc"));
+    for (int column : {0, 1}) {
+        EXPECT_GT(list.columnWidth(column), nameWidth + list.iconSize().width());
+    }
+}
+
+TEST_F(FirstSightTest, ALongNameGetsItsRoomUnlessTheUserSizedTheColumnOrAWidthIsStored) {
+    const QString longName =
+        QStringLiteral("2009年05月 京都旅行 清水寺の舞台から見た夕焼け その一.jpg");
+    folder_.MakeFile(longName.toStdString());
+    const std::string other = folder_.MakeFolder("other");
+    folder_.MakeFile("other/" + longName.toStdString() + " (copy).jpg");
+    {
+        auto form = Start(folder_.Path());
+        FileListView& list = List(*form);
+        const int needed = QFontMetrics(list.font()).horizontalAdvance(longName);
+        EXPECT_GT(list.columnWidth(0), needed + list.iconSize().width());
+        EXPECT_EQ(list.columnWidth(1), list.columnWidth(0));
+        // Sized by hand, the column keeps its width in the next folder too.
+        list.horizontalHeader()->resizeSection(0, 120);
+        form->OpenFolder(other);
+        ASSERT_TRUE(WaitFor([&] { return list.model()->rowCount() == 1; }));
+        EXPECT_EQ(list.columnWidth(0), 120);
+        EXPECT_GT(list.columnWidth(1), needed);
+        form->close();
+    }
+    // Stored, a width wins over the names.
+    auto form = Start(folder_.Path());
+    EXPECT_EQ(List(*form).columnWidth(0), 120);
 }
 
 /// An icon theme of its own in a temporary folder, chosen while it lives, holding icons by the

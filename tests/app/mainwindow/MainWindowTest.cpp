@@ -319,8 +319,11 @@ TEST_F(MainWindowTest, ACollisionWithAnotherFileOpensTheDialogAndRenamesNothing)
 TEST_F(MainWindowTest, SettingsSurviveARestartAndSlashDStartsFromTheDefaults) {
     {
         auto form = Start({QString::fromStdString(folder_.Path())});
-        // A first start: the defaults, the window 630 x 580.
-        EXPECT_EQ(form->size(), QSize(630, 580)) << "outer size may differ by the frame";
+        // A first start: the defaults, the window as wide as the screen (800 x 800) allows for
+        // every column, and 720 high.
+        EXPECT_EQ(form->height(), 720);
+        EXPECT_TRUE(
+            QGuiApplication::primaryScreen()->availableGeometry().contains(form->frameGeometry()));
         RuleButton(*form, 14)->click();
         Find<QComboBox>(*form, "CBox_Word")->setEditText(QStringLiteral("kept"));
         form->close();
@@ -1051,7 +1054,9 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsSetAsideWithAMessageOnceTheWindowIs
             EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
             form->show();
             ASSERT_TRUE(WaitFor([&] { return form->Started(); }));
-            EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), c.widthColumn1);
+            if (c.widthColumn1 != 0) {
+                EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), c.widthColumn1);
+            }
             ASSERT_EQ(dialogs_.MessageTexts().size(), 1);
             EXPECT_TRUE(
                 dialogs_.MessageTexts()[0].endsWith(SettingsFilePath() + QStringLiteral(".bad")));
@@ -1060,7 +1065,9 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsSetAsideWithAMessageOnceTheWindowIs
         // Left without closing, as a crash leaves it: the next start finds a sound file.
         dialogs_ = {};
         auto form = Start({QString::fromStdString(folder_.Path())});
-        EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), c.widthColumn1);
+        if (c.widthColumn1 != 0) {
+            EXPECT_EQ(Find<FileListView>(*form, "ListView")->columnWidth(0), c.widthColumn1);
+        }
         EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());
         form->close();
         EXPECT_TRUE(dialogs_.MessageTexts().isEmpty());  // written over

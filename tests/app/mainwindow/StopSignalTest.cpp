@@ -109,7 +109,9 @@ TEST_F(StopSignalTest, ADamagedSettingsFileIsSetAsideAndTheStartGoesOn) {
         ASSERT_TRUE(WaitFor(
             [] { return QFile::exists(SettingsFilePath() + QStringLiteral(".bad")); }, kPatience));
         StopWith(SIGTERM);
-        EXPECT_EQ(Stored("ListBox/WidthColumn1"), QString::number(c.widthColumn1));
+        if (c.widthColumn1 != 0) {
+            EXPECT_EQ(Stored("ListBox/WidthColumn1"), QString::number(c.widthColumn1));
+        }
         EXPECT_EQ(Stored("Velmor/Word"), QString());
     }
 }

@@ -11,7 +11,9 @@ namespace velmor::testing {
 struct DamagedSettings {
     const char* name;
     std::string file;
-    int widthColumn1;  ///< ListBox/WidthColumn1 as read, the default 140 when it cannot be
+    /// ListBox/WidthColumn1 as read; when it cannot be, the default 0, which the window fits to
+    /// the names it lists.
+    int widthColumn1;
 };
 
 /// A line whose quote does not pair up (Qt would read every later line as its value), a line
@@ -20,7 +22,7 @@ inline std::vector<DamagedSettings> DamagedSettingsFiles() {
     return {
         {"a stray quote", "[Velmor]\nWord=\"abc\n[ListBox]\nWidthColumn1=99\n", 99},
         {"a line Qt rejects", "[ListBox]\nWidthColumn1=98\nnovalue\n", 98},
-        {"noise", RandomBytes(64 * 1024, 7), 140},
+        {"noise", RandomBytes(64 * 1024, 7), 0},
     };
 }
 
