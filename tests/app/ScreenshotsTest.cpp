@@ -186,8 +186,9 @@ TEST(Screenshots, SettingsWindowPages) {
     QFile::remove(QString::fromStdString(manifest));
 }
 
-// The window as it first opens, at its smallest and after the settings were reset, on a folder
-// deep enough that the tree must scroll to show it.
+// The window as it first opens (on the 1280 x 800 screen the tests give this program), at its
+// smallest and after the settings were reset, on a folder deep enough that the tree must scroll
+// to show it.
 TEST(Screenshots, MainWindowAtItsSizes) {
     QFile::remove(SettingsFilePath());
     testing::TempFolder folder;
