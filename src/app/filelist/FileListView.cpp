@@ -1,4 +1,5 @@
 #include "app/filelist/FileListView.h"
+#include "app/FocusFrame.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -452,6 +453,17 @@ void FileListView::paintEvent(QPaintEvent* event) {
         QPainter painter(viewport());
         painter.fillRect(QRect(0, *y - 1, viewport()->width(), 2), palette().color(QPalette::Text));
     }
+    DrawFocusFrame(*this);
+}
+
+void FileListView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileListView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 bool FileListView::IsRowDrag(const QDropEvent* event) const {

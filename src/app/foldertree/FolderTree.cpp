@@ -1,4 +1,5 @@
 #include "app/foldertree/FolderTree.h"
+#include "app/FocusFrame.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -518,6 +519,21 @@ void FolderTree::ShowSelected() {
     }
     // Scrolled sideways, every label higher up would lose its start.
     horizontalScrollBar()->setValue(0);
+}
+
+void FolderTree::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    DrawFocusFrame(*this);
+}
+
+void FolderTree::focusInEvent(QFocusEvent* event) {
+    QTreeWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void FolderTree::focusOutEvent(QFocusEvent* event) {
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 void FolderTree::resizeEvent(QResizeEvent* event) {

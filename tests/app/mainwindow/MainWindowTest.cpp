@@ -174,6 +174,37 @@ TEST_F(MainWindowTest, RenamesWithThePreviewAndUndoesIt) {
     EXPECT_EQ(dialogs_.MessageTexts().last(), QStringLiteral("3/3 個の復元に成功しました。"));
 }
 
+// Where the keys go is plain to see: the tree or the list with the focus has a frame in the
+// highlight colour, the other none.
+TEST_F(MainWindowTest, TheTreeOrTheListWithTheFocusShowsAFrame) {
+    folder_.MakeFile("a.txt");
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* list = Find<FileListView>(*form, "ListView");
+    auto* tree = Find<FolderTree>(*form, "TreeView");
+    auto framed = [](QAbstractScrollArea* view) {
+        const QImage picture = view->viewport()->grab().toImage();
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        // All four corners: a selected row reaches two of them at most.
+        const int right = picture.width() - 1;
+        const int bottom = picture.height() - 1;
+        return picture.pixelColor(0, 0) == highlight && picture.pixelColor(right, 0) == highlight &&
+               picture.pixelColor(0, bottom) == highlight &&
+               picture.pixelColor(right, bottom) == highlight;
+    };
+    for (QAbstractScrollArea* focused :
+         {static_cast<QAbstractScrollArea*>(list), static_cast<QAbstractScrollArea*>(tree)}) {
+        focused->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return focused->hasFocus(); }));
+        testing::Settle();
+        EXPECT_TRUE(framed(focused)) << focused->objectName().toStdString();
+        QAbstractScrollArea* other = focused == list ? static_cast<QAbstractScrollArea*>(tree)
+                                                     : static_cast<QAbstractScrollArea*>(list);
+        EXPECT_FALSE(framed(other)) << other->objectName().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, CtrlZInATextBoxUndoesTheRenameAndTheBoxKeepsItsOtherKeys) {
     folder_.MakeFile("a.txt");
     auto form = Start({QString::fromStdString(folder_.Path())});
