@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -203,6 +204,26 @@ TEST_F(MainWindowTest, TheTreeOrTheListWithTheFocusShowsAFrame) {
                                                      : static_cast<QAbstractScrollArea*>(list);
         EXPECT_FALSE(framed(other)) << other->objectName().toStdString();
     }
+}
+
+// A preview area made large stays as large at the next start.
+TEST_F(MainWindowTest, ALargePreviewAreaKeepsItsSizeAcrossAStart) {
+    folder_.MakeFile("a.txt");
+    {
+        QSettings store(SettingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("System/Width"), 1000);
+        store.setValue(QStringLiteral("System/Height"), 700);
+        store.setValue(QStringLiteral("View/Preview"), 1);
+        store.setValue(QStringLiteral("View/Height"), 420);
+        store.setValue(QStringLiteral("View/PreviewHeight"), 300);
+    }
+    auto form = Start({QString::fromStdString(folder_.Path())});
+    auto* splitter = Find<QSplitter>(*form, "Splitter_Search");
+    ASSERT_TRUE(WaitFor([&] { return splitter->sizes().value(1) > 0; }));
+    testing::Settle();
+    EXPECT_EQ(splitter->sizes().value(1), 420);
+    // The panel's own controls take the rest of its height.
+    EXPECT_GT(Find<QWidget>(*form, "Panel_Preview")->height(), 250);
 }
 
 TEST_F(MainWindowTest, CtrlZInATextBoxUndoesTheRenameAndTheBoxKeepsItsOtherKeys) {
