@@ -25,7 +25,8 @@ int HistorySession::Begin() {
             return error;
         }
     }
-    if (const int error = store_.Load(history_, clock_.Now()); error != 0) {
+    day_ = clock_.Now();
+    if (const int error = store_.Load(history_, day_); error != 0) {
         lock_ = platform::FileLock();
         return error;
     }
@@ -37,7 +38,8 @@ int HistorySession::End() {
     if (!begun_) {
         return 0;
     }
-    const int error = store_.Save(history_, clock_.Now());
+    // Into the day's file it was read from and journaled in, also when midnight came meanwhile.
+    const int error = store_.Save(history_, day_);
     begun_ = false;
     lock_ = platform::FileLock();
     return error;

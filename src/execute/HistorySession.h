@@ -48,6 +48,7 @@ class HistorySession {
     const Clock& clock_;
     HistoryStore store_;
     bool keep_;
+    LocalDateTime day_{};  // of the last Begin
     bool begun_ = false;
     platform::FileLock lock_;
     ChangeHistory history_;

@@ -30,6 +30,20 @@ class HistorySessionTest : public RenameFixture {
     }
 };
 
+TEST_F(HistorySessionTest, AChangeThatMidnightOvertakesIsSavedWhereItWasRecorded) {
+    folder_.MakeFile("a.txt", 0, "a");
+    clock_.now = {2009, 5, 19, 23, 59, 59, 2};
+    HistorySession session(home_.Path(), true, clock_);
+    ASSERT_EQ(session.Begin(), 0);
+    RunIn(session, "a.txt", "a1.txt");
+    clock_.now = {2009, 5, 20, 0, 0, 1, 3};
+    EXPECT_EQ(session.End(), 0);
+    // The day's file holds the record; the next day's start does not take it.
+    clock_.now = {2009, 5, 19, 23, 59, 59, 2};
+    EXPECT_EQ(StoredRecords(),
+              (std::vector<CList>{{folder_.Path(), {{"/", "a.txt", "", "a1.txt"}}}}));
+}
+
 TEST_F(HistorySessionTest, EachChangeStartsFromWhatTheOtherSessionWrote) {
     folder_.MakeFile("a.txt", 0, "a");
     folder_.MakeFile("b.txt", 0, "b");
