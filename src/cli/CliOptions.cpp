@@ -30,13 +30,13 @@ constexpr int kLongOnly = 256;
 std::string LongOptionError(std::string_view arg, std::span<const OptionSpec> specs) {
     const std::string_view name = arg.substr(0, arg.find('='));
     std::vector<std::string_view> candidates;
-    for (const OptionSpec& spec : specs) {
-        if (spec.name == name) {
-            candidates = {spec.name};
+    for (const OptionSpec& known : specs) {
+        if (known.name == name) {
+            candidates = {known.name};
             break;
         }
-        if (spec.name.starts_with(name)) {
-            candidates.push_back(spec.name);
+        if (known.name.starts_with(name)) {
+            candidates.push_back(known.name);
         }
     }
     if (candidates.empty()) {
@@ -62,14 +62,14 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
     std::vector<option> longOptions;
     std::string shortOptions = ":";  // a missing value is told apart from an unknown option
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        const OptionSpec& spec = specs[i];
-        names.emplace_back(spec.name.substr(2));
-        const int value = spec.letter != 0 ? spec.letter : kLongOnly + static_cast<int>(i);
+        const OptionSpec& known = specs[i];
+        names.emplace_back(known.name.substr(2));
+        const int value = known.letter != 0 ? known.letter : kLongOnly + static_cast<int>(i);
         longOptions.push_back({names.back().c_str(),
-                               spec.takesValue ? required_argument : no_argument, nullptr, value});
-        if (spec.letter != 0) {
-            shortOptions += spec.letter;
-            shortOptions += spec.takesValue ? ":" : "";
+                               known.takesValue ? required_argument : no_argument, nullptr, value});
+        if (known.letter != 0) {
+            shortOptions += known.letter;
+            shortOptions += known.takesValue ? ":" : "";
         }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -109,8 +109,8 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
                         : "unknown option -" + OneLine(std::string(1, static_cast<char>(optopt)));
             return parsed;
         }
-        const OptionSpec* spec = specOf(got);
-        parsed.options.emplace_back(spec->name, spec->takesValue ? optarg : "");
+        const OptionSpec* known = specOf(got);
+        parsed.options.emplace_back(known->name, known->takesValue ? optarg : "");
     }
     parsed.operands.assign(argv.begin() + optind, argv.begin() + argc);
     return parsed;
