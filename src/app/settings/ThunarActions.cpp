@@ -103,7 +103,8 @@ std::optional<QString> WithThunarAction(const QString& text, const QString& uniq
         return result.insert(rootEndTag, element + QLatin1Char('\n'));
     }
     // A root written <actions/> holds nothing yet: it opens and closes around the action.
-    result.replace(rootEnd - 2, 2, QStringLiteral(">\n") + element + QStringLiteral("\n</actions>"));
+    result.replace(rootEnd - 2, 2,
+                   QStringLiteral(">\n") + element + QStringLiteral("\n</actions>"));
     return result;
 }
 

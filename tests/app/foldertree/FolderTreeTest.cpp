@@ -349,9 +349,9 @@ TEST_F(FolderTreeTest, AFolderTheTrashRefusesStaysAndTheMessageSaysWhy) {
     fs::remove(trash);
     EXPECT_TRUE(fs::is_directory(album));
     ASSERT_EQ(dialogs_.messages.size(), 1U);
-    EXPECT_EQ(dialogs_.messages[0].text,
-              QStringLiteral("ごみ箱へ移動できませんでした。\n\n") + ToQString(album) +
-                  QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("ごみ箱へ移動できませんでした。\n\n") +
+                                             ToQString(album) + QStringLiteral("\n") +
+                                             QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Error);
 }
 

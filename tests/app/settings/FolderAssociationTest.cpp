@@ -137,8 +137,8 @@ TEST_F(FolderAssociationTest, WritesTheEntryOfEachFileManagerThereIsAndRemovesTh
         EXPECT_TRUE(menu.contains(QStringLiteral("\nName=Velmor\n")));
         // Quoted; $ and " escaped inside the quotes, and the escaping backslash doubled for
         // the string.
-        EXPECT_TRUE(
-            menu.contains(QStringLiteral("\nExec=\"/opt/my tools/velmor\\\\$\\\\\"100\\\\\"\" %f\n")))
+        EXPECT_TRUE(menu.contains(
+            QStringLiteral("\nExec=\"/opt/my tools/velmor\\\\$\\\\\"100\\\\\"\" %f\n")))
             << menu.toStdString();
         const bool all = !c.fileManagers.empty();
         EXPECT_EQ(QFileInfo(NautilusScript()).isExecutable(), all);
@@ -147,8 +147,9 @@ TEST_F(FolderAssociationTest, WritesTheEntryOfEachFileManagerThereIsAndRemovesTh
         EXPECT_EQ(ReadAll(ThunarActions()).contains(QStringLiteral("velmor-folder-association")),
                   all);
         if (all) {
-            EXPECT_TRUE(ReadAll(NemoAction())
-                            .contains(QStringLiteral("\nExec='/opt/my tools/velmor$\"100\"' %F\n")));
+            EXPECT_TRUE(
+                ReadAll(NemoAction())
+                    .contains(QStringLiteral("\nExec='/opt/my tools/velmor$\"100\"' %F\n")));
             EXPECT_TRUE(ReadAll(NemoAction()).contains(QStringLiteral("\nExtensions=dir;\n")));
         }
 
@@ -308,9 +309,9 @@ std::string Output(const QString& program, const QStringList& arguments,
     const QString found = QStandardPaths::findExecutable(program);
     EXPECT_FALSE(found.isEmpty()) << program.toStdString() << " is missing";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                                "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
-                                "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"}) {
+    for (const char* desktop :
+         {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+          "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"}) {
         environment.remove(QString::fromLatin1(desktop));
     }
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), QString::fromStdString(dataDirs));
@@ -361,8 +362,8 @@ TEST_F(FolderAssociationTest, TheProgramForFoldersStaysThroughInstallAndAssociat
         refresh();
         EXPECT_EQ(folderProgram(), before) << "installed";
 
-        ASSERT_FALSE(AddWith({"nautilus", "caja", "nemo", "thunar"},
-                             QStringLiteral("/usr/bin/velmor")));
+        ASSERT_FALSE(
+            AddWith({"nautilus", "caja", "nemo", "thunar"}, QStringLiteral("/usr/bin/velmor")));
         EXPECT_EQ(folderProgram(), before) << "associated";
         ASSERT_FALSE(RemoveFolderAssociation());
     }
@@ -393,7 +394,8 @@ TEST(ThunarActionsTest, AddsIntoAnyActionListAndRefusesWhatIsNone) {
         if (!added) {
             continue;
         }
-        EXPECT_TRUE(added->contains(QStringLiteral("<name>V &amp; W</name>"))) << added->toStdString();
+        EXPECT_TRUE(added->contains(QStringLiteral("<name>V &amp; W</name>")))
+            << added->toStdString();
         // What was added reads back as the list with one action, which comes out again.
         const std::optional<QString> again = WithThunarAction(*added, action.uniqueId, action);
         ASSERT_TRUE(again.has_value());
