@@ -86,13 +86,16 @@ int ReadWholeFile(const std::string& path, std::string& content) {
     return result;
 }
 
-int ReplaceFile(const std::string& path, std::string_view content) {
+int ReplaceFile(const std::string& path, std::string_view content, unsigned mode) {
     const std::string temporary = path + ".new";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return errno;
     }
-    int result = WriteAll(fd, content);
+    int result = fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+    if (result == 0) {
+        result = WriteAll(fd, content);
+    }
     if (result == 0 && fdatasync(fd) != 0) {
         result = errno;
     }

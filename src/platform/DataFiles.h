@@ -21,7 +21,9 @@ std::string UserDataFolder();
 
 /// Replaces the file at path with content in one step: a crash leaves either the old file or
 /// the new one complete. The content is synced before it takes the name, and the folder after.
-[[nodiscard]] int ReplaceFile(const std::string& path, std::string_view content);
+/// The file has exactly the permission bits mode, whatever the process's umask.
+[[nodiscard]] int ReplaceFile(const std::string& path, std::string_view content,
+                              unsigned mode = 0600);
 
 /// Replaces whatever file or link is at path with a symbolic link to target, in one step.
 [[nodiscard]] int ReplaceLink(const std::string& path, const std::string& target);

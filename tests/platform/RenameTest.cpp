@@ -90,6 +90,17 @@ TEST_F(RenameTest, ReplaceFileLeavesTheWholeNewContentAndNoTemporaryFile) {
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
     EXPECT_EQ(ReadWholeFile(Path("missing.txt"), content), ENOENT);
     EXPECT_EQ(RemoveFile(Path("missing.txt")), 0);
+
+    // The permission bits asked for, whatever the umask: a script must be runnable.
+    const mode_t umaskBefore = umask(077);
+    ASSERT_EQ(ReplaceFile(Path("script"), "#!/bin/sh\n", 0755), 0);
+    umask(umaskBefore);
+    EXPECT_EQ(std::filesystem::status(Path("script")).permissions(),
+              std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                  std::filesystem::perms::others_exec);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(RenameTest, OnlyOneHolderOfTheLockAtATime) {

@@ -22,10 +22,8 @@ constexpr const char* kChangeFailed = "フォルダの関連付けを変更で�
 /// The association's own action among the user's in Thunar's uca.xml.
 constexpr char kThunarId[] = "velmor-folder-association";
 
-constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
-constexpr auto kExecutable =
-    kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+constexpr unsigned kReadable = 0644;
+constexpr unsigned kExecutable = 0755;  // the file managers run their scripts
 
 /// The link the entries start instead of a program whose path holds "%", which a desktop entry
 /// would have to write "%%" and which GLib looks up before it turns "%%" back into "%". Empty
@@ -136,13 +134,13 @@ ThunarAction ThunarFolderAction(const QString& program) {
             QStringLiteral("Rename the files of this folder with Velmor")};
 }
 
-AssociationError Write(const QString& path, const QString& content,
-                       QFileDevice::Permissions permissions) {
+// The permission bits are set on the file before it takes its name, so that a script is
+// never left in place without the right to run.
+AssociationError Write(const QString& path, const QString& content, unsigned mode) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (const int error = platform::ReplaceFile(ToBytes(path), content.toStdString())) {
+    if (const int error = platform::ReplaceFile(ToBytes(path), content.toStdString(), mode)) {
         return {error, path};
     }
-    QFile::setPermissions(path, permissions);
     return {};
 }
 
