@@ -169,6 +169,16 @@ class HandRenameTest : public ::testing::Test {
         ASSERT_TRUE(WaitFor([&] { return !List(form)->Editing(); }));
         QTest::keyRelease(List(form), Qt::Key_Return);
     }
+    // F2 on the tree's selected node, text typed over its label, Enter.
+    static void RenameTreeNode(FolderTree* tree, const QString& text) {
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_F2);
+        auto* editor = tree->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -392,13 +402,7 @@ TEST_F(HandRenameTest, AFolderRenamedInTheListOrTheTreeKeepsTheTreeTrue) {
 
     ASSERT_TRUE(form->OpenFolder(top + "/renamed/inner"));
     ASSERT_TRUE(form->OpenFolder(top + "/renamed"));
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_F2);
-    auto* editor = tree->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("moved"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    RenameTreeNode(tree, QStringLiteral("moved"));
     ASSERT_TRUE(WaitFor([&] { return form->ListedFolder() == top + "/moved"; }));
     EXPECT_TRUE(std::filesystem::is_directory(top + "/moved/inner"));
     EXPECT_TRUE(noRecordUnder(top + "/renamed"));
@@ -548,12 +552,7 @@ TEST_F(HandRenameTest, AFailedRenameSaysItsTrueCause) {
                     QTest::keyClick(List(*form), Qt::Key_F2);
                     TypeAndEnter(*form, QStringLiteral("b"));
                 } else {
-                    QTest::keyClick(tree, Qt::Key_F2);
-                    auto* editor = tree->findChild<QLineEdit*>();
-                    ASSERT_NE(editor, nullptr);
-                    editor->selectAll();
-                    QTest::keyClicks(editor, QStringLiteral("moved"));
-                    QTest::keyClick(editor, Qt::Key_Return);
+                    RenameTreeNode(tree, QStringLiteral("moved"));
                 }
                 ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
             }
